@@ -1,0 +1,26 @@
+// The AMSAT checksum of one block: a 16-bit digit sum over the name line and
+// the element texts of the block, plus a constant 2.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace t2a {
+
+class AmsatChecksum {
+ public:
+  void reset() noexcept { total_ = 0; }
+  // Adds the weights of the text's characters one by one ("-" 1, "+" 2, a
+  // digit its value, every other byte 0, "%" raises 13), running the
+  // digit-sum steps 1000 to 1050 on behalf of the running step. A total above
+  // 32,767 raises 6 at the step of that addition.
+  void addDigits(std::string_view text);
+  // Adds a whole amount at the running step; overflow raises 6.
+  void add(std::int16_t amount);
+  std::int16_t total() const noexcept { return total_; }
+
+ private:
+  std::int16_t total_ = 0;
+};
+
+}  // namespace t2a

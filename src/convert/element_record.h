@@ -1,0 +1,23 @@
+// The shared records of one conversion.
+#pragma once
+
+#include "io/text.h"
+
+namespace t2a {
+
+// The name line, line 1 and line 2 of one satellite, as three items read
+// from the source file. In a converted record line 1 and line 2 have exactly
+// 69 characters.
+struct ElementRecord {
+  Text nameLine;
+  Text line1;
+  Text line2;
+};
+
+// The run's answer to the checksum question, the one-character text "Y" or
+// "N".
+using ChecksumChoice = Text;
+
+inline bool checksumsOn(const ChecksumChoice& choice) { return choice == "Y"; }
+
+}  // namespace t2a

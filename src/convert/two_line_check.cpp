@@ -1,0 +1,1 @@
+#include "convert/two_line_check.h"

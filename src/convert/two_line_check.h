@@ -1,0 +1,33 @@
+// Verifies the two-line checksums of a record and names its block.
+#pragma once
+
+#include <string_view>
+
+#include "convert/amsat_checksum.h"
+#include "convert/element_record.h"
+#include "io/output.h"
+#include "io/text.h"
+
+namespace t2a {
+
+class TwoLineCheck {
+ public:
+  // The flag text appended to the name of a failing record.
+  static constexpr std::string_view kFlagText = "         (bad 2-L checksum)";
+
+  // Sums characters 1 to 68 of a 69-character element line ("-" 1, a digit
+  // its value, others 0, "%" raises 13) and compares the last character of
+  // the sum's number text with character 69. `firstStep` is 460 for line 1
+  // and 510 for line 2: the steps of the summing loop.
+  static bool lineChecksumOk(std::string_view line, int firstStep = 460);
+
+  // Tests line 1 and, only when it passed, line 2 (rest of step 450 to step
+  // 580). On a failure it writes "checksum error in " + name line +
+  // " - flagged" through `console` and returns the name line with the flag
+  // text; with checksums on, the flag text's digits are then added to
+  // `checksum` at step 570, so the name counts as written.
+  static Text blockName(const ElementRecord& record, ConsoleOutput& console,
+                        const ChecksumChoice& choice, AmsatChecksum& checksum);
+};
+
+}  // namespace t2a

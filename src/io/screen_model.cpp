@@ -1,0 +1,1 @@
+#include "io/screen_model.h"

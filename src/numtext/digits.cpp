@@ -1,0 +1,1 @@
+#include "numtext/digits.h"

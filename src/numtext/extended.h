@@ -1,0 +1,70 @@
+// Extended: an IEEE 754 double-extended value as a small portable value type,
+// so that every architecture gives the same bits (no x87 long double).
+//
+// Invariant: value = (-1)^negative * significand * 2^(biasedExponent - 16446)
+// with the leading bit of the 64-bit significand explicit. A normal value has
+// bit 63 of the significand set and a biased exponent of 1 to 32766; zero has
+// significand 0 and biased exponent 0; a subnormal has biased exponent 0, so
+// its value is significand * 2^(1 - 16446). Infinities and NaNs are never
+// held: an operation that would make one raises ErrorCode 6 (11 for a
+// division by zero).
+#pragma once
+
+#include <cstdint>
+
+namespace t2a {
+
+class Extended {
+ public:
+  static constexpr int kBias = 16383;
+
+  constexpr Extended() = default;  // +0
+
+  // Exact conversions.
+  static Extended fromDouble(double value) noexcept;
+  static Extended fromFloat(float value) noexcept;
+  static Extended fromInt64(std::int64_t value) noexcept;
+  static Extended fromUint64(std::uint64_t value) noexcept;
+  static constexpr Extended fromParts(bool negative, std::uint16_t biasedExponent,
+                                      std::uint64_t significand) noexcept {
+    Extended e;
+    e.negative_ = negative;
+    e.exponent_ = biasedExponent;
+    e.significand_ = significand;
+    return e;
+  }
+
+  bool negative() const noexcept { return negative_; }
+  std::uint16_t biasedExponent() const noexcept { return exponent_; }
+  std::uint64_t significand() const noexcept { return significand_; }
+  bool isZero() const noexcept { return significand_ == 0; }
+  Extended abs() const noexcept { return fromParts(false, exponent_, significand_); }
+  Extended negated() const noexcept { return fromParts(!negative_, exponent_, significand_); }
+
+  // Rounded to the nearest Extended, ties to even: the exact 64 x 64 -> 128
+  // bit product, then one rounding. Overflow raises 6; underflow is silent
+  // (a subnormal or zero).
+  friend Extended operator*(Extended a, Extended b);
+  // Rounded to the nearest Extended, ties to even. A zero divisor raises 11
+  // (0 / 0 raises 6, an invalid operation); overflow raises 6.
+  friend Extended operator/(Extended a, Extended b);
+
+  // Numeric comparison; +0 equals -0.
+  friend bool operator==(Extended a, Extended b) noexcept;
+  friend bool operator<(Extended a, Extended b) noexcept;
+  friend bool operator<=(Extended a, Extended b) noexcept { return !(b < a); }
+  friend bool operator>(Extended a, Extended b) noexcept { return b < a; }
+  friend bool operator>=(Extended a, Extended b) noexcept { return !(a < b); }
+
+  // Rounded to nearest, ties to even, with subnormal results; a value beyond
+  // the range of the target raises 6.
+  double toDouble() const;
+  float toFloat() const;
+
+ private:
+  bool negative_ = false;
+  std::uint16_t exponent_ = 0;
+  std::uint64_t significand_ = 0;
+};
+
+}  // namespace t2a

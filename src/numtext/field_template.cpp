@@ -1,0 +1,1 @@
+#include "numtext/field_template.h"

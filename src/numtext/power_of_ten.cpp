@@ -1,0 +1,1 @@
+#include "numtext/power_of_ten.h"
