@@ -1,0 +1,265 @@
+#include "control/conversion_driver.h"
+
+#include "control/results_viewer.h"
+#include "convert/amsat_writer.h"
+#include "convert/field_cutter.h"
+#include "convert/two_line_check.h"
+#include "io/failure.h"
+#include "numtext/number_text.h"
+
+namespace t2a {
+
+namespace {
+
+constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by TARNO";
+constexpr std::string_view kPrompt = "Source filename in full: ";
+constexpr std::string_view kChecksumQuestion =
+    "Do you want Amsat-format checksums on the output ? (Y/N) ";
+constexpr std::string_view kOutputName = "AMSAT.KEP";
+constexpr std::string_view kBackupName = "AMSAT.BAK";
+constexpr long kElementLineLength = 69;
+
+// The marker for "hand over to the results viewer".
+constexpr StepNumber kViewer = 2000;
+
+}  // namespace
+
+void ConversionDriver::runFrom(StepNumber first) {
+  StepNumber next = first;
+  while (next != kEnd && next != kViewer) next = step(next);
+  if (next == kViewer) ResultsViewer(console_, files_).run();
+}
+
+StepNumber ConversionDriver::step(StepNumber number) {
+  switch (number) {
+    case 140:
+    case 150:
+    case 160:
+    case 170:
+      return startUp(number);
+    case 190:
+    case 200:
+    case 210:
+    case 220:
+    case 230:
+    case 240:
+    case 250:
+    case 260:
+    case 270:
+      return commandTailSteps(number);
+    case 280:
+      return prompt();
+    case 300:
+      return checksumQuestion();
+    case 330:
+    case 340:
+    case 360:
+      return openFiles(number);
+    case 370:
+    case 380:
+      return readRecord();
+    case 390:
+    case 400:
+    case 410:
+    case 420:
+    case 430:
+      return checkRecord(number);
+    case 440:
+      return convertRecord();
+    case 950:
+      return showCount();
+    case 970:
+      return allDone();
+    default:
+      raise(errc::kInternalFault);
+  }
+}
+
+StepNumber ConversionDriver::startUp(StepNumber number) {
+  switch (number) {
+    case 140:
+      Steps::begin(140);
+      recordCount_ = 0;
+      [[fallthrough]];
+    case 150:
+      Steps::begin(150);
+      console_.clearScreen();
+      files_.deleteFiles(kBackupName);
+      [[fallthrough]];
+    case 160:
+      Steps::begin(160);
+      files_.rename(kOutputName, kBackupName);
+      [[fallthrough]];
+    default:
+      Steps::begin(170);
+      console_.endLine();
+      console_.write(kTitle);
+      console_.endLine();
+      return 190;
+  }
+}
+
+// Steps 190 to 270: the source name and the checksum choice from the command
+// tail. With a switch the name ends at the first blank or, without a blank,
+// at the first "/"; the switch counts only as the tail's last four
+// characters.
+StepNumber ConversionDriver::commandTailSteps(StepNumber) {
+  Steps::begin(190);
+  commandTail_ = commandTailSpent_ ? Text() : console_.commandTail();
+  Steps::begin(200);
+  if (commandTail_.empty()) return 280;
+  Steps::begin(210);
+  if (findText(1, commandTail_, "/") == 0) {
+    sourceName_ = commandTail_;
+    return 300;
+  }
+  Steps::begin(220);
+  if (rightPart(commandTail_, 4) == "/CKS") {
+    choice_ = "Y";
+  } else {
+    Steps::begin(230);
+    if (rightPart(commandTail_, 4) == "/NCS") {
+      choice_ = "N";
+    } else {
+      Steps::begin(240);
+      console_.write("Incompatible command line argument");
+      console_.endLine();
+      return 280;
+    }
+  }
+  Steps::begin(250);
+  long blankPosition = findText(1, commandTail_, " ");
+  long slashPosition = findText(1, commandTail_, "/");
+  Steps::begin(260);
+  if (blankPosition > 0) {
+    sourceName_ = leftPart(commandTail_, blankPosition - 1);
+    return 330;
+  }
+  Steps::begin(270);
+  sourceName_ = leftPart(commandTail_, slashPosition - 1);
+  return 330;
+}
+
+// Steps 280 and 290: the prompt repeats as often as the entry is empty.
+StepNumber ConversionDriver::prompt() {
+  for (;;) {
+    Steps::begin(280);
+    sourceName_ = console_.enterItem(kPrompt);
+    Steps::begin(290);
+    if (!sourceName_.empty()) return 300;
+    console_.write("I need the filename");
+    console_.endLine();
+  }
+}
+
+// Steps 300 to 320. Every poll passes the start of step 310, so a stop
+// request is taken while the question waits; between polls the console
+// blocks without using CPU.
+StepNumber ConversionDriver::checksumQuestion() {
+  Steps::begin(300);
+  console_.write(kChecksumQuestion);
+  Text key;
+  for (;;) {
+    Steps::begin(310);
+    key = console_.pollKey();
+    if (!key.empty()) break;
+    console_.waitForKey(250);
+  }
+  Steps::begin(320);
+  console_.write(key);
+  console_.endLine();
+  choice_ = (key == "Y" || key == "y") ? "Y" : "N";
+  return 330;
+}
+
+StepNumber ConversionDriver::openFiles(StepNumber) {
+  Steps::begin(330);
+  files_.openForReading(kSourceChannel, sourceName_);
+  console_.endLine();
+  console_.endLine();
+  console_.write("Processing data, please QRX.");
+  Steps::begin(340);
+  console_.write("  Records processed: ");
+  console_.write(NumberText::formatPrinted(recordCount_));
+  // The count column is the column of the count's first character.
+  countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
+  countRow_ = console_.cursorRow();
+  console_.endLine();
+  Steps::begin(360);
+  files_.openForWriting(kOutputChannel, kOutputName);
+  return 370;
+}
+
+StepNumber ConversionDriver::readRecord() {
+  Steps::begin(370);
+  if (files_.atEnd(kSourceChannel)) return 970;
+  Steps::begin(380);
+  record_.nameLine = files_.readItem(kSourceChannel);
+  record_.line1 = files_.readItem(kSourceChannel);
+  record_.line2 = files_.readItem(kSourceChannel);
+  return 390;
+}
+
+// Steps 390 to 430: the driver's two record checks.
+StepNumber ConversionDriver::checkRecord(StepNumber) {
+  Steps::begin(390);
+  if (record_.nameLine.empty() || record_.line1.empty() || record_.line2.empty()) {
+    Steps::begin(400);
+    console_.write("Incompatible file - terminating");
+    console_.endLine();
+    Steps::begin(410);
+    files_.closeAll();
+    files_.deleteFiles(kOutputName);
+    return kEnd;
+  }
+  Steps::begin(420);
+  if (static_cast<long>(record_.line1.size()) == kElementLineLength &&
+      static_cast<long>(record_.line2.size()) == kElementLineLength) {
+    return 440;
+  }
+  Steps::begin(430);
+  console_.write("Unable to checksum ");
+  console_.write(record_.nameLine);
+  console_.write(" - skipping it");
+  console_.endLine();
+  return 370;
+}
+
+// Steps 440 to 940: one converted record.
+StepNumber ConversionDriver::convertRecord() {
+  Steps::begin(440);
+  if (checksumsOn(choice_)) {
+    checksum_.reset();
+    checksum_.addDigits(record_.nameLine);
+  }
+  Steps::begin(450);
+  // The count is a single: the sum is formed exactly and rounded to single.
+  recordCount_ = static_cast<float>(static_cast<double>(recordCount_) + 1.0);
+  Text blockName = TwoLineCheck::blockName(record_, console_, choice_, checksum_);
+  ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
+  ChannelOutput output(files_, kOutputChannel);
+  AmsatWriter::writeBlock(blockName, fields, choice_, output, checksum_);
+  return 950;
+}
+
+// Steps 950 and 960: the count at its saved position, then the cursor back.
+StepNumber ConversionDriver::showCount() {
+  Steps::begin(950);
+  std::int16_t returnColumn = console_.cursorColumn();
+  std::int16_t returnRow = console_.cursorRow();
+  Steps::begin(960);
+  console_.placeCursor(countRow_, countColumn_);
+  console_.write(NumberText::formatPrinted(recordCount_));
+  console_.placeCursor(returnRow, returnColumn);
+  return 370;
+}
+
+StepNumber ConversionDriver::allDone() {
+  Steps::begin(970);
+  console_.write("All done");
+  console_.endLine();
+  files_.closeAll();
+  return kViewer;
+}
+
+}  // namespace t2a

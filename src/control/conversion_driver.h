@@ -1,0 +1,61 @@
+// The conversion driver: runs one conversion from start-up to the end of the
+// record loop, step by step, and hands over to the results viewer.
+#pragma once
+
+#include "convert/amsat_checksum.h"
+#include "convert/element_record.h"
+#include "io/console.h"
+#include "io/steps.h"
+#include "io/text.h"
+#include "io/text_file.h"
+
+namespace t2a {
+
+class ConversionDriver {
+ public:
+  static constexpr int kSourceChannel = 1;
+  static constexpr int kOutputChannel = 2;
+
+  ConversionDriver(Console& console, TextFile& files) : console_(console), files_(files) {}
+
+  // Runs the steps from `first` (140 at the start; 160 or 170 when the error
+  // trap continues the run) through the record loop and the results viewer.
+  // Returns when the program ends normally (the viewer, or step 410).
+  void runFrom(StepNumber first);
+
+  // From now on the command tail counts as empty (the source was not found).
+  void markCommandTailSpent() { commandTailSpent_ = true; }
+  const Text& sourceName() const { return sourceName_; }
+
+ private:
+  // Each runs one step (or one tight group of steps) and returns the next
+  // step; kEnd ends the program.
+  StepNumber step(StepNumber number);
+  StepNumber startUp(StepNumber number);
+  StepNumber commandTailSteps(StepNumber number);
+  StepNumber prompt();
+  StepNumber checksumQuestion();
+  StepNumber openFiles(StepNumber number);
+  StepNumber readRecord();
+  StepNumber checkRecord(StepNumber number);
+  StepNumber convertRecord();
+  StepNumber showCount();
+  StepNumber allDone();
+
+  Console& console_;
+  TextFile& files_;
+
+  Text sourceName_;
+  bool commandTailSpent_ = false;
+  ChecksumChoice choice_ = "N";
+  Text commandTail_;
+  float recordCount_ = 0;
+  std::int16_t countRow_ = 0;
+  std::int16_t countColumn_ = 0;
+  ElementRecord record_;
+  AmsatChecksum checksum_;
+};
+
+inline constexpr StepNumber kEnd = -1;
+
+}  // namespace t2a

@@ -1,0 +1,38 @@
+// The one error handler. Every failure from step 130 on reaches it with the
+// step that was running; it continues the run at step 160 or 170, restarts
+// the dialogue after a source file that was not found, or reports the
+// failure, closes all channels and ends the program.
+#pragma once
+
+#include "control/conversion_driver.h"
+#include "io/console.h"
+#include "io/failure.h"
+#include "io/text.h"
+#include "io/text_file.h"
+
+namespace t2a {
+
+class ErrorTrap {
+ public:
+  ErrorTrap(Console& console, TextFile& files, ConversionDriver& driver)
+      : console_(console), files_(files), driver_(driver) {}
+
+  // Steps 3000 to 3030 for a delivered failure (codes 1 to 255). Returns the
+  // step at which the run continues (160 or 170), or kEnd after the report
+  // and the closing of all channels. A failure raised in here is not
+  // delivered again: it leaves this function for the fallback report.
+  StepNumber handle(const Failure& failure);
+
+  // The fallback report, for a failure while the trap is handling one and
+  // for internal faults: a line end, the code's message, " in line ", the
+  // step in plain digits, " of module ", the module name as an 8-character
+  // field, " at address " and the location as XXXX:XXXX, a line end.
+  static Text fallbackReport(ErrorCode code, StepNumber step);
+
+ private:
+  Console& console_;
+  TextFile& files_;
+  ConversionDriver& driver_;
+};
+
+}  // namespace t2a

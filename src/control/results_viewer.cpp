@@ -1,0 +1,59 @@
+#include "control/results_viewer.h"
+
+#include "io/clock.h"
+#include "io/steps.h"
+
+namespace t2a {
+
+void ResultsViewer::run() {
+  if (wantsListing()) list();
+}
+
+// Steps 2000 to 2030: "N" and "n" end the program; every other key lists.
+bool ResultsViewer::wantsListing() {
+  Steps::begin(2000);
+  console_.write("Do you want to see the results on the screen Y or N ");
+  Text key;
+  for (;;) {
+    Steps::begin(2010);
+    key = console_.pollKey();
+    if (!key.empty()) break;
+    console_.waitForKey(250);
+  }
+  console_.write(key);
+  console_.endLine();
+  Steps::begin(2020);
+  if (key == "Y" || key == "y") return true;
+  Steps::begin(2030);
+  if (key == "N" || key == "n") {
+    files_.closeAll();
+    return false;
+  }
+  return true;
+}
+
+// Steps 2040 to 2080: every line of the file as one item, empty lines
+// included, each followed by a short pause on a terminal.
+void ResultsViewer::list() {
+  Steps::begin(2040);
+  console_.endLine();
+  files_.openForReading(kChannel, "AMSAT.KEP");
+  for (;;) {
+    Steps::begin(2050);
+    if (files_.atEnd(kChannel)) {
+      files_.closeAll();
+      return;
+    }
+    Steps::begin(2060);
+    console_.write(files_.readItem(kChannel));
+    console_.endLine();
+    Steps::begin(2070);
+    if (!console_.outputRedirected()) {
+      console_.flush();
+      pauseMilliseconds(kPauseMilliseconds);
+    }
+    Steps::begin(2080);
+  }
+}
+
+}  // namespace t2a

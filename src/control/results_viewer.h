@@ -1,0 +1,29 @@
+// The results viewer: asks whether to list "AMSAT.KEP" and lists it line by
+// line. It runs once, after the conversion, and always ends the program.
+#pragma once
+
+#include "io/console.h"
+#include "io/text_file.h"
+
+namespace t2a {
+
+class ResultsViewer {
+ public:
+  static constexpr int kChannel = 1;
+  // The pause after each listed line on a terminal.
+  static constexpr int kPauseMilliseconds = 4;
+
+  ResultsViewer(Console& console, TextFile& files) : console_(console), files_(files) {}
+
+  // Steps 2000 to 2080.
+  void run();
+
+ private:
+  bool wantsListing();
+  void list();
+
+  Console& console_;
+  TextFile& files_;
+};
+
+}  // namespace t2a

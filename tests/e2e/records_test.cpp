@@ -1,0 +1,127 @@
+// The record loop: the driver's record checks, their messages, the count
+// and the failures that end a conversion.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "e2e/support/run_binary.h"
+
+namespace t2a::e2e {
+namespace {
+
+const std::string kStart =
+    "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
+    "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
+const std::string kEnd =
+    "All done\r\nDo you want to see the results on the screen Y or N n\r\n";
+
+const std::string kLine1 =
+    withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99");
+const std::string kLine2 =
+    withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353");
+
+std::string record(const std::string& name) { return name + "\n" + kLine1 + "\n" + kLine2 + "\n"; }
+
+RunResult convert(ScratchDir& dir, const std::string& source) {
+  dir.write("src.tle", source);
+  return runProgram(dir, {"src.tle", "/NCS"}, "n");
+}
+
+TEST(RecordChecks, EmptyLineEndsTheRunAndDeletesTheOutput) {
+  for (const std::string end : {"\n", "\r\n"}) {
+    ScratchDir dir;
+    dir.write("AMSAT.KEP", "previous");
+    RunResult run = convert(dir, record("ONE") + "ISS" + end + end + kLine1 + end + kLine2 + end);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, kStart + " 1 Incompatible file - terminating\r\n");
+    EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+    EXPECT_EQ(dir.read("AMSAT.BAK"), "previous");
+  }
+}
+
+TEST(RecordChecks, WrongLengthIsSkippedAndNotCounted) {
+  ScratchDir dir;
+  std::string shortLine2 = kLine2.substr(0, 68);
+  RunResult run = convert(dir, "SHORT   \n" + kLine1 + "\n" + shortLine2 + "\n" + record("TWO"));
+  EXPECT_EQ(run.output, kStart + "Unable to checksum SHORT - skipping it\r\n 1 " + kEnd);
+  EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 16), "Satellite: TWO\r\n");
+}
+
+TEST(RecordChecks, FailingChecksumIsFlaggedAndConverted) {
+  ScratchDir dir;
+  std::string badLine1 = kLine1.substr(0, 68) + static_cast<char>('0' + (kLine1[68] - '0' + 1) % 10);
+  RunResult run = convert(dir, "EXAMPLE 1\r\n" + badLine1 + "\r\n" + kLine2 + "\r\n");
+  EXPECT_EQ(run.output, kStart + "checksum error in EXAMPLE 1 - flagged\r\n 1 " + kEnd);
+  EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 49),
+            "Satellite: EXAMPLE 1         (bad 2-L checksum)\r\n");
+}
+
+TEST(RecordChecks, CountAdvancesOnTheOutputStream) {
+  ScratchDir dir;
+  std::string source;
+  for (int i = 0; i < 12; ++i) source += record("SAT " + std::to_string(i));
+  RunResult run = convert(dir, source);
+  EXPECT_EQ(run.output, kStart + " 1  2  3  4  5  6  7  8  9  10  11  12 " + kEnd);
+}
+
+TEST(RecordChecks, NameWithCommaPutsTheItemsOutOfStep) {
+  ScratchDir dir;
+  RunResult run = convert(dir, "OBJECT A, B\n" + kLine1 + "\n" + kLine2 + "\n");
+  EXPECT_EQ(run.output, kStart + "Unable to checksum OBJECT A - skipping it\r\n" +
+                            "Error - terminating, error No  62  in line  380 \r\n");
+}
+
+TEST(Failures, TruncatedLastRecordKeepsTheCompleteBlocks) {
+  ScratchDir dir;
+  RunResult run = convert(dir, record("ONE") + "TWO\n" + kLine1 + "\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, kStart + " 1 Error - terminating, error No  62  in line  380 \r\n");
+  std::string kep = dir.read("AMSAT.KEP");
+  EXPECT_EQ(kep.substr(0, 16), "Satellite: ONE\r\n");
+  EXPECT_EQ(kep.substr(kep.size() - 4), "\r\n\r\n");
+}
+
+TEST(Failures, ExtraEmptyLineAfterTheLastRecordReportsStep380) {
+  ScratchDir dir;
+  RunResult run = convert(dir, record("ONE") + "\r\n");
+  EXPECT_EQ(run.output, kStart + " 1 Error - terminating, error No  62  in line  380 \r\n");
+}
+
+TEST(Failures, DirectoryAsTheSourceReportsStep330) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.file("orbits").c_str(), 0755), 0);
+  RunResult run = runProgram(dir, {"orbits", "/NCS"}, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
+                        "Error - terminating, error No  75  in line  330 \r\n");
+}
+
+TEST(Failures, OverlongLineReportsStep380) {
+  ScratchDir dir;
+  RunResult run = convert(dir, std::string(40000, 'A') + "\n" + kLine1 + "\n" + kLine2 + "\n");
+  EXPECT_EQ(run.output, kStart + "Error - terminating, error No  5  in line  380 \r\n");
+}
+
+TEST(Failures, BinaryBytesEndInTheSystemsOwnMessage) {
+  unsigned state = 12345;
+  for (int trial = 0; trial < 8; ++trial) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) {
+      state = state * 1103515245u + 12345u;
+      bytes += static_cast<char>(state >> 16);
+    }
+    ScratchDir dir;
+    RunResult run = convert(dir, bytes);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(run.timedOut);
+    bool ended = run.output.find("Error - terminating") != std::string::npos ||
+                 run.output.find("Incompatible file - terminating") != std::string::npos ||
+                 run.output.find("All done") != std::string::npos;
+    EXPECT_TRUE(ended) << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace t2a::e2e

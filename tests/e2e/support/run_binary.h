@@ -1,0 +1,45 @@
+// Runs the real program in a scratch directory with redirected standard
+// input and output, as a script would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace t2a::e2e {
+
+// A fresh directory under the system's temporary folder, removed with its
+// contents when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  // The file's bytes; `exists` tells whether it was there.
+  std::string read(const std::string& name, bool* exists = nullptr) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  std::string output;  // the standard output, byte for byte
+  int exitStatus = -1; // -1 when the program did not exit normally
+  bool timedOut = false;
+};
+
+// Runs the program in `dir` with `arguments`, the bytes of `input` as its
+// standard input (a file), and its standard output captured in a file.
+RunResult runProgram(const ScratchDir& dir, const std::vector<std::string>& arguments,
+                     const std::string& input, int timeoutSeconds = 30);
+
+// An element line of 68 characters completed with its two-line checksum
+// digit.
+std::string withChecksum(const std::string& first68);
+
+}  // namespace t2a::e2e
