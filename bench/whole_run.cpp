@@ -1,0 +1,102 @@
+// Whole-run benchmark: generates a source of many records, runs the real
+// program on it with redirected input and output, and reports records per
+// second and the peak resident memory of the run. Also runs a source ten
+// times smaller, so that memory independent of the source's size shows.
+//
+//   t2a_whole_run_bench [records] [path to tle2amsat]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string withChecksum(std::string line) {
+  int sum = 0;
+  for (char c : line) {
+    if (c >= '0' && c <= '9') sum += c - '0';
+    if (c == '-') sum += 1;
+  }
+  return line + static_cast<char>('0' + sum % 10);
+}
+
+// One plausible record; `i` varies every field.
+std::string makeRecord(long i) {
+  char line1[80];
+  char line2[80];
+  unsigned v = static_cast<unsigned>(i) * 2654435761u;
+  std::snprintf(line1, sizeof line1,
+                "1 %05ldU 98067A   %02u%03u.%08u  .%08u  00000-0  %05u-4 0  %3u",
+                i % 100000, v % 30, 1 + v % 365, v % 100000000, v % 1000000, v % 100000,
+                v % 1000);
+  std::snprintf(line2, sizeof line2, "2 %05ld %8.4f %8.4f %07u %8.4f %8.4f %11.8f%5u",
+                i % 100000, (v % 1800000) / 10000.0, (v % 3600000) / 10000.0, v % 10000000,
+                (v % 3599999) / 10000.0, (v % 3599998) / 10000.0, 1 + (v % 1500000000) / 1e8,
+                v % 100000);
+  return "SAT " + std::to_string(i) + "\r\n" + withChecksum(line1) + "\r\n" +
+         withChecksum(line2) + "\r\n";
+}
+
+struct Outcome {
+  double seconds;
+  long peakKiB;
+  long outputBytes;
+};
+
+Outcome runOnce(const std::string& binary, const std::filesystem::path& dir) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open((dir / "answers").c_str(), O_RDONLY);
+    int out = open((dir / "screen.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(120);
+    dup2(in, 0);
+    dup2(out, 1);
+    execl(binary.c_str(), binary.c_str(), "source.tle", "/CKS", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, usage.ru_maxrss,
+          static_cast<long>(std::filesystem::file_size(dir / "AMSAT.KEP"))};
+}
+
+Outcome measure(const std::string& binary, long records) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("t2a-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream source(dir / "source.tle", std::ios::binary);
+    for (long i = 0; i < records; ++i) source << makeRecord(i);
+    std::ofstream answers(dir / "answers", std::ios::binary);
+    answers << "n";
+  }
+  Outcome outcome = runOnce(binary, dir);
+  std::filesystem::remove_all(dir);
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long records = argc > 1 ? std::atol(argv[1]) : 1000000;
+  std::string binary = argc > 2 ? argv[2] : T2A_BINARY;
+  for (long count : {records / 10, records}) {
+    Outcome outcome = measure(binary, count);
+    std::printf("%ld records: %.3f s, %.0f records/s, peak RSS %ld KiB, AMSAT.KEP %ld bytes\n",
+                count, outcome.seconds, count / outcome.seconds, outcome.peakKiB,
+                outcome.outputBytes);
+  }
+  return 0;
+}
