@@ -1,1 +1,537 @@
 #include "io/text_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/failure.h"
+#include "io/file_name.h"
+#include "io/host_files.h"
+
+namespace t2a {
+
+namespace {
+
+constexpr int kChannelCount = 255;
+constexpr char kEndOfDataMark = '\x1A';
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr int kEndOfData = -1;
+constexpr ErrorCode kDeviceIoError = 57;
+
+// ---------------------------------------------------------------------------
+// Host errors. Each errno value names a condition; each operation gives each
+// condition its ErrorCode.
+
+enum Condition : int {
+  kMissing,           // the file (or, without better knowledge, a component) is not there
+  kMissingDirectory,  // a directory of the path is not there
+  kRefused,
+  kIsDirectory,
+  kLock,  // a lock or sharing conflict with another program
+  kFull,
+  kExists,
+  kReadOnlyMedium,
+  kNotReady,  // the drive or medium is gone
+  kMediaType,
+  kDeviceError,
+  kTooManyOpen,
+  kCrossDevice,
+  kNameTooLong,
+  kOther,
+  kConditionCount
+};
+
+struct HostError {
+  int error;
+  Condition condition;
+};
+
+constexpr HostError kHostErrors[] = {
+    {ENOENT, kMissing},          {ENOTDIR, kMissingDirectory}, {EACCES, kRefused},
+    {EPERM, kRefused},           {EISDIR, kIsDirectory},       {EAGAIN, kLock},
+    {EWOULDBLOCK, kLock},        {ETXTBSY, kLock},             {EBUSY, kLock},
+    {ENOSPC, kFull},             {EDQUOT, kFull},              {EFBIG, kFull},
+    {EEXIST, kExists},           {ENOTEMPTY, kExists},         {EROFS, kReadOnlyMedium},
+    {ENXIO, kNotReady},          {ENODEV, kNotReady},          {ENOMEDIUM, kNotReady},
+    {EMEDIUMTYPE, kMediaType},   {EIO, kDeviceError},          {EMFILE, kTooManyOpen},
+    {ENFILE, kTooManyOpen},      {EXDEV, kCrossDevice},        {ENAMETOOLONG, kNameTooLong},
+};
+
+enum Operation : int { kOpenRead, kOpenWrite, kRead, kBlockWrite, kDelete, kRename, kOperationCount };
+
+// Rows: operations; columns: conditions in the order of Condition. A block
+// write also stands for cutting the file to length 0 and closing it.
+constexpr ErrorCode kCodes[kOperationCount][kConditionCount] = {
+    //  miss mdir refu isdr lock full exis rofs nrdy medi dev many xdev long othr
+    {53, 76, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // open for reading
+    {53, 76, 75, 75, 70, 67, 67, 70, 71, 72, 57, 67, 67, 64, 67},  // open for writing
+    {57, 57, 75, 75, 70, 57, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block read
+    {57, 57, 75, 75, 70, 61, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block write
+    {53, 53, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // delete
+    {53, 76, 58, 58, 70, 5, 58, 70, 71, 72, 57, 5, 74, 64, 5},     // rename
+};
+
+Condition conditionOf(int error) {
+  for (const HostError& row : kHostErrors) {
+    if (row.error == error) return row.condition;
+  }
+  return kOther;
+}
+
+// A refusal closes the file and frees the channel when it comes during a
+// close; a device-level failure never does.
+bool isRefusal(Condition condition) {
+  return condition == kRefused || condition == kIsDirectory || condition == kLock;
+}
+
+// directoryMissing: the path was resolved and one of its directories was
+// not found, so a missing entry is a missing directory.
+[[noreturn]] void raiseHostError(Operation operation, int error, bool directoryMissing = false) {
+  Condition condition = conditionOf(error);
+  if (condition == kMissing && directoryMissing) condition = kMissingDirectory;
+  raise(kCodes[operation][condition]);
+}
+
+// ---------------------------------------------------------------------------
+// Names on the host.
+
+// A full path after its components were matched against the host's
+// entries.
+struct ResolvedPath {
+  std::string path;
+  bool directoryMissing = false;
+};
+
+// The entry a component names: an exact match first, else the first entry
+// in byte order that matches without regard to case.
+std::optional<std::string> matchEntry(const std::vector<HostFiles::Entry>& entries,
+                                       const std::string& component) {
+  std::optional<std::string> found;
+  for (const HostFiles::Entry& entry : entries) {
+    if (entry.name == component) return entry.name;
+    if (sameNameIgnoringCase(entry.name, component) && (!found || entry.name < *found)) {
+      found = entry.name;
+    }
+  }
+  return found;
+}
+
+// Resolves the first `count` components of a full path. Components that
+// cannot be matched (or whose directory cannot be listed) keep the spelling
+// of the full path, so the host then reports what is missing.
+ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath, size_t count) {
+  ResolvedPath resolved;
+  bool matching = true;
+  std::vector<HostFiles::Entry> entries;
+  for (size_t i = 0; i < count; ++i) {
+    std::string component = fullPath.components[i];
+    if (matching) {
+      int error = host.listDirectory(resolved.path.empty() ? "/" : resolved.path, entries);
+      std::optional<std::string> match;
+      if (error == 0) match = matchEntry(entries, component);
+      if (match) {
+        component = *match;
+      } else {
+        matching = false;
+        bool dirGone = error == ENOENT || error == ENOTDIR || (error == 0 && i + 1 < count);
+        resolved.directoryMissing = dirGone;
+      }
+    }
+    resolved.path += '/';
+    resolved.path += component;
+  }
+  if (resolved.path.empty()) resolved.path = "/";
+  return resolved;
+}
+
+ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath) {
+  return resolvePath(host, fullPath, fullPath.components.size());
+}
+
+// The name rules, with the current directory fetched only when the name
+// needs it (68 when it cannot be obtained).
+FullPath fullPathOf(HostFiles& host, std::string_view name) {
+  std::string currentDirectory;
+  if (isRelativeName(name) && host.currentDirectory(currentDirectory) != 0) {
+    raise(errc::kDeviceUnavailable);
+  }
+  return normaliseName(name, currentDirectory);
+}
+
+bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+// The ordinary files of `entries` that the last component of a delete
+// matches: every visible one a pattern matches, in byte order, or the one
+// file a plain name resolves to.
+std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entries,
+                                       const std::string& last, bool pattern) {
+  std::vector<HostFiles::Entry> files;
+  for (const HostFiles::Entry& entry : entries) {
+    if (entry.kind == HostFiles::EntryKind::kOrdinaryFile) files.push_back(entry);
+  }
+  std::vector<std::string> names;
+  if (!pattern) {
+    if (std::optional<std::string> match = matchEntry(files, last)) names.push_back(*match);
+    return names;
+  }
+  for (const HostFiles::Entry& file : files) {
+    if (!isHidden(file.name) && matchesPattern(last, file.name)) names.push_back(file.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Channels.
+
+struct Channel {
+  enum class Mode { kReading, kWriting };
+
+  Mode mode;
+  // Empty once a host close failed at device level: the host has released
+  // the handle, the channel stays open until the next close frees it.
+  std::optional<HostFiles::Handle> handle;
+  std::string path;
+  std::array<char, TextFile::kBlockSize> buffer{};
+  size_t fill = 0;
+  size_t position = 0;
+  bool dataMayRemain = true;
+  bool emptyFirst = true;
+};
+
+struct TextFile::Channels {
+  explicit Channels(HostFiles& hostFiles) : host(hostFiles) {}
+
+  HostFiles& host;
+  std::array<std::unique_ptr<Channel>, kChannelCount + 1> slots;
+
+  static bool inRange(int channel) { return channel >= 1 && channel <= kChannelCount; }
+
+  // An open channel; 52 for a number out of range or a free channel.
+  Channel& open(int channel) {
+    if (!inRange(channel) || !slots[channel]) raise(errc::kBadFileNameOrNumber);
+    return *slots[channel];
+  }
+
+  void requireFree(int channel) const {
+    if (!inRange(channel)) raise(errc::kBadFileNameOrNumber);
+    if (slots[channel]) raise(errc::kFileAlreadyOpen);
+  }
+
+  bool isOpenPath(const std::string& path) const {
+    return std::any_of(slots.begin(), slots.end(),
+                       [&](const std::unique_ptr<Channel>& slot) { return slot && slot->path == path; });
+  }
+
+  // Closes the host file, if any, without looking at the result, and frees
+  // the channel.
+  void abandon(int channel) {
+    if (slots[channel]->handle) host.close(*slots[channel]->handle);
+    slots[channel].reset();
+  }
+
+  // --- reading bytes ---
+
+  // The next byte, or kEndOfData. The end-of-data mark stays in place.
+  int takeByte(Channel& c) {
+    if (!c.dataMayRemain) return kEndOfData;
+    if (c.position == c.fill && !readBlock(c)) return kEndOfData;
+    char byte = c.buffer[c.position];
+    if (byte == kEndOfDataMark) {
+      c.dataMayRemain = false;
+      return kEndOfData;
+    }
+    ++c.position;
+    return static_cast<unsigned char>(byte);
+  }
+
+  // Gives back the byte just taken.
+  static void giveBack(Channel& c) { --c.position; }
+
+  bool readBlock(Channel& c) {
+    size_t got = 0;
+    int error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
+    if (error != 0) raiseHostError(kRead, error);
+    c.fill = got;
+    c.position = 0;
+    if (got == 0) c.dataMayRemain = false;
+    return got > 0;
+  }
+
+  void collectQuoted(Channel& c, Text& raw);
+  void collectUnquoted(Channel& c, Text& raw, int byte);
+
+  // --- writing bytes ---
+
+  void putByte(int channel, char byte) {
+    Channel& c = *slots[channel];
+    if (c.fill == c.buffer.size()) writeBlock(channel, false);
+    c.buffer[c.fill++] = byte;
+  }
+
+  // Writes the waiting bytes as one block, cutting the file to length 0
+  // first when no block was written yet. The buffer counts as empty as soon
+  // as the block write begins.
+  void writeBlock(int channel, bool closing) {
+    Channel& c = *slots[channel];
+    size_t size = c.fill;
+    c.fill = 0;
+    if (!c.handle) raise(kDeviceIoError);
+    if (c.emptyFirst) {
+      if (int error = host.truncate(*c.handle); error != 0) failBlock(channel, error, closing);
+      c.emptyFirst = false;
+    }
+    if (size == 0) return;
+    size_t stored = 0;
+    int error = host.write(*c.handle, c.buffer.data(), size, stored);
+    if (error == 0 && stored < size) error = ENOSPC;
+    if (error != 0) failBlock(channel, error, closing);
+  }
+
+  // A full medium closes the file and frees the channel; so does a refusal
+  // during a close. Any other failure leaves the channel open.
+  [[noreturn]] void failBlock(int channel, int error, bool closing) {
+    Condition condition = conditionOf(error);
+    if (condition == kFull || (closing && isRefusal(condition))) abandon(channel);
+    raiseHostError(kBlockWrite, error);
+  }
+
+  void close(int channel) {
+    Channel& c = *slots[channel];
+    if (c.mode == Channel::Mode::kWriting && c.handle && (c.fill > 0 || c.emptyFirst)) {
+      writeBlock(channel, true);
+    }
+    if (c.handle) {
+      int error = host.close(*c.handle);
+      c.handle.reset();
+      if (error != 0) failBlock(channel, error, true);
+    }
+    slots[channel].reset();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Reading items.
+
+namespace {
+
+// Stage 1 appends through this: a raw text never grows beyond the longest
+// text.
+void appendRaw(Text& raw, int byte) {
+  if (raw.size() >= static_cast<size_t>(kMaxTextLength)) raise(errc::kIllegalFunctionCall);
+  raw.push_back(static_cast<char>(byte));
+}
+
+// Stage 2: the item from its raw text.
+Text trimRaw(const Text& raw) {
+  size_t start = raw.find_first_not_of(" \t\n");
+  if (start == Text::npos) return Text();
+  if (raw[start] == '"') {
+    size_t end = raw.find('"', start + 1);
+    return raw.substr(start + 1, end == Text::npos ? Text::npos : end - start - 1);
+  }
+  size_t end = std::min(raw.find(',', start), raw.size());
+  while (end > start && raw[end - 1] == ' ') --end;
+  return raw.substr(start, end - start);
+}
+
+}  // namespace
+
+// Collects the raw text of one quoted item; `raw` holds the opening quote.
+// After the closing quote and its blanks, a comma, a CR with one LF right
+// after it, or one LF alone ends the item; any other byte is given back.
+void TextFile::Channels::collectQuoted(Channel& c, Text& raw) {
+  int byte;
+  while ((byte = takeByte(c)) != kEndOfData) {
+    if (byte == 0) continue;
+    appendRaw(raw, byte);
+    if (byte == '"') break;
+  }
+  if (byte == kEndOfData) return;
+  do {
+    byte = takeByte(c);
+  } while (byte == ' ');
+  if (byte == kEndOfData || byte == ',' || byte == kLineFeed) return;
+  if (byte == kCarriageReturn) {
+    byte = takeByte(c);
+    if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+    return;
+  }
+  giveBack(c);
+}
+
+// Collects the raw text of one unquoted item, starting with `byte`. A comma
+// or an LF ends the item and is consumed alone; a CR ends it and takes one LF
+// right after it along. Zero bytes are dropped.
+void TextFile::Channels::collectUnquoted(Channel& c, Text& raw, int byte) {
+  for (; byte != kEndOfData; byte = takeByte(c)) {
+    if (byte == ',' || byte == kLineFeed) return;
+    if (byte == kCarriageReturn) {
+      byte = takeByte(c);
+      if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+      return;
+    }
+    if (byte != 0) appendRaw(raw, byte);
+  }
+}
+
+TextFile::TextFile(HostFiles& host) : host_(host), channels_(std::make_unique<Channels>(host)) {}
+
+TextFile::~TextFile() = default;
+
+bool TextFile::isOpen(int channel) const {
+  return Channels::inRange(channel) && channels_->slots[channel] != nullptr;
+}
+
+void TextFile::openForReading(int channel, std::string_view name) {
+  if (name.empty()) raise(errc::kBadFileNameOrNumber);
+  bool device = isDeviceName(name);
+  FullPath fullPath;
+  if (!device) {
+    fullPath = fullPathOf(host_, name);
+    if (fullPath.isPattern()) raise(errc::kBadFileName);
+  }
+  channels_->requireFree(channel);
+  if (device) raise(errc::kDeviceUnavailable);
+  ResolvedPath resolved = resolvePath(host_, fullPath);
+  HostFiles::Handle handle;
+  if (int error = host_.openForReading(resolved.path, handle); error != 0) {
+    raiseHostError(kOpenRead, error, resolved.directoryMissing);
+  }
+  bool directory = false;
+  int error = host_.isDirectory(handle, directory);
+  if (error != 0 || directory) {
+    host_.close(handle);
+    raiseHostError(kOpenRead, directory ? EISDIR : error);
+  }
+  auto opened = std::make_unique<Channel>();
+  opened->mode = Channel::Mode::kReading;
+  opened->handle = handle;
+  opened->path = resolved.path;
+  channels_->slots[channel] = std::move(opened);
+}
+
+void TextFile::openForWriting(int channel, std::string_view name) {
+  if (name.empty()) raise(errc::kBadFileNameOrNumber);
+  bool device = isDeviceName(name);
+  FullPath fullPath;
+  if (!device) {
+    fullPath = fullPathOf(host_, name);
+    if (fullPath.isPattern()) raise(errc::kBadFileName);
+  }
+  channels_->requireFree(channel);
+  if (device) raise(errc::kDeviceUnavailable);
+  ResolvedPath resolved = resolvePath(host_, fullPath);
+  if (channels_->isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
+  HostFiles::Handle handle;
+  if (int error = host_.openForWriting(resolved.path, handle); error != 0) {
+    raiseHostError(kOpenWrite, error, resolved.directoryMissing);
+  }
+  bool directory = false;
+  int error = host_.isDirectory(handle, directory);
+  if (error != 0 || directory) {
+    host_.close(handle);
+    raiseHostError(kOpenWrite, directory ? EISDIR : error);
+  }
+  auto opened = std::make_unique<Channel>();
+  opened->mode = Channel::Mode::kWriting;
+  opened->handle = handle;
+  opened->path = resolved.path;
+  channels_->slots[channel] = std::move(opened);
+}
+
+Text TextFile::readItem(int channel) {
+  Channel& c = channels_->open(channel);
+  if (c.mode != Channel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  try {
+    int byte;
+    do {
+      byte = channels_->takeByte(c);
+      if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
+    } while (byte == ' ');
+    Text raw;
+    if (byte == '"') {
+      raw.push_back('"');
+      channels_->collectQuoted(c, raw);
+    } else {
+      channels_->collectUnquoted(c, raw, byte);
+    }
+    return trimRaw(raw);
+  } catch (const std::bad_alloc&) {
+    raise(errc::kOutOfStringSpace);
+  }
+}
+
+bool TextFile::atEnd(int channel) {
+  Channel& c = channels_->open(channel);
+  if (c.mode != Channel::Mode::kReading) raise(errc::kBadFileMode);
+  if (channels_->takeByte(c) == kEndOfData) return true;
+  Channels::giveBack(c);
+  return false;
+}
+
+void TextFile::write(int channel, std::string_view text) {
+  Channel& c = channels_->open(channel);
+  if (c.mode != Channel::Mode::kWriting) raise(errc::kBadFileMode);
+  for (char byte : text) channels_->putByte(channel, byte);
+}
+
+void TextFile::writeBlanks(int channel, std::int16_t n) {
+  Channel& c = channels_->open(channel);
+  if (c.mode != Channel::Mode::kWriting) raise(errc::kBadFileMode);
+  if (n <= 0) return;
+  for (int i = 0; i < n % 255; ++i) channels_->putByte(channel, ' ');
+}
+
+void TextFile::endLine(int channel) {
+  Channel& c = channels_->open(channel);
+  if (c.mode != Channel::Mode::kWriting) raise(errc::kBadFileMode);
+  channels_->putByte(channel, kCarriageReturn);
+  channels_->putByte(channel, kLineFeed);
+}
+
+void TextFile::closeAll() {
+  for (int channel = 1; channel <= kChannelCount; ++channel) {
+    if (channels_->slots[channel]) channels_->close(channel);
+  }
+}
+
+void TextFile::deleteFiles(std::string_view name) {
+  FullPath fullPath = fullPathOf(host_, name);
+  if (fullPath.components.empty()) raise(errc::kFileNotFound);
+  ResolvedPath directory = resolvePath(host_, fullPath, fullPath.components.size() - 1);
+  std::vector<HostFiles::Entry> entries;
+  if (host_.listDirectory(directory.path, entries) != 0) raise(errc::kFileNotFound);
+  std::vector<std::string> names = matchingFiles(entries, fullPath.components.back(), fullPath.isPattern());
+  if (names.empty()) raise(errc::kFileNotFound);
+  std::string prefix = directory.path == "/" ? "" : directory.path;
+  for (const std::string& file : names) {
+    std::string path = prefix + "/" + file;
+    if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
+    if (int error = host_.unlink(path); error != 0) raiseHostError(kDelete, error);
+  }
+}
+
+void TextFile::rename(std::string_view oldName, std::string_view newName) {
+  auto checked = [&](std::string_view name) {
+    FullPath fullPath = fullPathOf(host_, name);
+    if (fullPath.isPattern()) raise(errc::kBadFileName);
+    ResolvedPath resolved = resolvePath(host_, fullPath);
+    if (channels_->isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
+    return resolved;
+  };
+  ResolvedPath newPath = checked(newName);
+  ResolvedPath oldPath = checked(oldName);
+  if (int error = host_.renameNoReplace(oldPath.path, newPath.path); error != 0) {
+    raiseHostError(kRename, error, oldPath.directoryMissing || newPath.directoryMissing);
+  }
+}
+
+}  // namespace t2a

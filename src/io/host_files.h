@@ -1,0 +1,49 @@
+// The few host file operations TextFile needs, behind one interface so that
+// tests can count block writes and inject a full disk, an I/O error or a
+// refusal. Every operation returns 0 on success or the host's errno value on
+// failure; interrupted calls are retried by the implementation, never
+// reported. Paths are absolute host paths.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace t2a {
+
+class HostFiles {
+ public:
+  using Handle = int;
+
+  enum class EntryKind { kOrdinaryFile, kDirectory, kOther };
+  struct Entry {
+    std::string name;
+    EntryKind kind;
+  };
+
+  virtual ~HostFiles() = default;
+
+  // Opens an existing file for reading.
+  virtual int openForReading(const std::string& path, Handle& handle) = 0;
+  // Opens a file for writing, creating an ordinary file when it does not
+  // exist; an existing file keeps its contents.
+  virtual int openForWriting(const std::string& path, Handle& handle) = 0;
+  // Reads up to size bytes; got = 0 at the end of the file.
+  virtual int read(Handle handle, char* data, std::size_t size, std::size_t& got) = 0;
+  // Writes size bytes. stored tells how many reached the file, also on
+  // failure; stored < size with a result of 0 means the medium took no more.
+  virtual int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) = 0;
+  // Cuts the file to length 0.
+  virtual int truncate(Handle handle) = 0;
+  // Closes the handle. The handle is released even when this fails.
+  virtual int close(Handle handle) = 0;
+  virtual int isDirectory(Handle handle, bool& directory) = 0;
+  // The entries of a directory, "." and ".." left out, in no set order.
+  virtual int listDirectory(const std::string& path, std::vector<Entry>& entries) = 0;
+  virtual int unlink(const std::string& path) = 0;
+  // Renames a file; fails with EEXIST when newPath exists, never replacing it.
+  virtual int renameNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
+  virtual int currentDirectory(std::string& path) = 0;
+};
+
+}  // namespace t2a
