@@ -20,9 +20,10 @@ class Extended {
 
   constexpr Extended() = default;  // +0
 
-  // Exact conversions.
-  static Extended fromDouble(double value) noexcept;
-  static Extended fromFloat(float value) noexcept;
+  // Exact conversions. An infinity or a NaN is never held: it raises 6 (an
+  // invalid operand).
+  static Extended fromDouble(double value);
+  static Extended fromFloat(float value);
   static Extended fromInt64(std::int64_t value) noexcept;
   static Extended fromUint64(std::uint64_t value) noexcept;
   static constexpr Extended fromParts(bool negative, std::uint16_t biasedExponent,
