@@ -4,12 +4,15 @@
 // the raw terminal, or the bytes of a redirected standard input.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/console_host.h"
+#include "io/line_editor.h"
 #include "io/output.h"
 #include "io/screen_model.h"
 #include "io/text.h"
@@ -22,6 +25,10 @@ class Console : public ConsoleOutput {
   // program's arguments after its name.
   Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
           std::vector<std::string> arguments);
+  // Sends what is still buffered; never throws.
+  ~Console() override;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   void clearScreen();
   // One item, under the fit rule; an empty item writes nothing.
@@ -60,12 +67,47 @@ class Console : public ConsoleOutput {
   // Sends buffered output; done before every wait and at the end.
   void flush();
 
+  // The standard printer of the printer echo; null (the default) sends the
+  // echo nowhere. While the echo is on, every item, line end, prompt and
+  // completed entry is also printed, each carriage return followed there by
+  // a line feed.
+  void setPrinter(Printer* printer) { printer_ = printer; }
+  bool printerEcho() const { return printerEcho_; }
+
   bool inputRedirected() const { return inputRedirected_; }
   bool outputRedirected() const { return outputRedirected_; }
   const ScreenModel& model() const { return model_; }
   bool insertMode() const { return insertMode_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // Where the edited line's first byte goes on the screen (the column may be
+  // the pending wrap) and how many bytes of it are shown.
+  struct EntryView {
+    int row;
+    int column;
+    std::size_t shown;
+  };
+
+  void streamFit(std::size_t length);
+  void streamBytes(std::string_view bytes);
+  void streamLineEnd();
+  void sendStream();
+  void screenChanged();
+  void showScreen();
+  void echoToPrinter(std::string_view bytes);
+  void periodicWork();
+  void actOnRequests();
+  void holdPause();
+  [[noreturn]] void stop();
+  bool skipsLineFeed(const Text& key);
+  Text waitKey();
+  void writePrompt(std::string_view prompt);
+  void editLine(LineEditor& editor);
+  void showEntry(const LineEditor& editor, EntryView& view);
+  void placeEntryCursor(const EntryView& view, std::size_t position, std::size_t length);
+  void completeEntry(std::string_view line);
+
   ConsoleHost& host_;
   Keyboard& keyboard_;
   TerminalScreen* screen_;
@@ -75,8 +117,16 @@ class Console : public ConsoleOutput {
   bool inputRedirected_;
   bool outputRedirected_;
   bool insertMode_ = false;
-  int streamColumn_ = 1;  // the redirected output's column, as the fit rule counts it
+  long streamColumn_ = 1;  // the redirected output's column, as the fit rule counts it
   std::string outputBuffer_;
+  std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
+  bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
+  bool printerEcho_ = false;
+  Printer* printer_ = nullptr;
+  bool screenDirty_ = false;
+  int pumpCountdown_ = 0;
+  Clock::time_point lastShow_ = Clock::now();
+  Clock::time_point lastPump_ = Clock::now();
 };
 
 }  // namespace t2a

@@ -45,6 +45,9 @@ class ConsoleHost {
   virtual long readInput(char* buffer, std::size_t size, int timeoutMs) = 0;
   // Writes bytes to the standard output as they are.
   virtual void writeOutput(std::string_view bytes) = 0;
+  // Waits `timeoutMs` milliseconds without using CPU (a signal may end the
+  // wait early): the pause request's hold when no keyboard is left to wait on.
+  virtual void idle(int timeoutMs) { (void)timeoutMs; }
 };
 
 // A source of key texts: one byte for a key that produces a character, 00h
@@ -63,6 +66,16 @@ class Keyboard {
   virtual void flushKeys() {}
   // True once a redirected input has no byte left.
   virtual bool exhausted() const { return false; }
+  // Where control keys set their requests; the console passes its own.
+  virtual void setRequests(ControlRequests* requests) { (void)requests; }
+};
+
+// The standard printer of the printer echo. A printer that cannot be
+// reached raises 57.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual void print(std::string_view bytes) = 0;
 };
 
 // A real terminal that shows the screen model.

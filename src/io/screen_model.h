@@ -41,6 +41,13 @@ class ScreenModel {
   void fitItem(std::size_t length);
   // fitItem, then the bytes one by one. An empty item writes nothing.
   void writeItem(std::string_view item);
+  // Writes one byte as its glyph whatever its value (the line editor's echo):
+  // from the pending wrap to the next row first, then the cell, then the
+  // column grows by 1.
+  void putGlyph(unsigned char byte);
+  // Moves the raw cursor without the checks of placeCursor (column W + 1 is
+  // the pending wrap); values out of range are brought to the nearest cell.
+  void setCursor(int row, int column);
 
   // The cursor queries: the column (1 in the pending wrap) and the row (in
   // the pending wrap the row the next byte goes to).
@@ -52,6 +59,9 @@ class ScreenModel {
 
   bool functionKeyLine() const { return functionKeyLine_; }
   void setFunctionKeyLine(bool on);
+  // What row R shows while the function-key line is on (cut to W).
+  static constexpr std::string_view kFunctionKeyLine =
+      "Ins insert  Del delete  Home/End  Ctrl+Left/Right words  Ctrl+E cut  Esc clear";
 
   // Change tracking for a renderer: how often the text area has scrolled up
   // by one row, and how often the bell sounded, since the model was made.
@@ -60,6 +70,9 @@ class ScreenModel {
 
  private:
   void scrollTextArea();
+  void blankRow(int row);
+  void showFunctionKeyLine();
+  void moveCursorByte(unsigned char byte);
   unsigned char& at(int row, int column);
 
   int width_;
