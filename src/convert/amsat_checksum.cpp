@@ -1,1 +1,35 @@
 #include "convert/amsat_checksum.h"
+
+#include "io/steps.h"
+#include "numtext/arithmetic.h"
+#include "numtext/number_parser.h"
+
+namespace t2a {
+
+// Step 1000 is begun once per text; each character then begins the step that
+// acts on it (1010 for "-", 1020 for "+", 1030 for every other character),
+// and that step ends with the move to the next position (1040 is not begun
+// separately, as it holds no operation that can fail). Step 1050 returns to
+// the caller, which becomes the running step again.
+void AmsatChecksum::addDigits(std::string_view text) {
+  CalledSteps called;
+  Steps::begin(1000);
+  for (const char& c : text) {
+    if (c == '-') {
+      Steps::begin(1010);
+      total_ = addInteger(total_, 1);
+    } else if (c == '+') {
+      Steps::begin(1020);
+      total_ = addInteger(total_, 2);
+    } else {
+      Steps::begin(1030);
+      const double value = NumberParser::parse(std::string_view(&c, 1));
+      if (value != 0) total_ = storeInteger(static_cast<double>(total_) + value);
+    }
+  }
+  Steps::begin(1050);
+}
+
+void AmsatChecksum::add(std::int16_t amount) { total_ = addInteger(total_, amount); }
+
+}  // namespace t2a

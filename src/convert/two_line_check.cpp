@@ -1,1 +1,78 @@
 #include "convert/two_line_check.h"
+
+#include <array>
+
+#include "io/steps.h"
+#include "numtext/number_parser.h"
+#include "numtext/number_text.h"
+
+namespace t2a {
+
+namespace {
+
+// Characters 1 to 68 of an element line are summed; character 69 is the
+// check character.
+constexpr long kSummedLength = 68;
+constexpr int kMaxSum = 9 * kSummedLength;
+
+// The steps of one line's test, counted from the step that takes a character
+// (460 for line 1, 510 for line 2).
+constexpr int kMinusOffset = 10;  // 470 / 520
+constexpr int kOtherOffset = 20;  // 480 / 530
+constexpr int kNextOffset = 30;   // 490 / 540
+constexpr int kCompareOffset = 40;  // 500 / 550
+
+// The last character of the number text of a two-line sum. A sum is a whole
+// number from 0 to 612, so the texts are formed once and kept.
+char lastCharacterOfSum(double sum) {
+  static const std::array<char, kMaxSum + 1> kLast = [] {
+    std::array<char, kMaxSum + 1> last{};
+    for (int s = 0; s <= kMaxSum; ++s) last[s] = NumberText::format(static_cast<double>(s)).back();
+    return last;
+  }();
+  int whole = static_cast<int>(sum);
+  if (whole >= 0 && whole <= kMaxSum && whole == sum) return kLast[whole];
+  return NumberText::format(sum).back();
+}
+
+}  // namespace
+
+bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
+  const char check = line.back();
+  double sum = 0;
+  for (long position = 1; position <= kSummedLength; ++position) {
+    Steps::begin(firstStep);
+    const char c = line[static_cast<size_t>(position - 1)];
+    if (c == '-') {
+      Steps::begin(firstStep + kMinusOffset);
+      sum += 1;
+    } else {
+      Steps::begin(firstStep + kOtherOffset);
+      sum += NumberParser::parse(std::string_view(&c, 1));
+    }
+    Steps::begin(firstStep + kNextOffset);
+  }
+  Steps::begin(firstStep + kCompareOffset);
+  return lastCharacterOfSum(sum) == check;
+}
+
+Text TwoLineCheck::blockName(const ElementRecord& record, ConsoleOutput& console,
+                             const ChecksumChoice& choice, AmsatChecksum& checksum) {
+  bool passed = lineChecksumOk(record.line1, 460) && lineChecksumOk(record.line2, 510);
+  if (passed) {
+    Steps::begin(580);
+    return record.nameLine;
+  }
+  Steps::begin(560);
+  console.write("checksum error in ");
+  console.write(record.nameLine);
+  console.write(" - flagged");
+  console.endLine();
+  Steps::begin(570);
+  Text name = concat(record.nameLine, kFlagText);
+  if (checksumsOn(choice)) checksum.addDigits(kFlagText);
+  Steps::begin(580);
+  return name;
+}
+
+}  // namespace t2a

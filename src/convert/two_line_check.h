@@ -22,7 +22,9 @@ class TwoLineCheck {
   static bool lineChecksumOk(std::string_view line, int firstStep = 460);
 
   // Tests line 1 and, only when it passed, line 2 (rest of step 450 to step
-  // 580). On a failure it writes "checksum error in " + name line +
+  // 580). It runs on in the driver's step 450, which the driver has begun to
+  // count the record: the check characters are taken and the sum is cleared
+  // there, without a new begin. On a failure it writes "checksum error in " + name line +
   // " - flagged" through `console` and returns the name line with the flag
   // text; with checksums on, the flag text's digits are then added to
   // `checksum` at step 570, so the name counts as written.

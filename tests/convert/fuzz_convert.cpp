@@ -1,0 +1,63 @@
+// Fuzz target: arbitrary bytes as line 1 (69 bytes), line 2 (69 bytes) and
+// the name line (the rest, at least one byte), converted with checksums on
+// and off through the two-line check, the field cutter and the block writer.
+// A Failure is an expected outcome; anything else escaping, a crash, or a
+// block of the wrong shape is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "io/failure.h"
+#include "io/steps.h"
+#include "convert/support/fakes.h"
+#include "convert/support/record_runner.h"
+
+namespace {
+
+constexpr size_t kLineLength = 69;
+
+std::string bytesAt(const std::uint8_t* data, size_t size, size_t from, size_t count, char pad) {
+  std::string text(count, pad);
+  for (size_t i = 0; i < count && from + i < size; ++i) text[i] = static_cast<char>(data[from + i]);
+  return text;
+}
+
+// Codes that the conversion of one record may raise.
+bool expectedCode(t2a::ErrorCode code) {
+  return code == t2a::errc::kOverflow || code == t2a::errc::kTypeMismatch ||
+         code == t2a::errc::kIllegalFunctionCall;
+}
+
+bool expectedStep(t2a::StepNumber step) {
+  return (step >= 440 && step <= 940) || (step >= 1000 && step <= 1050);
+}
+
+void convertOnce(const t2a::ElementRecord& record, const t2a::ChecksumChoice& choice) {
+  t2a::testing::FakeConsole console;
+  t2a::testing::FakeChannel channel;
+  try {
+    t2a::testing::convertRecord(record, choice, console, channel);
+  } catch (const t2a::Failure& failure) {
+    if (!expectedCode(failure.code()) || !expectedStep(failure.step())) std::abort();
+    return;
+  }
+  const int lines = choice == "Y" ? 14 : 13;
+  if (channel.lines() != lines) std::abort();
+  if (channel.bytes.size() < 4 || channel.bytes.substr(channel.bytes.size() - 4) != "\r\n\r\n") std::abort();
+  if (console.lineEnds() > 1) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  t2a::ElementRecord record;
+  record.line1 = bytesAt(data, size, 0, kLineLength, '0');
+  record.line2 = bytesAt(data, size, kLineLength, kLineLength, '0');
+  const size_t nameFrom = 2 * kLineLength;
+  record.nameLine = size > nameFrom ? bytesAt(data, size, nameFrom, size - nameFrom, ' ') : "X";
+  convertOnce(record, "Y");
+  convertOnce(record, "N");
+  t2a::Steps::resume(0);
+  return 0;
+}
