@@ -1,0 +1,180 @@
+#include "numtext/number_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "io/failure.h"
+
+namespace t2a {
+namespace {
+
+struct ParseCase {
+  std::string text;
+  double expected;    // compared bit for bit, so the sign of a zero counts
+  ErrorCode error;    // 0 when the text gives a result
+};
+
+ParseCase value(std::string text, double expected) { return {std::move(text), expected, 0}; }
+ParseCase failure(std::string text, ErrorCode code) { return {std::move(text), 0, code}; }
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class NumberParserCase : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(NumberParserCase, GivesItsResult) {
+  const ParseCase& c = GetParam();
+  if (c.error != 0) {
+    try {
+      const double result = NumberParser::parse(c.text);
+      ADD_FAILURE() << "no failure, result " << std::hexfloat << result;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.code(), c.error);
+    }
+    return;
+  }
+  const double result = NumberParser::parse(c.text);
+  EXPECT_EQ(result, c.expected) << std::hexfloat << result << " != " << c.expected;
+  EXPECT_EQ(std::signbit(result), std::signbit(c.expected));
+}
+
+// The rows of the system's edge-case table.
+const ParseCase kEdgeCases[] = {
+    value(" .00012345", 0x1.02e4b6ce5dc68p-13),
+    value("-.00000123", -0.00000123),
+    value("99365.12345678", 0x1.84251f9add109p+16),
+    value(".81898725", 0x1.a3524bfd2e946p-1),  // one unit below the nearest double
+    value("  123.4567", 123.4567),
+    value("1 2 3", 123),
+    value("6035786", 6035786),
+    value("1E5", 100000),
+    value("1e5", 100000),
+    value("1D5", 100000),
+    value("1 E 5", 100000),
+    value("1.5E-3", 0.0015),
+    value("1E", 1),
+    value("1E+", 1),
+    value("E5", 0),
+    value(".", 0),
+    value("-0", 0.0),
+    value("1.2.3", 1.2),
+    value("1-2", 1),
+    value("123456789012345678901", 1.2345678901234568e20),
+    value("12%", 12),
+    value("12 %", 12),
+    failure("1.5%", 13),
+    failure("40000%", 13),
+    value("40000&", 40000),
+    failure("1E5&", 13),
+    failure("%", 13),
+    value("&H1F", 31),
+    value("&HFFFF", -1),
+    value("&HFFFF&", 65535),
+    value("&H-10", -16),
+    value("&17", 15),
+    value("&O17", 15),
+    value("&", 0),
+    value("&H", 0),
+    value("&9", 0),
+    failure("1E400", 6),
+    value("1E-400", 0),
+    value("", 0),
+};
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, NumberParserCase, testing::ValuesIn(kEdgeCases));
+
+// The decimal path beyond the table: blanks, signs, exponents, limits.
+const ParseCase kDecimalCases[] = {
+    value("\t\n 12", 12),
+    value("\r12", 12),  // a carriage return is a blank of the decimal path only
+    value("1\r\n2\t.5", 12.5),
+    value("- 1 . 5 e - 2", -0.015),
+    value("+7", 7),
+    value("--7", 0),
+    value("0.005", 0.005),
+    value("000123.4500", 123.45),
+    value("15.72125391", 15.72125391),
+    value(" 51.6416", 51.6416),
+    value("-1E-400", -0.0),  // the minus sign is kept on a zero that a tiny value rounds to
+    value("1d-2", 0.01),
+    value("1E2.5", 100),
+    value("1E-", 1),
+    value("1.7976931348623157E308", DBL_MAX),
+    failure("1.79769313486232E308", 6),
+    failure("-1E309", 6),
+    failure("1E32767", 6),
+    failure("1E99999999999999999999", 6),  // the exponent is held at 32767
+    value("1E-99999999999999999999", 0),
+    value("0E99999", 0),
+    value("4.9406564584124654E-324", 0x0.0000000000001p-1022),
+    value("2.2250738585072014E-308", DBL_MIN),
+    value(std::string("1") + std::string(253, ' ') + "5", 15),
+    value(std::string("1") + std::string(254, ' ') + "5", 1),  // 255 characters examined
+    value(std::string(300, ' ') + "7", 7),  // leading blanks are not counted
+    value(std::string(40, '0') + "." + std::string(40, '0') + "25", 25e-42),
+};
+
+INSTANTIATE_TEST_SUITE_P(Decimal, NumberParserCase, testing::ValuesIn(kDecimalCases));
+
+const ParseCase kRadixCases[] = {
+    value("&h1f", 31),
+    value(" &H1F", 31),
+    value("&H 1F", 0),  // no blanks on this path
+    value("&H8000", -32768),
+    value("&H7FFF", 32767),
+    value("&H10000", 65536),
+    value("&HFFFFFFFF", -1),
+    value("&O37777777777", -1),
+    value("&o-1", -1),
+    value("&H-8000", -32768),
+    value("&H12G4", 0x12),
+    value("&18", 1),
+    failure("&H100000000", 6),
+    failure("&O40000000000", 6),
+    value("&H1F%", 31),
+    failure("&H10000%", 13),
+    value("&HFFFF%", -1),
+    failure("&H%", 13),
+    failure("&H&", 13),
+};
+
+INSTANTIATE_TEST_SUITE_P(Radix, NumberParserCase, testing::ValuesIn(kRadixCases));
+
+const ParseCase kTypeMarkCases[] = {
+    value("12#", 12),
+    value("1.5!", 1.5),
+    value("1E5#", 100000),
+    value("0%", 0),
+    value("-32768%", -32768),
+    failure("32768%", 13),
+    value("2147483647&", 2147483647),
+    value("-2147483648&", -2147483648.0),
+    failure("2147483648&", 13),
+    failure("1E2%", 13),
+    failure(".%", 13),
+    failure(" %", 13),
+    failure("-%", 13),
+    value("12 \r%", 12),
+};
+
+INSTANTIATE_TEST_SUITE_P(TypeMarks, NumberParserCase, testing::ValuesIn(kTypeMarkCases));
+
+// The one-character texts of the checksum logic: every byte.
+TEST(NumberParserSingleCharacter, DigitValueFailureOrZero) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    if (byte == '%') {
+      EXPECT_THROW(NumberParser::parse(text), Failure);
+      continue;
+    }
+    const double expected = byte >= '0' && byte <= '9' ? byte - '0' : 0;
+    EXPECT_EQ(NumberParser::parse(text), expected) << byte;
+    // The same character through the full path, behind a leading blank.
+    EXPECT_EQ(NumberParser::parse(" " + text), expected) << byte;
+  }
+}
+
+}  // namespace
+}  // namespace t2a
