@@ -13,7 +13,7 @@ namespace t2a {
 // digit is not 0 unless the value is zero, whose digits are the single "0".
 struct DigitString {
   char sign = ' ';  // ' ' for zero and positive values, '-' for negative ones
-  std::array<char, 16> digits{};
+  std::array<char, 16> digits{'0'};  // a default DigitString is zero
   int count = 1;
   std::int16_t exponent = 0;
 

@@ -8,6 +8,8 @@
 
 namespace t2a {
 
+struct DigitString;
+
 class FieldTemplate {
  public:
   // Raises 5 when the template holds no field or a numeric field is longer
@@ -29,6 +31,15 @@ class FieldTemplate {
   std::string render(std::string_view text) const;
 
  private:
+  // Steps 2 to 6 of a numeric field for the digits of step 1; `letter` is the
+  // exponent letter of the value's kind.
+  std::string renderNumber(const DigitString& digits, char letter) const;
+  // The fitting text after `spaces` leading spaces, for the magnitude
+  // 0.digits x 10^p (no digits for zero).
+  std::string fixedText(std::string_view digits, int p, bool negative, int spaces) const;
+  // The exponent form after the "%": B - 1 digits before the point.
+  std::string exponentText(const DigitString& digits, char letter) const;
+
   bool isString_ = false;
   bool hasPoint_ = false;
   int before_ = 0;

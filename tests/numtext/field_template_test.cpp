@@ -1,0 +1,185 @@
+// Template fields: parsing the five templates, fitting and overflowing
+// fields, and the type errors.
+#include "numtext/field_template.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "io/failure.h"
+
+namespace t2a {
+namespace {
+
+void expectFailure(const std::function<void()>& action, ErrorCode code) {
+  try {
+    action();
+    ADD_FAILURE() << "no failure raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), code);
+  }
+}
+
+// ---------------------------------------------------------------- parsing
+
+struct ParseCase {
+  const char* text;
+  bool isString;
+  int before;
+  bool hasPoint;
+  int decimals;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+
+class FieldTemplateParseTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(FieldTemplateParseTest, ReadsTheField) {
+  const ParseCase& c = GetParam();
+  const FieldTemplate field = FieldTemplate::parse(c.text);
+  EXPECT_EQ(field.isString(), c.isString);
+  if (c.isString) return;
+  EXPECT_EQ(field.before(), c.before);
+  EXPECT_EQ(field.hasPoint(), c.hasPoint);
+  EXPECT_EQ(field.decimals(), c.decimals);
+}
+
+const ParseCase kParseCases[] = {
+    {"#####.########", false, 5, true, 8},
+    {"#####.####", false, 5, true, 4},
+    {"####.#######", false, 4, true, 7},
+    {"#####", false, 5, false, 0},
+    {"&", true, 0, false, 0},
+    {"########################", false, 24, false, 0},  // 24 characters: the longest
+    {"####.###################", false, 4, true, 19},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateParseTest, testing::ValuesIn(kParseCases));
+
+TEST(FieldTemplateErrors, NoFieldOrTooLongRaisesFive) {
+  for (const char* text : {"", "x", ".##", "#########################", "#####.###################"}) {
+    SCOPED_TRACE(text);
+    expectFailure([&] { FieldTemplate::parse(text); }, errc::kIllegalFunctionCall);
+  }
+}
+
+TEST(FieldTemplateErrors, WrongItemKindRaisesThirteen) {
+  const FieldTemplate numeric = FieldTemplate::parse("#####.####");
+  const FieldTemplate string = FieldTemplate::parse("&");
+  expectFailure([&] { numeric.render(std::string_view("1.5")); }, errc::kTypeMismatch);
+  expectFailure([&] { string.render(1.5); }, errc::kTypeMismatch);
+  expectFailure([&] { string.render(1.5f); }, errc::kTypeMismatch);
+  expectFailure([&] { string.render(std::int16_t{1}); }, errc::kTypeMismatch);
+  expectFailure([&] { string.render(std::int32_t{1}); }, errc::kTypeMismatch);
+}
+
+TEST(FieldTemplateString, WritesTheStringUnchanged) {
+  const FieldTemplate string = FieldTemplate::parse("&");
+  EXPECT_EQ(string.render(std::string_view(" 1.2345E-04")), " 1.2345E-04");
+  EXPECT_EQ(string.render(std::string_view("")), "");
+  const std::string longText(300, 'x');
+  EXPECT_EQ(string.render(std::string_view(longText)), longText);
+}
+
+// -------------------------------------------------------------- rendering
+
+struct Item {
+  enum class Kind { kInteger, kLong, kSingle, kDouble } kind;
+  double number;
+  float single = 0;
+
+  std::string renderWith(const FieldTemplate& field) const {
+    switch (kind) {
+      case Kind::kInteger: return field.render(static_cast<std::int16_t>(number));
+      case Kind::kLong: return field.render(static_cast<std::int32_t>(number));
+      case Kind::kSingle: return field.render(single);
+      case Kind::kDouble: return field.render(number);
+    }
+    return {};
+  }
+};
+
+Item integer(std::int16_t v) { return {Item::Kind::kInteger, static_cast<double>(v)}; }
+Item longValue(std::int32_t v) { return {Item::Kind::kLong, static_cast<double>(v)}; }
+Item single(float v) { return {Item::Kind::kSingle, static_cast<double>(v), v}; }
+Item dbl(double v) { return {Item::Kind::kDouble, v}; }
+
+struct RenderCase {
+  const char* templateText;
+  Item item;
+  const char* text;
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os) {
+  *os << "\"" << c.templateText << "\" -> \"" << c.text << "\"";
+}
+
+class FieldTemplateRenderTest : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(FieldTemplateRenderTest, RendersTheField) {
+  const RenderCase& c = GetParam();
+  EXPECT_EQ(c.item.renderWith(FieldTemplate::parse(c.templateText)), c.text);
+}
+
+const RenderCase kRenderCases[] = {
+    {"#####.####", dbl(12.5), "   12.5000"},
+    {"#####.####", dbl(359.9999), "  359.9999"},
+    {"#####.####", dbl(0), "    0.0000"},
+    {"#####.####", dbl(-0.0), "    0.0000"},
+    {"#####.####", dbl(0.5), "    0.5000"},
+    {"#####.####", dbl(-12.5), "  -12.5000"},
+    {"#####.####", dbl(-0.5), "   -0.5000"},
+    {"#####.####", dbl(0.03125), "    0.0313"},
+    {"#####.####", dbl(12.34565), "   12.3457"},
+    {"#####.####", dbl(0.99996), "    1.0000"},
+    {"#####.####", dbl(0.00004), "    0.0000"},
+    {"#####.####", dbl(0.00006), "    0.0001"},
+    {"#####.####", dbl(-0.00004), "   -0.0000"},
+    {"#####.####", dbl(-1e-300), "   -0.0000"},
+    {"#####.####", dbl(12345.5), "12345.5000"},
+    {"#####.####", dbl(-9999.5), "-9999.5000"},
+    {"#####.####", dbl(-12345.5), "%-12345.5000"},
+    {"#####.####", dbl(99999.99995), "%100000.0000"},
+    {"#####.####", dbl(123456), "%123456.0000"},
+    {"#####.####", dbl(123456789), "%123456789.0000"},  // too narrow by 4
+    {"#####.####", dbl(1e12), "% 1000.0000D+09"},
+    {"#####.####", dbl(-1e12), "%-1000.0000D+09"},
+    {"#####.####", dbl(1234567890.12345), "% 1234.5679D+06"},
+    {"#####.####", dbl(1e300), "% 1000.0000D+%7"},  // exponent 297
+    {"#####.####", single(1e12f), "% 1000.0000E+09"},
+    {"#####.####", single(12.5f), "   12.5000"},
+    {"#####.####", single(0.1f), "    0.1000"},
+    {"#####.########", dbl(99365.12345678), "99365.12345678"},
+    {"#####.########", dbl(15.12345678), "   15.12345678"},
+    {"#####.########", dbl(0), "    0.00000000"},
+    {"#####.########", single(0.3f), "    0.30000001"},  // not cut to seven digits
+    {"####.#######", dbl(0.6035786), "   0.6035786"},
+    {"####.#######", dbl(0.99999996), "   1.0000000"},
+    {"####.#######", dbl(0.00006703), "   0.0000670"},
+    {"#####", dbl(12345), "12345"},
+    {"#####", dbl(2.5), "    3"},
+    {"#####", dbl(-2.5), "   -3"},
+    {"#####", dbl(0.5), "    1"},
+    {"#####", dbl(0.4), "    0"},
+    {"#####", dbl(-0.4), "   -0"},
+    {"#####", dbl(123456), "%123456"},
+    {"#####", dbl(1e20), "% 1000D+17"},
+    {"#####", integer(0), "    0"},
+    {"#####", integer(327), "  327"},
+    {"#####", integer(32767), "32767"},
+    {"#####", integer(-5), "   -5"},
+    {"#####", integer(-32768), "%-32768"},
+    {"#####", integer(320), "  320"},
+    {"#####.####", integer(-7), "   -7.0000"},
+    {"#####", longValue(1234567), "%1234567"},
+    {"#####", longValue(1234567890), "% 1235E+06"},
+    {"#####", longValue(-2147483647 - 1), "%-2147E+06"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateRenderTest, testing::ValuesIn(kRenderCases));
+
+}  // namespace
+}  // namespace t2a

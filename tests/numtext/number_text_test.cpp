@@ -1,0 +1,147 @@
+// Number texts of the four number kinds and the printed form.
+#include "numtext/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace t2a {
+namespace {
+
+// A value of one number kind.
+struct Value {
+  enum class Kind { kInteger, kLong, kSingle, kDouble } kind;
+  double number;  // the double; for a single the widened single
+  float single = 0;
+
+  std::string text() const {
+    switch (kind) {
+      case Kind::kInteger: return NumberText::format(static_cast<std::int16_t>(number));
+      case Kind::kLong: return NumberText::format(static_cast<std::int32_t>(number));
+      case Kind::kSingle: return NumberText::format(single);
+      case Kind::kDouble: return NumberText::format(number);
+    }
+    return {};
+  }
+  std::string printed() const {
+    switch (kind) {
+      case Kind::kInteger: return NumberText::formatPrinted(static_cast<std::int16_t>(number));
+      case Kind::kLong: return NumberText::formatPrinted(static_cast<std::int32_t>(number));
+      case Kind::kSingle: return NumberText::formatPrinted(single);
+      case Kind::kDouble: return NumberText::formatPrinted(number);
+    }
+    return {};
+  }
+};
+
+Value integer(std::int16_t v) { return {Value::Kind::kInteger, static_cast<double>(v)}; }
+Value longValue(std::int32_t v) { return {Value::Kind::kLong, static_cast<double>(v)}; }
+Value single(float v) { return {Value::Kind::kSingle, static_cast<double>(v), v}; }
+Value dbl(double v) { return {Value::Kind::kDouble, v}; }
+
+struct TextCase {
+  Value value;
+  const char* text;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+
+class NumberTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(NumberTextTest, FormatsTheNumberText) {
+  EXPECT_EQ(GetParam().value.text(), GetParam().text);
+}
+
+TEST_P(NumberTextTest, PrintedFormAddsOneSpace) {
+  EXPECT_EQ(GetParam().value.printed(), std::string(GetParam().text) + " ");
+}
+
+const TextCase kTextCases[] = {
+    {integer(53), " 53"},
+    {integer(0), " 0"},
+    {integer(-5), "-5"},
+    {integer(-32768), "-32768"},
+    {integer(32767), " 32767"},
+    {longValue(150), " 150"},
+    {longValue(-2147483647 - 1), "-2147483648"},
+    {single(0.0f), " 0"},
+    {single(-0.0f), " 0"},
+    {single(441.0f), " 441"},
+    {single(1000000.0f), " 1000000"},
+    {single(10000000.0f), " 1E+07"},
+    {single(12345678.0f), " 1.234568E+07"},
+    {single(2.0f / 3.0f), " .6666667"},
+    {single(0.0000123f), " .0000123"},
+    {single(0.00001234f), " 1.234E-05"},
+    {single(0.00012345f), " 1.2345E-04"},
+    {single(0.0012345f), " .0012345"},
+    {single(-0.00000123f), "-1.23E-06"},
+    {single(0.01234567f), " 1.234567E-02"},
+    {single(0.0000001f), " .0000001"},
+    {single(0.00000005f), " 5E-08"},
+    {single(1e-40f), " 9.999946E-41"},  // a subnormal single
+    {single(3e38f), " 3E+38"},
+    {dbl(0.0), " 0"},
+    {dbl(-0.0), " 0"},
+    {dbl(327.0), " 327"},
+    {dbl(0.5), " .5"},
+    {dbl(-3.25), "-3.25"},
+    {dbl(0.6035786), " .6035786"},
+    {dbl(0x1.3333333333334p-2), " .3"},
+    {dbl(1.0 / 3.0), " .3333333333333333"},
+    {dbl(1e15), " 1000000000000000"},
+    {dbl(1e16), " 1D+16"},
+    {dbl(1e-16), " .0000000000000001"},
+    {dbl(1.5e-16), " 1.5D-16"},
+    {dbl(1e308), " 1D+308"},
+    {dbl(-1e-300), "-1D-300"},
+    {dbl(0x1.d800bbe7a23b3p-1), " .9218806"},
+    {dbl(0x1.8d94226153d7ep-2), " .3882603999999999"},
+    {dbl(0x1.6f0068db8bac6p-11), " 6.999999999999999D-04"},
+    {dbl(123456789012.5), " 123456789012.5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberTextTest, testing::ValuesIn(kTextCases));
+
+// The eccentricity as the system forms it: the digit text read as an integer
+// and divided by ten seven times in doubles.
+double eccentricity(std::int32_t digits) {
+  double value = digits;
+  for (int i = 0; i < 7; ++i) value /= 10.0;
+  return value;
+}
+
+struct EccentricityCase {
+  std::int32_t digits;
+  const char* text;
+};
+
+void PrintTo(const EccentricityCase& c, std::ostream* os) { *os << c.digits; }
+
+class EccentricityTextTest : public testing::TestWithParam<EccentricityCase> {};
+
+TEST_P(EccentricityTextTest, SevenDivisionsByTen) {
+  EXPECT_EQ(NumberText::format(eccentricity(GetParam().digits)), GetParam().text);
+}
+
+const EccentricityCase kEccentricityCases[] = {
+    {6703, " 6.703000000000001D-04"},
+    {7000, " 6.999999999999999D-04"},
+    {9999999, " .9999998999999999"},
+    {6700, " .00067"},
+    {1000000, " .1"},
+    {9218806, " .9218806"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, EccentricityTextTest, testing::ValuesIn(kEccentricityCases));
+
+TEST(EccentricityText, DivisionsGiveTheValuesOfTheExamples) {
+  EXPECT_EQ(eccentricity(7000), 0x1.6f0068db8bac6p-11);
+  EXPECT_EQ(eccentricity(9218806), 0x1.d800bbe7a23b3p-1);
+}
+
+}  // namespace
+}  // namespace t2a
