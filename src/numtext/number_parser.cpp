@@ -197,7 +197,9 @@ void checkTypeMark(const Reading& reading) {
   }
 }
 
-double parseText(std::string_view text) {
+}  // namespace
+
+double NumberParser::parseText(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
     ++start;
@@ -210,16 +212,6 @@ double parseText(std::string_view text) {
   return reading.value;
 }
 
-}  // namespace
-
-double NumberParser::parse(std::string_view text) {
-  if (text.size() == 1) {
-    const char c = text[0];
-    if (isDigit(c)) return c - '0';
-    if (c == '%') raise(errc::kTypeMismatch);
-    return 0;
-  }
-  return parseText(text);
-}
+void NumberParser::failTypeMark() { raise(errc::kTypeMismatch); }
 
 }  // namespace t2a

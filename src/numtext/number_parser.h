@@ -13,7 +13,20 @@ class NumberParser {
   // the value is too large for a double and 13 when a type mark does not suit
   // the number. A one-character text takes a fast path: its digit value, 13
   // for "%", 0 for every other byte.
-  static double parse(std::string_view text);
+  static double parse(std::string_view text) {
+    if (text.size() == 1) return parseCharacter(text[0]);
+    return parseText(text);
+  }
+
+ private:
+  // The fast path, inline: the checksums parse every character of a record.
+  static double parseCharacter(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c == '%') failTypeMark();
+    return 0;
+  }
+  static double parseText(std::string_view text);
+  [[noreturn]] static void failTypeMark();
 };
 
 }  // namespace t2a
