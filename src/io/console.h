@@ -126,7 +126,7 @@ class Console : public ConsoleOutput {
   bool screenDirty_ = false;
   int pumpCountdown_ = 0;
   Clock::time_point lastShow_ = Clock::now();
-  Clock::time_point lastPump_ = Clock::now();
+  Clock::time_point lastPump_{};  // the first slow path always reads the keyboard
 };
 
 }  // namespace t2a
