@@ -12,12 +12,14 @@ namespace t2a {
 // The magnitude is the digits read as an integer times 10^exponent. The first
 // digit is not 0 unless the value is zero, whose digits are the single "0".
 struct DigitString {
-  char sign = ' ';  // ' ' for zero and positive values, '-' for negative ones
+  char sign = ' ';                   // ' ' for zero and positive values, '-' for negative ones
   std::array<char, 16> digits{'0'};  // a default DigitString is zero
   int count = 1;
   std::int16_t exponent = 0;
 
-  std::string_view view() const { return std::string_view(digits.data(), static_cast<size_t>(count)); }
+  std::string_view view() const {
+    return std::string_view(digits.data(), static_cast<size_t>(count));
+  }
   bool isZero() const { return count == 1 && digits[0] == '0'; }
   // P: the number of digits before the decimal point.
   int pointPosition() const { return count + exponent; }

@@ -11,8 +11,8 @@ namespace {
 // negative value keeps its full magnitude.
 std::string integerText(std::int64_t value) {
   std::string text(1, value < 0 ? '-' : ' ');
-  const std::uint64_t magnitude =
-      value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                            : static_cast<std::uint64_t>(value);
   text += std::to_string(magnitude);
   return text;
 }
@@ -67,8 +67,8 @@ void appendExponent(std::string& text, const DigitString& d, char letter) {
 std::string floatText(const DigitString& d, FloatKind kind) {
   if (d.isZero()) return " 0";
   std::string text(1, d.sign);
-  const bool exponentForm = std::abs(static_cast<int>(d.exponent)) > kind.limit ||
-                            d.pointPosition() > kind.limit;
+  const bool exponentForm =
+      std::abs(static_cast<int>(d.exponent)) > kind.limit || d.pointPosition() > kind.limit;
   if (exponentForm) {
     appendExponent(text, d, kind.letter);
   } else {
@@ -86,7 +86,9 @@ std::string NumberText::format(float value) {
   return floatText(roundDigits(significantDigits(value), kSingle.limit), kSingle);
 }
 
-std::string NumberText::format(double value) { return floatText(significantDigits(value), kDouble); }
+std::string NumberText::format(double value) {
+  return floatText(significantDigits(value), kDouble);
+}
 
 std::string NumberText::formatPrinted(std::int16_t value) { return format(value) + ' '; }
 std::string NumberText::formatPrinted(std::int32_t value) { return format(value) + ' '; }

@@ -158,7 +158,8 @@ struct Sixteen {
 Sixteen sixteenOf(const DigitString& d) {
   Sixteen s;
   for (int i = 0; i < 16; ++i) {
-    s.digits = s.digits * 10 + static_cast<std::uint64_t>(i < d.count ? d.digits[static_cast<size_t>(i)] - '0' : 0);
+    s.digits = s.digits * 10 +
+               static_cast<std::uint64_t>(i < d.count ? d.digits[static_cast<size_t>(i)] - '0' : 0);
   }
   s.k = d.pointPosition();
   return s;
@@ -185,8 +186,14 @@ void expectWithinBound(double value) {
   // |v| x 10^(16-k) = num / den
   BigUint num(mantissa);
   BigUint den(1);
-  if (e >= 0) num.shiftLeft(e); else den.shiftLeft(-e);
-  if (16 - s.k >= 0) num.mulPow10(16 - s.k); else den.mulPow10(s.k - 16);
+  if (e >= 0)
+    num.shiftLeft(e);
+  else
+    den.shiftLeft(-e);
+  if (16 - s.k >= 0)
+    num.mulPow10(16 - s.k);
+  else
+    den.mulPow10(s.k - 16);
   num.mulSmall(10000);
 
   const auto scaledDigits = static_cast<unsigned __int128>(s.digits) * 10000;
@@ -340,12 +347,10 @@ double randomDecimal(std::mt19937_64& rng) {
 
 // Powers of ten across the whole range and their neighbours.
 std::vector<double> edgeValues() {
-  std::vector<double> values = {std::numeric_limits<double>::max(),
-                                std::numeric_limits<double>::min(),
-                                std::numeric_limits<double>::denorm_min(),
-                                std::numeric_limits<float>::max(),
-                                std::numeric_limits<float>::min(),
-                                std::numeric_limits<float>::denorm_min()};
+  std::vector<double> values = {
+      std::numeric_limits<double>::max(),        std::numeric_limits<double>::min(),
+      std::numeric_limits<double>::denorm_min(), std::numeric_limits<float>::max(),
+      std::numeric_limits<float>::min(),         std::numeric_limits<float>::denorm_min()};
   for (int e = -323; e <= 308; ++e) {
     const double power = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
     values.push_back(power);
@@ -450,20 +455,20 @@ TEST_P(RoundDigitsTest, RoundsOnTheFirstDroppedDigit) {
 }
 
 const RoundCase kRoundCases[] = {
-    {"1234", 0, 4, "1234", 0},          // n <= m: unchanged
+    {"1234", 0, 4, "1234", 0},  // n <= m: unchanged
     {"1234", -2, 9, "1234", -2},
-    {"12000", 0, 9, "12000", 0},        // unchanged, trailing zeros and all
+    {"12000", 0, 9, "12000", 0},  // unchanged, trailing zeros and all
     {"12345", 0, 3, "123", 2},
-    {"12355", 0, 3, "124", 2},          // first dropped 5 rounds up
-    {"123449", 0, 3, "123", 3},         // only the first dropped digit counts
-    {"1204", 0, 3, "12", 2},            // trailing zero of the kept digits removed
+    {"12355", 0, 3, "124", 2},   // first dropped 5 rounds up
+    {"123449", 0, 3, "123", 3},  // only the first dropped digit counts
+    {"1204", 0, 3, "12", 2},     // trailing zero of the kept digits removed
     {"12000", 0, 2, "12", 3},
-    {"1996", -4, 3, "2", -1},           // carry through nines
+    {"1996", -4, 3, "2", -1},  // carry through nines
     {"96", -3, 1, "1", -1},
-    {"999", 0, 2, "1", 3},              // every kept digit a nine
-    {"5", -1, 0, "1", 0},               // m = 0 rounding up
+    {"999", 0, 2, "1", 3},  // every kept digit a nine
+    {"5", -1, 0, "1", 0},   // m = 0 rounding up
     {"99", -2, 0, "1", 0},
-    {"4", -1, 0, "0", 0},               // m = 0 rounding to nothing
+    {"4", -1, 0, "0", 0},  // m = 0 rounding to nothing
     {"4999999999999999", -16, 0, "0", 0},
 };
 

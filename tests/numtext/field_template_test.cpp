@@ -60,7 +60,8 @@ const ParseCase kParseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateParseTest, testing::ValuesIn(kParseCases));
 
 TEST(FieldTemplateErrors, NoFieldOrTooLongRaisesFive) {
-  for (const char* text : {"", "x", ".##", "#########################", "#####.###################"}) {
+  for (const char* text :
+       {"", "x", ".##", "#########################", "#####.###################"}) {
     SCOPED_TRACE(text);
     expectFailure([&] { FieldTemplate::parse(text); }, errc::kIllegalFunctionCall);
   }
@@ -93,10 +94,14 @@ struct Item {
 
   std::string renderWith(const FieldTemplate& field) const {
     switch (kind) {
-      case Kind::kInteger: return field.render(static_cast<std::int16_t>(number));
-      case Kind::kLong: return field.render(static_cast<std::int32_t>(number));
-      case Kind::kSingle: return field.render(single);
-      case Kind::kDouble: return field.render(number);
+      case Kind::kInteger:
+        return field.render(static_cast<std::int16_t>(number));
+      case Kind::kLong:
+        return field.render(static_cast<std::int32_t>(number));
+      case Kind::kSingle:
+        return field.render(single);
+      case Kind::kDouble:
+        return field.render(number);
     }
     return {};
   }

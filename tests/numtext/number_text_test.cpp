@@ -19,19 +19,27 @@ struct Value {
 
   std::string text() const {
     switch (kind) {
-      case Kind::kInteger: return NumberText::format(static_cast<std::int16_t>(number));
-      case Kind::kLong: return NumberText::format(static_cast<std::int32_t>(number));
-      case Kind::kSingle: return NumberText::format(single);
-      case Kind::kDouble: return NumberText::format(number);
+      case Kind::kInteger:
+        return NumberText::format(static_cast<std::int16_t>(number));
+      case Kind::kLong:
+        return NumberText::format(static_cast<std::int32_t>(number));
+      case Kind::kSingle:
+        return NumberText::format(single);
+      case Kind::kDouble:
+        return NumberText::format(number);
     }
     return {};
   }
   std::string printed() const {
     switch (kind) {
-      case Kind::kInteger: return NumberText::formatPrinted(static_cast<std::int16_t>(number));
-      case Kind::kLong: return NumberText::formatPrinted(static_cast<std::int32_t>(number));
-      case Kind::kSingle: return NumberText::formatPrinted(single);
-      case Kind::kDouble: return NumberText::formatPrinted(number);
+      case Kind::kInteger:
+        return NumberText::formatPrinted(static_cast<std::int16_t>(number));
+      case Kind::kLong:
+        return NumberText::formatPrinted(static_cast<std::int32_t>(number));
+      case Kind::kSingle:
+        return NumberText::formatPrinted(single);
+      case Kind::kDouble:
+        return NumberText::formatPrinted(number);
     }
     return {};
   }

@@ -1,0 +1,47 @@
+// Number text and template fields: the texts written for every element of
+// every block, and the digit sums' texts.
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#include "numtext/field_template.h"
+#include "numtext/number_text.h"
+
+namespace {
+
+void BM_FormatDouble(benchmark::State& state, double value) {
+  for (auto _ : state) {
+    double v = value;
+    benchmark::DoNotOptimize(v);
+    benchmark::DoNotOptimize(t2a::NumberText::format(v));
+  }
+}
+BENCHMARK_CAPTURE(BM_FormatDouble, element_set_number, 999.0);
+BENCHMARK_CAPTURE(BM_FormatDouble, digit_sum, 327.0);
+BENCHMARK_CAPTURE(BM_FormatDouble, eccentricity, 0x1.6f0068db8bac6p-11);
+BENCHMARK_CAPTURE(BM_FormatDouble, one_third, 1.0 / 3.0);
+
+void BM_FormatSingle(benchmark::State& state) {
+  for (auto _ : state) {
+    float v = 0.00012345f;
+    benchmark::DoNotOptimize(v);
+    benchmark::DoNotOptimize(t2a::NumberText::format(v));
+  }
+}
+BENCHMARK(BM_FormatSingle);
+
+// The template is read once per item, as the block writer does.
+void BM_RenderTemplate(benchmark::State& state, std::string_view templateText, double value) {
+  for (auto _ : state) {
+    double v = value;
+    benchmark::DoNotOptimize(v);
+    const t2a::FieldTemplate field = t2a::FieldTemplate::parse(templateText);
+    benchmark::DoNotOptimize(field.render(v));
+  }
+}
+BENCHMARK_CAPTURE(BM_RenderTemplate, inclination, std::string_view("#####.####"), 51.6416);
+BENCHMARK_CAPTURE(BM_RenderTemplate, mean_anomaly, std::string_view("#####.####"), 359.9999);
+BENCHMARK_CAPTURE(BM_RenderTemplate, epoch, std::string_view("#####.########"), 24001.5);
+BENCHMARK_CAPTURE(BM_RenderTemplate, mean_motion, std::string_view("#####.########"), 15.72125391);
+
+}  // namespace
