@@ -7,10 +7,10 @@
 namespace t2a {
 
 // Step 1000 is begun once per text; each character then begins the step that
-// acts on it (1010 for "-", 1020 for "+", 1030 for every other character),
-// and that step ends with the move to the next position (1040 is not begun
-// separately, as it holds no operation that can fail). Step 1050 returns to
-// the caller, which becomes the running step again.
+// acts on it (1010 for "-", 1020 for "+", 1030 for every other character).
+// The move to the next position (1040) cannot fail: it only becomes the
+// running step, without taking the keyboard's requests again. Step 1050
+// returns to the caller, which becomes the running step again.
 void AmsatChecksum::addDigits(std::string_view text) {
   CalledSteps called;
   Steps::begin(1000);
@@ -23,9 +23,13 @@ void AmsatChecksum::addDigits(std::string_view text) {
       total_ = addInteger(total_, 2);
     } else {
       Steps::begin(1030);
+      // The value of one character is a whole number from 0 to 9, so the
+      // total plus the value needs no rounding: a 16-bit addition gives the
+      // same total and the same overflow.
       const double value = NumberParser::parse(std::string_view(&c, 1));
-      if (value != 0) total_ = storeInteger(static_cast<double>(total_) + value);
+      if (value != 0) total_ = addInteger(total_, static_cast<std::int16_t>(value));
     }
+    Steps::resume(1040);
   }
   Steps::begin(1050);
 }

@@ -41,7 +41,10 @@ bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
   const char check = line.back();
   double sum = 0;
   for (long position = 1; position <= kSummedLength; ++position) {
-    Steps::begin(firstStep);
+    // Taking a character (460) and moving on (490) cannot fail: they only
+    // become the running step, and the keyboard's requests are taken at the
+    // step that adds the character.
+    Steps::resume(firstStep);
     const char c = line[static_cast<size_t>(position - 1)];
     if (c == '-') {
       Steps::begin(firstStep + kMinusOffset);
@@ -50,7 +53,7 @@ bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
       Steps::begin(firstStep + kOtherOffset);
       sum += NumberParser::parse(std::string_view(&c, 1));
     }
-    Steps::begin(firstStep + kNextOffset);
+    Steps::resume(firstStep + kNextOffset);
   }
   Steps::begin(firstStep + kCompareOffset);
   return lastCharacterOfSum(sum) == check;

@@ -18,7 +18,11 @@ class TwoLineCheck {
   // Sums characters 1 to 68 of a 69-character element line ("-" 1, a digit
   // its value, others 0, "%" raises 13) and compares the last character of
   // the sum's number text with character 69. `firstStep` is 460 for line 1
-  // and 510 for line 2: the steps of the summing loop.
+  // and 510 for line 2: the steps of the summing loop (take, "-", other,
+  // next, compare at firstStep + 0, 10, 20, 30, 40). Every character's own
+  // step is the running step while it is handled; the keyboard's requests
+  // are taken at the step that adds it ("-" or other) and at the compare.
+  // Step 450, before the loop, is the driver's (see blockName).
   static bool lineChecksumOk(std::string_view line, int firstStep = 460);
 
   // Tests line 1 and, only when it passed, line 2 (rest of step 450 to step
