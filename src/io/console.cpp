@@ -15,7 +15,7 @@ constexpr std::size_t kStreamBlock = 4096;
 // from outside (a signal) are seen while nothing is typed.
 constexpr int kWaitSliceMs = 250;
 // The fast path of takeRequests looks at the clock once per this many calls.
-constexpr int kCallsPerClockCheck = 1024;
+constexpr int kCallsPerClockCheck = 64;
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 constexpr auto kShowInterval = std::chrono::milliseconds(50);
 
@@ -325,6 +325,7 @@ void Console::editLine(LineEditor& editor) {
       case LineEditor::Outcome::kEnter:
         placeEntryCursor(view, editor.cursor(), editor.line().size());
         model_.lineEnd();
+        insertMode_ = false;
         screenChanged();
         skipLineFeed_ = inputRedirected_ && !endedByLineFeed;
         return;

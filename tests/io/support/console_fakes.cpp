@@ -43,6 +43,7 @@ Text FakeKeyboard::nextKey(int timeoutMs) {
 void FakeScreen::show(const ScreenModel& model, bool insertMode) {
   ++shows;
   lastInsertMode = insertMode;
+  sawInsertMode = sawInsertMode || insertMode;
   lastRow = model.row();
   lastColumn = model.column();
 }

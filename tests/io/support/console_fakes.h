@@ -95,6 +95,7 @@ class FakeScreen : public TerminalScreen {
   int shows = 0;
   int flushes = 0;
   bool lastInsertMode = false;
+  bool sawInsertMode = false;
   int lastRow = 0;
   int lastColumn = 0;
 };
