@@ -186,12 +186,10 @@ std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entr
   return names;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Channels.
 
-struct Channel {
+struct FileChannel {
   enum class Mode { kReading, kWriting };
 
   Mode mode;
@@ -206,16 +204,18 @@ struct Channel {
   bool emptyFirst = true;
 };
 
+}  // namespace
+
 struct TextFile::Channels {
   explicit Channels(HostFiles& hostFiles) : host(hostFiles) {}
 
   HostFiles& host;
-  std::array<std::unique_ptr<Channel>, kChannelCount + 1> slots;
+  std::array<std::unique_ptr<FileChannel>, kChannelCount + 1> slots;
 
   static bool inRange(int channel) { return channel >= 1 && channel <= kChannelCount; }
 
   // An open channel; 52 for a number out of range or a free channel.
-  Channel& open(int channel) {
+  FileChannel& open(int channel) {
     if (!inRange(channel) || !slots[channel]) raise(errc::kBadFileNameOrNumber);
     return *slots[channel];
   }
@@ -227,7 +227,7 @@ struct TextFile::Channels {
 
   bool isOpenPath(const std::string& path) const {
     return std::any_of(slots.begin(), slots.end(),
-                       [&](const std::unique_ptr<Channel>& slot) { return slot && slot->path == path; });
+                       [&](const std::unique_ptr<FileChannel>& slot) { return slot && slot->path == path; });
   }
 
   // Closes the host file, if any, without looking at the result, and frees
@@ -240,7 +240,7 @@ struct TextFile::Channels {
   // --- reading bytes ---
 
   // The next byte, or kEndOfData. The end-of-data mark stays in place.
-  int takeByte(Channel& c) {
+  int takeByte(FileChannel& c) {
     if (!c.dataMayRemain) return kEndOfData;
     if (c.position == c.fill && !readBlock(c)) return kEndOfData;
     char byte = c.buffer[c.position];
@@ -253,9 +253,9 @@ struct TextFile::Channels {
   }
 
   // Gives back the byte just taken.
-  static void giveBack(Channel& c) { --c.position; }
+  static void giveBack(FileChannel& c) { --c.position; }
 
-  bool readBlock(Channel& c) {
+  bool readBlock(FileChannel& c) {
     size_t got = 0;
     int error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
     if (error != 0) raiseHostError(kRead, error);
@@ -265,13 +265,50 @@ struct TextFile::Channels {
     return got > 0;
   }
 
-  void collectQuoted(Channel& c, Text& raw);
-  void collectUnquoted(Channel& c, Text& raw, int byte);
+  // --- opening ---
+
+  // The checks in their order (52, 64 and 68 from the name rules, 52 and 55
+  // for the channel, 68 for a device, 55 for a file already open when
+  // writing), then the host open. A directory is refused at the open.
+  void openFile(int channel, std::string_view name, FileChannel::Mode mode) {
+    if (name.empty()) raise(errc::kBadFileNameOrNumber);
+    bool device = isDeviceName(name);
+    FullPath fullPath;
+    if (!device) {
+      fullPath = fullPathOf(host, name);
+      if (fullPath.isPattern()) raise(errc::kBadFileName);
+    }
+    requireFree(channel);
+    if (device) raise(errc::kDeviceUnavailable);
+    bool writing = mode == FileChannel::Mode::kWriting;
+    ResolvedPath resolved = resolvePath(host, fullPath);
+    if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
+    Operation operation = writing ? kOpenWrite : kOpenRead;
+    HostFiles::Handle handle;
+    int error = writing ? host.openForWriting(resolved.path, handle) : host.openForReading(resolved.path, handle);
+    if (error != 0) raiseHostError(operation, error, resolved.directoryMissing);
+    bool directory = false;
+    error = host.isDirectory(handle, directory);
+    if (error != 0 || directory) {
+      host.close(handle);
+      raiseHostError(operation, directory ? EISDIR : error);
+    }
+    auto opened = std::make_unique<FileChannel>();
+    opened->mode = mode;
+    opened->handle = handle;
+    opened->path = resolved.path;
+    slots[channel] = std::move(opened);
+  }
+
+  // --- reading items ---
+
+  void collectQuoted(FileChannel& c, Text& raw);
+  void collectUnquoted(FileChannel& c, Text& raw, int byte);
 
   // --- writing bytes ---
 
   void putByte(int channel, char byte) {
-    Channel& c = *slots[channel];
+    FileChannel& c = *slots[channel];
     if (c.fill == c.buffer.size()) writeBlock(channel, false);
     c.buffer[c.fill++] = byte;
   }
@@ -280,7 +317,7 @@ struct TextFile::Channels {
   // first when no block was written yet. The buffer counts as empty as soon
   // as the block write begins.
   void writeBlock(int channel, bool closing) {
-    Channel& c = *slots[channel];
+    FileChannel& c = *slots[channel];
     size_t size = c.fill;
     c.fill = 0;
     if (!c.handle) raise(kDeviceIoError);
@@ -304,8 +341,8 @@ struct TextFile::Channels {
   }
 
   void close(int channel) {
-    Channel& c = *slots[channel];
-    if (c.mode == Channel::Mode::kWriting && c.handle && (c.fill > 0 || c.emptyFirst)) {
+    FileChannel& c = *slots[channel];
+    if (c.mode == FileChannel::Mode::kWriting && c.handle && (c.fill > 0 || c.emptyFirst)) {
       writeBlock(channel, true);
     }
     if (c.handle) {
@@ -347,7 +384,7 @@ Text trimRaw(const Text& raw) {
 // Collects the raw text of one quoted item; `raw` holds the opening quote.
 // After the closing quote and its blanks, a comma, a CR with one LF right
 // after it, or one LF alone ends the item; any other byte is given back.
-void TextFile::Channels::collectQuoted(Channel& c, Text& raw) {
+void TextFile::Channels::collectQuoted(FileChannel& c, Text& raw) {
   int byte;
   while ((byte = takeByte(c)) != kEndOfData) {
     if (byte == 0) continue;
@@ -370,7 +407,7 @@ void TextFile::Channels::collectQuoted(Channel& c, Text& raw) {
 // Collects the raw text of one unquoted item, starting with `byte`. A comma
 // or an LF ends the item and is consumed alone; a CR ends it and takes one LF
 // right after it along. Zero bytes are dropped.
-void TextFile::Channels::collectUnquoted(Channel& c, Text& raw, int byte) {
+void TextFile::Channels::collectUnquoted(FileChannel& c, Text& raw, int byte) {
   for (; byte != kEndOfData; byte = takeByte(c)) {
     if (byte == ',' || byte == kLineFeed) return;
     if (byte == kCarriageReturn) {
@@ -391,65 +428,16 @@ bool TextFile::isOpen(int channel) const {
 }
 
 void TextFile::openForReading(int channel, std::string_view name) {
-  if (name.empty()) raise(errc::kBadFileNameOrNumber);
-  bool device = isDeviceName(name);
-  FullPath fullPath;
-  if (!device) {
-    fullPath = fullPathOf(host_, name);
-    if (fullPath.isPattern()) raise(errc::kBadFileName);
-  }
-  channels_->requireFree(channel);
-  if (device) raise(errc::kDeviceUnavailable);
-  ResolvedPath resolved = resolvePath(host_, fullPath);
-  HostFiles::Handle handle;
-  if (int error = host_.openForReading(resolved.path, handle); error != 0) {
-    raiseHostError(kOpenRead, error, resolved.directoryMissing);
-  }
-  bool directory = false;
-  int error = host_.isDirectory(handle, directory);
-  if (error != 0 || directory) {
-    host_.close(handle);
-    raiseHostError(kOpenRead, directory ? EISDIR : error);
-  }
-  auto opened = std::make_unique<Channel>();
-  opened->mode = Channel::Mode::kReading;
-  opened->handle = handle;
-  opened->path = resolved.path;
-  channels_->slots[channel] = std::move(opened);
+  channels_->openFile(channel, name, FileChannel::Mode::kReading);
 }
 
 void TextFile::openForWriting(int channel, std::string_view name) {
-  if (name.empty()) raise(errc::kBadFileNameOrNumber);
-  bool device = isDeviceName(name);
-  FullPath fullPath;
-  if (!device) {
-    fullPath = fullPathOf(host_, name);
-    if (fullPath.isPattern()) raise(errc::kBadFileName);
-  }
-  channels_->requireFree(channel);
-  if (device) raise(errc::kDeviceUnavailable);
-  ResolvedPath resolved = resolvePath(host_, fullPath);
-  if (channels_->isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
-  HostFiles::Handle handle;
-  if (int error = host_.openForWriting(resolved.path, handle); error != 0) {
-    raiseHostError(kOpenWrite, error, resolved.directoryMissing);
-  }
-  bool directory = false;
-  int error = host_.isDirectory(handle, directory);
-  if (error != 0 || directory) {
-    host_.close(handle);
-    raiseHostError(kOpenWrite, directory ? EISDIR : error);
-  }
-  auto opened = std::make_unique<Channel>();
-  opened->mode = Channel::Mode::kWriting;
-  opened->handle = handle;
-  opened->path = resolved.path;
-  channels_->slots[channel] = std::move(opened);
+  channels_->openFile(channel, name, FileChannel::Mode::kWriting);
 }
 
 Text TextFile::readItem(int channel) {
-  Channel& c = channels_->open(channel);
-  if (c.mode != Channel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
   try {
     int byte;
     do {
@@ -470,29 +458,29 @@ Text TextFile::readItem(int channel) {
 }
 
 bool TextFile::atEnd(int channel) {
-  Channel& c = channels_->open(channel);
-  if (c.mode != Channel::Mode::kReading) raise(errc::kBadFileMode);
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
   if (channels_->takeByte(c) == kEndOfData) return true;
   Channels::giveBack(c);
   return false;
 }
 
 void TextFile::write(int channel, std::string_view text) {
-  Channel& c = channels_->open(channel);
-  if (c.mode != Channel::Mode::kWriting) raise(errc::kBadFileMode);
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   for (char byte : text) channels_->putByte(channel, byte);
 }
 
 void TextFile::writeBlanks(int channel, std::int16_t n) {
-  Channel& c = channels_->open(channel);
-  if (c.mode != Channel::Mode::kWriting) raise(errc::kBadFileMode);
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   if (n <= 0) return;
   for (int i = 0; i < n % 255; ++i) channels_->putByte(channel, ' ');
 }
 
 void TextFile::endLine(int channel) {
-  Channel& c = channels_->open(channel);
-  if (c.mode != Channel::Mode::kWriting) raise(errc::kBadFileMode);
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   channels_->putByte(channel, kCarriageReturn);
   channels_->putByte(channel, kLineFeed);
 }
