@@ -10,8 +10,8 @@ namespace t2a {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kDeviceNames = {
-    "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
+constexpr std::array<std::string_view, 9> kDeviceNames = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                                          "LPT1", "LPT2", "LPT3", "PIPE"};
 
 constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
 
@@ -50,7 +50,9 @@ std::vector<std::string> splitHostPath(std::string_view path) {
 
 bool hasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':'; }
 
-std::string_view afterDrive(std::string_view name) { return hasDrive(name) ? name.substr(2) : name; }
+std::string_view afterDrive(std::string_view name) {
+  return hasDrive(name) ? name.substr(2) : name;
+}
 
 }  // namespace
 

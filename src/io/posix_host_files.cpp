@@ -49,7 +49,9 @@ HostFiles::EntryKind entryKind(int dirFd, const dirent& entry) {
   return kindOf(info.st_mode);
 }
 
-bool noReplaceUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
+bool noReplaceUnsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+}
 
 // For file systems without an atomic rename that refuses to replace: a new
 // link fails when the name exists, then the old name goes.

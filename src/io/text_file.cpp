@@ -52,17 +52,41 @@ struct HostError {
 };
 
 constexpr HostError kHostErrors[] = {
-    {ENOENT, kMissing},          {ENOTDIR, kMissingDirectory}, {EACCES, kRefused},
-    {EPERM, kRefused},           {EISDIR, kIsDirectory},       {EAGAIN, kLock},
-    {EWOULDBLOCK, kLock},        {ETXTBSY, kLock},             {EBUSY, kLock},
-    {ENOSPC, kFull},             {EDQUOT, kFull},              {EFBIG, kFull},
-    {EEXIST, kExists},           {ENOTEMPTY, kExists},         {EROFS, kReadOnlyMedium},
-    {ENXIO, kNotReady},          {ENODEV, kNotReady},          {ENOMEDIUM, kNotReady},
-    {EMEDIUMTYPE, kMediaType},   {EIO, kDeviceError},          {EMFILE, kTooManyOpen},
-    {ENFILE, kTooManyOpen},      {EXDEV, kCrossDevice},        {ENAMETOOLONG, kNameTooLong},
+    {ENOENT, kMissing},
+    {ENOTDIR, kMissingDirectory},
+    {EACCES, kRefused},
+    {EPERM, kRefused},
+    {EISDIR, kIsDirectory},
+    {EAGAIN, kLock},
+    {EWOULDBLOCK, kLock},
+    {ETXTBSY, kLock},
+    {EBUSY, kLock},
+    {ENOSPC, kFull},
+    {EDQUOT, kFull},
+    {EFBIG, kFull},
+    {EEXIST, kExists},
+    {ENOTEMPTY, kExists},
+    {EROFS, kReadOnlyMedium},
+    {ENXIO, kNotReady},
+    {ENODEV, kNotReady},
+    {ENOMEDIUM, kNotReady},
+    {EMEDIUMTYPE, kMediaType},
+    {EIO, kDeviceError},
+    {EMFILE, kTooManyOpen},
+    {ENFILE, kTooManyOpen},
+    {EXDEV, kCrossDevice},
+    {ENAMETOOLONG, kNameTooLong},
 };
 
-enum Operation : int { kOpenRead, kOpenWrite, kRead, kBlockWrite, kDelete, kRename, kOperationCount };
+enum Operation : int {
+  kOpenRead,
+  kOpenWrite,
+  kRead,
+  kBlockWrite,
+  kDelete,
+  kRename,
+  kOperationCount
+};
 
 // Rows: operations; columns: conditions in the order of Condition. A block
 // write also stands for cutting the file to length 0 and closing it.
@@ -110,7 +134,7 @@ struct ResolvedPath {
 // The entry a component names: an exact match first, else the first entry
 // in byte order that matches without regard to case.
 std::optional<std::string> matchEntry(const std::vector<HostFiles::Entry>& entries,
-                                       const std::string& component) {
+                                      const std::string& component) {
   std::optional<std::string> found;
   for (const HostFiles::Entry& entry : entries) {
     if (entry.name == component) return entry.name;
@@ -226,8 +250,9 @@ struct TextFile::Channels {
   }
 
   bool isOpenPath(const std::string& path) const {
-    return std::any_of(slots.begin(), slots.end(),
-                       [&](const std::unique_ptr<FileChannel>& slot) { return slot && slot->path == path; });
+    return std::any_of(slots.begin(), slots.end(), [&](const std::unique_ptr<FileChannel>& slot) {
+      return slot && slot->path == path;
+    });
   }
 
   // Closes the host file, if any, without looking at the result, and frees
@@ -285,7 +310,8 @@ struct TextFile::Channels {
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
     Operation operation = writing ? kOpenWrite : kOpenRead;
     HostFiles::Handle handle;
-    int error = writing ? host.openForWriting(resolved.path, handle) : host.openForReading(resolved.path, handle);
+    int error = writing ? host.openForWriting(resolved.path, handle)
+                        : host.openForReading(resolved.path, handle);
     if (error != 0) raiseHostError(operation, error, resolved.directoryMissing);
     bool directory = false;
     error = host.isDirectory(handle, directory);
@@ -497,7 +523,8 @@ void TextFile::deleteFiles(std::string_view name) {
   ResolvedPath directory = resolvePath(host_, fullPath, fullPath.components.size() - 1);
   std::vector<HostFiles::Entry> entries;
   if (host_.listDirectory(directory.path, entries) != 0) raise(errc::kFileNotFound);
-  std::vector<std::string> names = matchingFiles(entries, fullPath.components.back(), fullPath.isPattern());
+  std::vector<std::string> names =
+      matchingFiles(entries, fullPath.components.back(), fullPath.isPattern());
   if (names.empty()) raise(errc::kFileNotFound);
   std::string prefix = directory.path == "/" ? "" : directory.path;
   for (const std::string& file : names) {

@@ -61,7 +61,10 @@ const NameCase kNameCases[] = {
     {"ForbiddenBrackets", "a[b]", "", errc::kBadFileName, false},
     {"ForbiddenBar", "a|b", "", errc::kBadFileName, false},
     {"ForbiddenQuote", "a\"b", "", errc::kBadFileName, false},
-    {"ForbiddenControl", "a\x1F" "b", "", errc::kBadFileName, false},
+    {"ForbiddenControl",
+     "a\x1F"
+     "b",
+     "", errc::kBadFileName, false},
     {"ForbiddenZero", std::string("a\0b", 3), "", errc::kBadFileName, false},
     {"ForbiddenInDirectory", "a<\\b", "", errc::kBadFileName, false},
     {"ForbiddenBeforeOtherDrive", "d:a<b", "", errc::kDeviceUnavailable, false},
@@ -114,9 +117,10 @@ struct DeviceCase {
 };
 
 const DeviceCase kDeviceCases[] = {
-    {"LPT1:", true},  {"scrn:", true}, {"Kybd:", true},   {"CONS:", true}, {"COM1:", true},
-    {"com2:xyz", true}, {"LPT2:", true}, {"lpt3:", true}, {"PIPE:", true}, {"LPT4:", false},
-    {"LPT1", false},  {"LPT1.TXT", false}, {"xLPT1:", false}, {"C:LPT1:", false}, {"", false},
+    {"LPT1:", true},   {"scrn:", true},    {"Kybd:", true}, {"CONS:", true},
+    {"COM1:", true},   {"com2:xyz", true}, {"LPT2:", true}, {"lpt3:", true},
+    {"PIPE:", true},   {"LPT4:", false},   {"LPT1", false}, {"LPT1.TXT", false},
+    {"xLPT1:", false}, {"C:LPT1:", false}, {"", false},
 };
 
 class DeviceNameTest : public testing::TestWithParam<DeviceCase> {};
@@ -134,11 +138,20 @@ struct PatternCase {
 };
 
 const PatternCase kPatternCases[] = {
-    {"*.TXT", "orbits.txt", true}, {"*.TXT", "orbits.txt.bak", false}, {"A?C", "abc", true},
-    {"A?C", "ac", false},          {"*", "", true},                     {"*", "anything", true},
-    {"A*B*C", "aXXbYc", true},     {"A*B", "AB", true},                 {"A*B", "ABC", false},
-    {"AMSAT.BAK", "amsat.bak", true}, {"AMSAT.BAK", "amsat.ba", false}, {"?", "", false},
-    {"*A", "bab", false},          {"*A", "baba", true},
+    {"*.TXT", "orbits.txt", true},
+    {"*.TXT", "orbits.txt.bak", false},
+    {"A?C", "abc", true},
+    {"A?C", "ac", false},
+    {"*", "", true},
+    {"*", "anything", true},
+    {"A*B*C", "aXXbYc", true},
+    {"A*B", "AB", true},
+    {"A*B", "ABC", false},
+    {"AMSAT.BAK", "amsat.bak", true},
+    {"AMSAT.BAK", "amsat.ba", false},
+    {"?", "", false},
+    {"*A", "bab", false},
+    {"*A", "baba", true},
 };
 
 class PatternTest : public testing::TestWithParam<PatternCase> {};

@@ -47,11 +47,18 @@ const std::string kElementLine =
     "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9005";
 
 const ItemCase kItemCases[] = {
-    {"CrLfLines", "ISS (ZARYA)             \r\n" + kElementLine + "\r\nL2\r\n",
+    {"CrLfLines",
+     "ISS (ZARYA)             \r\n" + kElementLine + "\r\nL2\r\n",
      {"ISS (ZARYA)", kElementLine, "L2"}},
     {"CrLfWithEndMark", "A\r\nB\r\n\x1A", {"A", "B"}},
-    {"EndMarkHidesTheRest", "A\r\n\x1A" "B\r\n", {"A"}},
-    {"EndMarkInsideLine", "AB\x1A" "CD", {"AB"}},
+    {"EndMarkHidesTheRest",
+     "A\r\n\x1A"
+     "B\r\n",
+     {"A"}},
+    {"EndMarkInsideLine",
+     "AB\x1A"
+     "CD",
+     {"AB"}},
     {"LfLines", "A\nB\nC\n", {"A", "B", "C"}},
     {"LfEmptyLine", "ISS\n\nLINE1\n", {"ISS", "", "LINE1"}},
     {"CrLfEmptyLine", "ISS\r\n\r\nLINE1\r\n", {"ISS", "", "LINE1"}},
@@ -83,7 +90,10 @@ const ItemCase kItemCases[] = {
     {"ZeroBytesDroppedInQuotes", std::string("\"A\0B\"", 5), {"AB"}},
     {"ControlBytesKept", "A\x01\x7F\xFF\r\n", {"A\x01\x7F\xFF"}},
     {"EmptyFile", "", {}},
-    {"EndMarkFirst", "\x1A" "A\r\n", {}},
+    {"EndMarkFirst",
+     "\x1A"
+     "A\r\n",
+     {}},
 };
 
 class ItemCaseTest : public ItemReaderTest, public testing::WithParamInterface<ItemCase> {};

@@ -151,17 +151,28 @@ struct OpenFault {
 };
 
 const OpenFault kOpenFaults[] = {
-    {"ReadRefused", false, EACCES, 75},     {"ReadNotPermitted", false, EPERM, 75},
-    {"ReadLocked", false, EAGAIN, 70},      {"ReadBusyText", false, ETXTBSY, 70},
-    {"ReadTooMany", false, EMFILE, 53},     {"ReadTooManySystem", false, ENFILE, 53},
-    {"ReadIoError", false, EIO, 57},        {"ReadNoDevice", false, ENXIO, 71},
-    {"ReadNoMedium", false, ENOMEDIUM, 71}, {"ReadMediumType", false, EMEDIUMTYPE, 72},
-    {"ReadOther", false, EINVAL, 53},       {"ReadNameTooLong", false, ENAMETOOLONG, 64},
-    {"WriteRefused", true, EACCES, 75},     {"WriteBusyText", true, ETXTBSY, 70},
-    {"WriteReadOnlyMedium", true, EROFS, 70}, {"WriteNoFreeEntry", true, ENOSPC, 67},
-    {"WriteTooMany", true, EMFILE, 67},     {"WriteTooManySystem", true, ENFILE, 67},
-    {"WriteIoError", true, EIO, 57},        {"WriteNoDevice", true, ENODEV, 71},
-    {"WriteMediumType", true, EMEDIUMTYPE, 72}, {"WriteVanished", true, ENOENT, 53},
+    {"ReadRefused", false, EACCES, 75},
+    {"ReadNotPermitted", false, EPERM, 75},
+    {"ReadLocked", false, EAGAIN, 70},
+    {"ReadBusyText", false, ETXTBSY, 70},
+    {"ReadTooMany", false, EMFILE, 53},
+    {"ReadTooManySystem", false, ENFILE, 53},
+    {"ReadIoError", false, EIO, 57},
+    {"ReadNoDevice", false, ENXIO, 71},
+    {"ReadNoMedium", false, ENOMEDIUM, 71},
+    {"ReadMediumType", false, EMEDIUMTYPE, 72},
+    {"ReadOther", false, EINVAL, 53},
+    {"ReadNameTooLong", false, ENAMETOOLONG, 64},
+    {"WriteRefused", true, EACCES, 75},
+    {"WriteBusyText", true, ETXTBSY, 70},
+    {"WriteReadOnlyMedium", true, EROFS, 70},
+    {"WriteNoFreeEntry", true, ENOSPC, 67},
+    {"WriteTooMany", true, EMFILE, 67},
+    {"WriteTooManySystem", true, ENFILE, 67},
+    {"WriteIoError", true, EIO, 57},
+    {"WriteNoDevice", true, ENODEV, 71},
+    {"WriteMediumType", true, EMEDIUMTYPE, 72},
+    {"WriteVanished", true, ENOENT, 53},
     {"WriteOther", true, EINVAL, 67},
 };
 
@@ -243,8 +254,15 @@ TEST_F(TextFileTest, ItemsBlanksAndLineEndsAsBytes) {
 }
 
 TEST_F(TextFileTest, WriteBlanksCountsModulo255) {
-  for (auto [n, blanks] : {std::pair<std::int16_t, size_t>{0, 0}, {-3, 0}, {255, 0}, {256, 1}, {15, 15},
-                           {510, 0}, {511, 1}, {-32768, 0}, {32767, 127}}) {
+  for (auto [n, blanks] : {std::pair<std::int16_t, size_t>{0, 0},
+                           {-3, 0},
+                           {255, 0},
+                           {256, 1},
+                           {15, 15},
+                           {510, 0},
+                           {511, 1},
+                           {-32768, 0},
+                           {32767, 127}}) {
     FilesFaultHost host(dir_.path());
     TextFile files(host);
     files.openForWriting(1, "BLANKS.TXT");
@@ -302,10 +320,14 @@ struct WriteFault {
 };
 
 const WriteFault kWriteFaults[] = {
-    {"Refused", HostCall::kWrite, EACCES, 75},       {"Locked", HostCall::kWrite, EAGAIN, 70},
-    {"ReadOnlyMedium", HostCall::kWrite, EROFS, 70}, {"NotReady", HostCall::kWrite, ENXIO, 71},
-    {"MediumType", HostCall::kWrite, EMEDIUMTYPE, 72}, {"IoError", HostCall::kWrite, EIO, 57},
-    {"CutRefused", HostCall::kTruncate, EPERM, 75},  {"CutReadOnly", HostCall::kTruncate, EROFS, 70},
+    {"Refused", HostCall::kWrite, EACCES, 75},
+    {"Locked", HostCall::kWrite, EAGAIN, 70},
+    {"ReadOnlyMedium", HostCall::kWrite, EROFS, 70},
+    {"NotReady", HostCall::kWrite, ENXIO, 71},
+    {"MediumType", HostCall::kWrite, EMEDIUMTYPE, 72},
+    {"IoError", HostCall::kWrite, EIO, 57},
+    {"CutRefused", HostCall::kTruncate, EPERM, 75},
+    {"CutReadOnly", HostCall::kTruncate, EROFS, 70},
 };
 
 class WriteFaultTest : public TextFileTest, public testing::WithParamInterface<WriteFault> {};
@@ -488,7 +510,7 @@ struct RenameFault {
 };
 
 const RenameFault kRenameFaults[] = {
-    {"AcrossFileSystems", EXDEV, 74}, {"Refused", EACCES, 58}, {"NotPermitted", EPERM, 58},
+    {"AcrossFileSystems", EXDEV, 74}, {"Refused", EACCES, 58},       {"NotPermitted", EPERM, 58},
     {"Exists", EEXIST, 58},           {"ReadOnlyMedium", EROFS, 70}, {"IoError", EIO, 57},
     {"NotReady", ENODEV, 71},         {"Other", EINVAL, 5},          {"NoSpace", ENOSPC, 5},
 };
@@ -519,7 +541,8 @@ TEST(PosixHostFilesTest, ReportsErrnoValues) {
   std::vector<HostFiles::Entry> entries;
   dir.makeDirectory("D");
   ASSERT_EQ(host.listDirectory(dir.path(), entries), 0);
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].kind, HostFiles::EntryKind::kOrdinaryFile);
   EXPECT_EQ(entries[2].name, "D");

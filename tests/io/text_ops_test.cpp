@@ -54,10 +54,18 @@ TEST_P(TextPartTest, GivesPartOrRaises) {
   Text result;
   ErrorCode code = failureCodeOf([&] {
     switch (c.which) {
-      case 'L': result = leftPart(c.text, c.n); break;
-      case 'R': result = rightPart(c.text, c.n); break;
-      case 'M': result = middlePart(c.text, c.start, c.n); break;
-      default: result = middlePart(c.text, c.start); break;
+      case 'L':
+        result = leftPart(c.text, c.n);
+        break;
+      case 'R':
+        result = rightPart(c.text, c.n);
+        break;
+      case 'M':
+        result = middlePart(c.text, c.start, c.n);
+        break;
+      default:
+        result = middlePart(c.text, c.start);
+        break;
     }
   });
   EXPECT_EQ(code, c.code);

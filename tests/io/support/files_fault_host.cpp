@@ -33,9 +33,13 @@ std::string FilesTempDir::readFile(const std::string& name) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool FilesTempDir::exists(const std::string& name) const { return std::filesystem::exists(at(name)); }
+bool FilesTempDir::exists(const std::string& name) const {
+  return std::filesystem::exists(at(name));
+}
 
-void FilesTempDir::makeDirectory(const std::string& name) const { std::filesystem::create_directories(at(name)); }
+void FilesTempDir::makeDirectory(const std::string& name) const {
+  std::filesystem::create_directories(at(name));
+}
 
 void FilesFaultHost::inject(HostCall call, int error, int skip, bool always) {
   faults_[call] = Fault{error, skip, always};
@@ -96,7 +100,9 @@ int FilesFaultHost::close(Handle handle) {
   return error != 0 ? error : real;
 }
 
-int FilesFaultHost::isDirectory(Handle handle, bool& directory) { return real_.isDirectory(handle, directory); }
+int FilesFaultHost::isDirectory(Handle handle, bool& directory) {
+  return real_.isDirectory(handle, directory);
+}
 
 int FilesFaultHost::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   if (int error = enter(HostCall::kList)) return error;

@@ -46,7 +46,18 @@ class FilesTempDir {
   std::string path_;
 };
 
-enum class HostCall { kOpenRead, kOpenWrite, kRead, kWrite, kTruncate, kClose, kList, kUnlink, kRename, kCwd };
+enum class HostCall {
+  kOpenRead,
+  kOpenWrite,
+  kRead,
+  kWrite,
+  kTruncate,
+  kClose,
+  kList,
+  kUnlink,
+  kRename,
+  kCwd
+};
 
 class FilesFaultHost : public HostFiles {
  public:
