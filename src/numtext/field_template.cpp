@@ -121,7 +121,9 @@ std::string FieldTemplate::fixedText(std::string_view digits, int p, bool negati
 
 std::string FieldTemplate::exponentText(const DigitString& digits, char letter) const {
   const int integerPlaces = before_ - 1;
-  const Placed placed = place(roundDigits(digits, integerPlaces + decimals_));
+  // Placed views the digits of the rounded string, so the string must outlive it.
+  const DigitString rounded = roundDigits(digits, integerPlaces + decimals_);
+  const Placed placed = place(rounded);
   std::string text(1, digits.sign == '-' ? '-' : ' ');
   for (int i = 0; i < integerPlaces; ++i) text += digitAt(placed.digits, static_cast<size_t>(i));
   if (hasPoint_) {
