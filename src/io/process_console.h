@@ -1,37 +1,36 @@
-// The console of this process, on its standard streams. A redirected input
-// is read as a stream of one-byte keys. Until a raw terminal keyboard and
-// screen take over, a terminal is used as a plain stream as well: the
-// terminal's own line editing delivers the typed bytes (each line after
-// Enter), and the output is written as bytes under the redirected-output
-// rules, so the program works in a terminal window as it does in a pipe.
+// The console of this process, built from what the standard streams are:
+// a terminal keyboard in raw mode or the bytes of a redirected input; a
+// renderer on the terminal of the standard output (or, with the output
+// redirected and the input a terminal, on the controlling terminal, which
+// then shows the line entry's echo) or none; the spooler as the printer;
+// and the signal handlers that turn SIGINT, SIGTERM and SIGHUP into
+// requests and restore the terminal on every way out.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "io/console.h"
-#include "io/posix_console_host.h"
-#include "io/stream_keyboard.h"
 
 namespace t2a {
 
 class ProcessConsole {
  public:
-  // `arguments` are the program's arguments after its name.
-  explicit ProcessConsole(std::vector<std::string> arguments)
-      : host_(/*streamsOnly=*/true),
-        keyboard_(host_),
-        console_(host_, keyboard_, nullptr, std::move(arguments)) {}
-  ProcessConsole(const ProcessConsole&) = delete;
-  ProcessConsole& operator=(const ProcessConsole&) = delete;
-
-  Console& console() { return console_; }
-  PosixConsoleHost& host() { return host_; }
-
- private:
-  PosixConsoleHost host_;
-  StreamKeyboard keyboard_;
-  Console console_;
+  virtual ~ProcessConsole() = default;
+  virtual Console& console() = 0;
+  virtual ConsoleHost& host() = 0;
+  // The end-of-program wait: the keyboard's buffer emptied, then one key
+  // waited for (not echoed; a control key counts as a key). Returns at once
+  // when no key can come (the input exhausted, the terminal gone) and when
+  // a request to end arrives from outside.
+  virtual void waitAnyKey() = 0;
+  // Sends what is buffered and puts the terminal back as the program found
+  // it (keyboard modes, cursor shape). Safe to call more than once; also
+  // done at exit and on the fatal signals.
+  virtual void restoreTerminal() = 0;
 };
+
+// `argc` and `argv` as main() has them; the arguments after the program's
+// name make the command tail.
+std::unique_ptr<ProcessConsole> makeProcessConsole(int argc, char** argv);
 
 }  // namespace t2a

@@ -67,7 +67,11 @@ void TerminalRenderer::flush() {
 }
 
 std::string TerminalRenderer::restoreSequence() const {
-  return insertShape_.has_value() ? std::string(shapesOf(shapes_).restore) : std::string();
+  return insertShape_.has_value() ? std::string(defaultShape(shapes_)) : std::string();
+}
+
+std::string_view TerminalRenderer::defaultShape(CursorShapes shapes) {
+  return shapesOf(shapes).restore;
 }
 
 // The terminal is cleared, so the copy holds blanks; the model's scrolls and

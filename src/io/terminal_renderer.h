@@ -41,6 +41,8 @@ class TerminalRenderer : public TerminalScreen {
   // The bytes that put the cursor's shape back to the terminal's default,
   // once the renderer has changed it; empty otherwise.
   std::string restoreSequence() const;
+  // The bytes that put the cursor's shape back to the terminal's default.
+  static std::string_view defaultShape(CursorShapes shapes);
 
  private:
   void start(const ScreenModel& model);
