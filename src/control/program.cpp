@@ -13,6 +13,10 @@ namespace {
 
 Console* stepConsole = nullptr;
 
+// While no request is pending, the console's own work at a step start (it
+// reads the keyboard now and then) is done once every this many steps.
+constexpr int kStepsPerHook = 32;
+
 // Installed at step 130: the keyboard's control requests are taken at the
 // start of every step.
 void takeRequestsAtStep() { stepConsole->takeRequests(); }
@@ -136,7 +140,7 @@ int runProgram(Console& console, TextFile& files, ProgramEnvironment& environmen
   stepConsole = &console;
   Steps::setHook(nullptr);
   Steps::begin(130);
-  Steps::setHook(&takeRequestsAtStep);
+  Steps::setHook(&takeRequestsAtStep, &console.requests(), kStepsPerHook);
   Ending ending = run.conversion();
   Steps::setHook(nullptr);
   run.commonEnd(ending);

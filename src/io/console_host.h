@@ -2,31 +2,15 @@
 // keyboard and a real terminal's screen. Tests replace each of them.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <string_view>
 
+#include "io/control_requests.h"
 #include "io/text.h"
 
 namespace t2a {
 
 class ScreenModel;
-
-// The keyboard control requests. Set at any moment (a key, or a signal
-// handler: the members are lock-free atomics), taken by the step machinery at
-// the start of a step.
-struct ControlRequests {
-  std::atomic<int> stop{0};
-  std::atomic<int> pause{0};
-  std::atomic<int> printerEcho{0};
-  std::atomic<int> terminate{0};  // SIGTERM, SIGHUP: end without a key wait
-
-  bool any() const noexcept {
-    return (stop.load(std::memory_order_relaxed) | pause.load(std::memory_order_relaxed) |
-            printerEcho.load(std::memory_order_relaxed) |
-            terminate.load(std::memory_order_relaxed)) != 0;
-  }
-};
 
 // The standard streams of the process.
 class ConsoleHost {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "io/control_requests.h"
+
 namespace t2a {
 
 // 0 means no step. Compared and printed as a 32-bit signed value.
@@ -12,15 +14,20 @@ using StepNumber = std::int32_t;
 
 class Steps {
  public:
-  // Called at the start of every step, before its first operation; the
-  // control folder installs one that takes the keyboard's stop, pause and
+  // Called at the start of a step, before its first operation; the control
+  // folder installs one that takes the keyboard's stop, pause and
   // printer-echo requests. It may throw.
   using Hook = void (*)();
 
-  // Starts step `step`: it becomes the running step, then the hook runs.
+  // Starts step `step`: it becomes the running step, then the hook runs when
+  // a watched request is pending, and in any case once every `interval`
+  // steps (for the work it does now and then, such as reading the keyboard).
+  // The test for a pending request is a few loads, so a step costs almost
+  // nothing while no request is pending.
   static void begin(StepNumber step) {
     current_ = step;
-    if (hook_ != nullptr) hook_();
+    if (hook_ == nullptr) return;
+    if (--countdown_ <= 0 || (watched_ != nullptr && watched_->any())) runHook();
   }
 
   // Makes `step` the running step again without starting it anew, as when
@@ -29,12 +36,27 @@ class Steps {
 
   static StepNumber current() noexcept { return current_; }
 
-  static void setHook(Hook hook) noexcept { hook_ = hook; }
+  // Without `watched` the hook runs at the start of every step.
+  static void setHook(Hook hook, const ControlRequests* watched = nullptr,
+                      int interval = 1) noexcept {
+    hook_ = hook;
+    watched_ = watched;
+    interval_ = watched == nullptr || interval < 1 ? 1 : interval;
+    countdown_ = interval_;
+  }
   static Hook hook() noexcept { return hook_; }
 
  private:
+  static void runHook() {
+    countdown_ = interval_;
+    hook_();
+  }
+
   static inline StepNumber current_ = 0;
   static inline Hook hook_ = nullptr;
+  static inline const ControlRequests* watched_ = nullptr;
+  static inline int interval_ = 1;
+  static inline int countdown_ = 1;
 };
 
 // Runs called steps (the digit sum) on behalf of the running step, and makes
