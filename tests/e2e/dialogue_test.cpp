@@ -90,6 +90,8 @@ struct TailCase {
   std::string expectedAfterTitle;
 };
 
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.label; }
+
 class CommandTail : public testing::TestWithParam<TailCase> {};
 
 TEST_P(CommandTail, ChoosesNameAndSwitch) {
