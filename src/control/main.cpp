@@ -2,36 +2,28 @@
 // conversion. The exit status is always 0.
 #include <signal.h>
 
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "control/program.h"
-#include "io/clock.h"
 #include "io/console.h"
-#include "io/posix_console_host.h"
 #include "io/posix_host_files.h"
-#include "io/stream_keyboard.h"
+#include "io/process_console.h"
 #include "io/text_file.h"
 
 namespace {
 
 class ProcessEnvironment : public t2a::ProgramEnvironment {
  public:
-  ProcessEnvironment(t2a::ConsoleHost& host, t2a::Keyboard& keyboard)
-      : host_(host), keyboard_(keyboard) {}
+  explicit ProcessEnvironment(t2a::ProcessConsole& process) : process_(process) {}
 
-  void writeStandardOutput(std::string_view bytes) override { host_.writeOutput(bytes); }
-  void waitForAnyKey() override {
-    t2a::pauseMilliseconds(100);
-    keyboard_.flushKeys();
-    while (keyboard_.nextKey(-1).empty() && !keyboard_.exhausted()) {
-    }
+  void writeStandardOutput(std::string_view bytes) override {
+    process_.host().writeOutput(bytes);
   }
-  void restoreTerminal() override {}
+  void waitForAnyKey() override { process_.waitAnyKey(); }
+  void restoreTerminal() override { process_.restoreTerminal(); }
 
  private:
-  t2a::ConsoleHost& host_;
-  t2a::Keyboard& keyboard_;
+  t2a::ProcessConsole& process_;
 };
 
 }  // namespace
@@ -39,14 +31,11 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
 int main(int argc, char** argv) try {
   // A closed standard output must not end the run before its files are closed.
   signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  t2a::PosixConsoleHost host;
-  t2a::StreamKeyboard keyboard(host);
-  t2a::Console console(host, keyboard, nullptr, arguments);
+  std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole(argc, argv);
   t2a::PosixHostFiles hostFiles;
   t2a::TextFile files(hostFiles);
-  ProcessEnvironment environment(host, keyboard);
-  return t2a::runProgram(console, files, environment);
+  ProcessEnvironment environment(*process);
+  return t2a::runProgram(process->console(), files, environment);
 } catch (...) {
   // Whatever happens outside the run itself, the exit status stays 0.
   return 0;
