@@ -3,6 +3,11 @@
 // and off through the two-line check, the field cutter and the block writer.
 // A Failure is an expected outcome; anything else escaping, a crash, or a
 // block of the wrong shape is a fault.
+//
+// With clang:  CXX=clang++ cmake -S . -B build-fuzz -DTLE2AMSAT_FUZZ=ON
+//              cmake --build build-fuzz --target t2a_convert_fuzz
+//              build-fuzz/tests/t2a_convert_fuzz -max_len=400 <corpus folder>
+// Without it, fuzz_replay_test.cpp runs the target over seeded inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
