@@ -71,7 +71,7 @@ void onRequestSignal(int signal) {
 void onEndingSignal(int signal) {
   PosixTerminal::restore();
   // SA_RESETHAND has put the default action back; SA_NODEFER lets it come now.
-  raise(signal);
+  ::raise(signal);
 }
 
 void install(int signal, void (*handler)(int), int flags) {

@@ -47,12 +47,17 @@ int VtermScreen::cellWidth(int row, int column) const {
 }
 
 std::string VtermScreen::rowText(int row) const {
+  std::string text = rowCells(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string VtermScreen::rowCells(int row) const {
   std::string text;
   for (int column = 1; column <= columns_; ++column) {
     const char32_t c = codePoint(row, column);
     text += utf8(c == 0 ? U' ' : c);
   }
-  text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 

@@ -27,6 +27,8 @@ class VtermScreen {
   int cellWidth(int row, int column) const;
   // The row as UTF-8, blanks at its end removed; never-written cells are blanks.
   std::string rowText(int row) const;
+  // The row as UTF-8, every cell of it.
+  std::string rowCells(int row) const;
   // The whole screen, one rowText per line, for failure messages.
   std::string dump() const;
   int cursorRow() const;

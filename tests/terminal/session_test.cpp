@@ -1,0 +1,344 @@
+// Whole runs of the real program on a pseudo-terminal, its output shown in
+// libvterm: what the user sees (cells and cursor), the keys they press, and
+// the terminal's modes after every way the program ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "terminal/support/pty_session.h"
+
+namespace t2a {
+namespace {
+
+namespace fs = std::filesystem;
+using termtest::PtySession;
+using termtest::VtermScreen;
+
+constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by TARNO";
+constexpr std::string_view kPrompt = "Source filename in full: ";
+constexpr std::string_view kChecksumQuestion = "Do you want Amsat-format checksums on the output ? (Y/N) ";
+constexpr std::string_view kResultsQuestion = "Do you want to see the results on the screen Y or N ";
+constexpr std::string_view kCountLabel = "Processing data, please QRX.  Records processed: ";
+constexpr std::string_view kEndWait = "Hit any key to return to system";
+
+// xterm's keys.
+constexpr std::string_view kLeft = "\033[D";
+constexpr std::string_view kHome = "\033[H";
+constexpr std::string_view kIns = "\033[2~";
+constexpr std::string_view kBackspace = "\177";
+constexpr std::string_view kF1 = "\033OP";
+constexpr std::string_view kCtrlC = "\003";
+
+using Record = std::array<std::string, 3>;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The two-line check digit: the digits of the first 68 characters, each
+// "-" counting 1, modulo 10.
+std::string withCheckDigit(std::string line, int offset = 0) {
+  int sum = 0;
+  for (std::size_t i = 0; i < 68; ++i) {
+    if (line[i] >= '0' && line[i] <= '9') sum += line[i] - '0';
+    if (line[i] == '-') sum += 1;
+  }
+  line[68] = static_cast<char>('0' + (sum + offset) % 10);
+  return line;
+}
+
+// The records of the bundled example whose element lines have 69
+// characters, their check digits made right.
+std::vector<Record> goodRecords() {
+  std::istringstream in(readFile(fs::path(T2A_SOURCE_DIR) / "examples" / "amateur.tle"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  std::vector<Record> records;
+  for (std::size_t i = 0; i + 2 < lines.size(); i += 3) {
+    if (lines[i + 1].size() != 69 || lines[i + 2].size() != 69) continue;
+    records.push_back({lines[i], withCheckDigit(lines[i + 1]), withCheckDigit(lines[i + 2])});
+  }
+  return records;
+}
+
+// `count` records, those with a true entry in `flagged` carrying a wrong
+// check digit in line 1.
+std::string sourceText(int count, const std::vector<bool>& flagged = {}) {
+  const std::vector<Record> records = goodRecords();
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    Record record = records[static_cast<std::size_t>(i) % records.size()];
+    record[0] = "SAT-" + std::to_string(i + 1);
+    if (static_cast<std::size_t>(i) < flagged.size() && flagged[static_cast<std::size_t>(i)]) {
+      record[1] = withCheckDigit(record[1], 1);
+    }
+    for (const std::string& line : record) text += line + "\r\n";
+  }
+  return text;
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("t2a_session_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void writeSource(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+
+  std::unique_ptr<PtySession> start(std::vector<std::string> arguments, int rows = 25,
+                                    int columns = 80) {
+    return std::make_unique<PtySession>(
+        PtySession::Options{std::move(arguments), dir, rows, columns});
+  }
+
+  // The title on the cleared screen is the sign that the program runs on
+  // the terminal at all.
+  static void expectTitle(PtySession& session) {
+    ASSERT_TRUE(session.waitForText(kTitle))
+        << "no title on the screen: is the program built with its terminal console?\n"
+        << session.screen().dump();
+  }
+
+  // The program ends with status 0 and leaves the terminal's modes as it
+  // found them.
+  static void expectCleanEnd(PtySession& session) {
+    const auto status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end\n" << session.screen().dump();
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(termtest::sameModes(session.modesNow(), session.modesAtStart()))
+        << "terminal modes not restored";
+  }
+
+  // The end-of-program wait empties the keyboard's buffer after its text
+  // shows, so a key typed too early is dropped: press until the program ends.
+  static void pressKeyToEnd(PtySession& session) {
+    ASSERT_TRUE(session.waitForText(kEndWait)) << session.screen().dump();
+    for (int i = 0; i < 50 && !session.waitForExit(200).has_value(); ++i) session.type("x");
+  }
+
+  static std::string cells(const VtermScreen& screen, int row, int column, int count) {
+    std::string text;
+    for (int c = column; c < column + count; ++c) {
+      const char32_t code = screen.codePoint(row, c);
+      text += termtest::utf8(code == 0 ? U' ' : code);
+    }
+    return text;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
+  auto session = start({});
+  expectTitle(*session);
+  ASSERT_TRUE(session->waitForText(kPrompt));
+  const VtermScreen& screen = session->screen();
+  EXPECT_EQ(screen.rowText(1), "");
+  EXPECT_EQ(screen.rowText(2), kTitle);
+  const int promptRow = session->rowWith(kPrompt);
+  EXPECT_EQ(screen.rowText(promptRow), std::string(kPrompt.substr(0, kPrompt.size() - 1)));
+  EXPECT_EQ(screen.cursorRow(), promptRow);
+  EXPECT_EQ(screen.cursorColumn(), static_cast<int>(kPrompt.size()) + 1);
+  session->type(kCtrlC);
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session);
+}
+
+// The count goes at column 50 of its row; after 12 records it shows " 12 ".
+class CountTest : public SessionTest, public ::testing::WithParamInterface<std::array<int, 2>> {};
+
+TEST_P(CountTest, CountAtColumn50) {
+  const auto [rows, columns] = GetParam();
+  writeSource("TWELVE.TLE", sourceText(12));
+  auto session = start({"twelve.tle", "/NCS"}, rows, columns);
+  expectTitle(*session);
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  const int countRow = session->rowWith(kCountLabel);
+  ASSERT_NE(countRow, 0) << session->screen().dump();
+  EXPECT_EQ(cells(session->screen(), countRow, 1, static_cast<int>(kCountLabel.size())), kCountLabel);
+  EXPECT_EQ(cells(session->screen(), countRow, 50, 4), " 12 ");
+  EXPECT_EQ(session->rowWith("All done"), countRow + 1);
+  session->type("n");
+  expectCleanEnd(*session);
+  EXPECT_TRUE(fs::exists(dir / "AMSAT.KEP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CountTest,
+                         ::testing::Values(std::array<int, 2>{25, 80}, std::array<int, 2>{30, 100}),
+                         [](const auto& info) {
+                           return std::to_string(info.param[1]) + "x" + std::to_string(info.param[0]);
+                         });
+
+// Flag messages scroll the text area; each count is written at the count's
+// saved place, row 5 (the title on row 2, two empty rows, then the count
+// line), whatever has scrolled into that row since, and then moves up with
+// the text. Row R is never touched.
+TEST_P(CountTest, FlagMessagesScrollWhileTheCountStays) {
+  const auto [rows, columns] = GetParam();
+  const int records = 40;
+  writeSource("FLAGS.TLE", sourceText(records, std::vector<bool>(records, true)));
+  auto session = start({"flags.tle", "/NCS"}, rows, columns);
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  const VtermScreen& screen = session->screen();
+  // One flag message after each count, and "All done" after the last one.
+  for (int row = 1; row <= 4; ++row) {
+    EXPECT_EQ(cells(screen, row, 50, 4), " " + std::to_string(36 + row) + " ") << screen.dump();
+  }
+  EXPECT_EQ(session->rowWith("Records processed:"), 0) << "the count's line has scrolled away";
+  EXPECT_EQ(screen.rowText(rows - 3), "checksum error in SAT-40 - flagged");
+  EXPECT_EQ(screen.rowText(rows - 2), "All done");
+  EXPECT_EQ(screen.rowText(rows - 1), kResultsQuestion.substr(0, kResultsQuestion.size() - 1));
+  EXPECT_EQ(screen.rowText(rows), "") << "row R stays out of the scrolling";
+  EXPECT_EQ(screen.cursorRow(), rows - 1);
+  session->type("n");
+  expectCleanEnd(*session);
+}
+
+TEST_F(SessionTest, PromptEditedIntoTheIntendedName) {
+  writeSource("AMATEUR.TLE", readFile(fs::path(T2A_SOURCE_DIR) / "examples" / "amateur.tle"));
+  auto session = start({});
+  expectTitle(*session);
+  ASSERT_TRUE(session->waitForText(kPrompt));
+  const int row = session->rowWith(kPrompt);
+  const auto lineIs = [&](std::string_view typed) {
+    return [&, typed](const VtermScreen& screen) {
+      return screen.rowText(row) == std::string(kPrompt) + std::string(typed);
+    };
+  };
+  session->type("garbage");
+  ASSERT_TRUE(session->waitUntil(lineIs("garbage")));
+  session->type("\033");  // Esc alone: the whole line goes
+  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) {
+    return s.rowText(row) == kPrompt.substr(0, kPrompt.size() - 1);
+  })) << session->screen().dump();
+  session->type("teur.tlX");
+  session->type(kLeft);
+  session->type("e");  // overwrites the X
+  session->type(kHome);
+  session->type(kIns);
+  ASSERT_TRUE(session->waitUntil([](const VtermScreen& s) {
+    return s.cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK;
+  })) << "insert mode shows a block cursor";
+  session->type("amX");
+  session->type(kBackspace);
+  session->type("a");
+  ASSERT_TRUE(session->waitUntil(lineIs("amateur.tle"))) << session->screen().dump();
+  EXPECT_EQ(session->screen().cursorColumn(), static_cast<int>(kPrompt.size()) + 4);
+  session->type("\r");
+  ASSERT_TRUE(session->waitForText(kChecksumQuestion)) << session->screen().dump();
+  EXPECT_EQ(session->screen().cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE)
+      << "overwrite again after the entry";
+  session->type(kF1);  // not "Y": no checksums
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  session->type("n");
+  expectCleanEnd(*session);
+  EXPECT_EQ(readFile(dir / "AMSAT.KEP"),
+            readFile(fs::path(T2A_SOURCE_DIR) / "examples" / "amateur.ncs.kep"));
+}
+
+// A prompt of 25 characters and a name of 55 fill the row exactly; Enter
+// moves to the next row only, with no empty row before the next output.
+TEST_F(SessionTest, FullRowAndLineEndLeaveNoEmptyRow) {
+  auto session = start({});
+  expectTitle(*session);
+  ASSERT_TRUE(session->waitForText(kPrompt));
+  const int row = session->rowWith(kPrompt);
+  const std::string name = "N" + std::string(50, 'x') + ".TLE";
+  ASSERT_EQ(kPrompt.size() + name.size(), 80u);
+  session->type(name + "\r");
+  ASSERT_TRUE(session->waitForText(kChecksumQuestion)) << session->screen().dump();
+  EXPECT_EQ(session->screen().rowText(row), std::string(kPrompt) + name);
+  EXPECT_EQ(session->rowWith(kChecksumQuestion), row + 1) << session->screen().dump();
+  session->type(kCtrlC);
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session);
+}
+
+TEST_F(SessionTest, CtrlCAtTheChecksumQuestionBreaksAndWaitsForAKey) {
+  writeSource("AMATEUR.TLE", sourceText(3));
+  auto session = start({"amateur.tle"});
+  expectTitle(*session);
+  ASSERT_TRUE(session->waitForText(kChecksumQuestion));
+  session->type(kCtrlC);
+  ASSERT_TRUE(session->waitForText(kEndWait)) << session->screen().dump();
+  const VtermScreen& screen = session->screen();
+  const int waitRow = session->rowWith(kEndWait);
+  EXPECT_EQ(screen.rowText(waitRow - 1), std::string(kChecksumQuestion) + "*Break*");
+  EXPECT_FALSE(session->waitForExit(300).has_value()) << "the program waits for a key";
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session);
+}
+
+// The name line holds ESC and a clear-screen command; the skip message shows
+// it as glyphs and the screen is not cleared.
+TEST_F(SessionTest, EscInANameIsDrawnAsAGlyph) {
+  Record record = goodRecords().front();
+  record[0] = "EVIL\033[2J\033[1;1HSAT";
+  record[2].pop_back();  // 68 characters: the record is skipped with its name
+  writeSource("EVIL.TLE", record[0] + "\r\n" + record[1] + "\r\n" + record[2] + "\r\n");
+  auto session = start({"evil.tle", "/NCS"});
+  expectTitle(*session);
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  EXPECT_NE(session->rowWith("Unable to checksum EVIL\u2190[2J\u2190[1;1HSAT - skipping it"), 0)
+      << session->screen().dump();
+  EXPECT_EQ(session->screen().rowText(2), kTitle) << "the screen was not cleared";
+  session->type("n");
+  expectCleanEnd(*session);
+}
+
+// Requests from outside: SIGINT is a stop (with the key wait), SIGTERM and
+// SIGHUP end at once; a fatal signal still restores the terminal.
+TEST_F(SessionTest, SigintIsAStop) {
+  writeSource("A.TLE", sourceText(3));
+  auto session = start({"a.tle"});
+  ASSERT_TRUE(session->waitForText(kChecksumQuestion));
+  session->signal(SIGINT);
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session);
+}
+
+class EndingSignalTest : public SessionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignalTest, EndsWithoutAKeyWaitAndRestores) {
+  writeSource("A.TLE", sourceText(3));
+  auto session = start({"a.tle"});
+  ASSERT_TRUE(session->waitForText(kChecksumQuestion));
+  session->signal(GetParam());
+  expectCleanEnd(*session);
+  EXPECT_EQ(session->rowWith(kEndWait), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP));
+
+TEST_F(SessionTest, FatalSignalRestoresTheTerminal) {
+  auto session = start({});
+  ASSERT_TRUE(session->waitForText(kPrompt));
+  session->signal(SIGSEGV);
+  EXPECT_FALSE(session->waitForExit().has_value());
+  EXPECT_EQ(session->endSignal(), SIGSEGV) << "the default action follows";
+  EXPECT_TRUE(termtest::sameModes(session->modesNow(), session->modesAtStart()));
+}
+
+}  // namespace
+}  // namespace t2a
