@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,6 +13,10 @@
 #include "io/failure.h"
 #include "io/file_name.h"
 #include "io/host_files.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace t2a {
 
@@ -213,6 +219,10 @@ std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entr
 // ---------------------------------------------------------------------------
 // Channels.
 
+// The bytes that end a run of ordinary bytes within an item.
+template <char... Stops>
+struct StopBytes {};
+
 struct FileChannel {
   enum class Mode { kReading, kWriting };
 
@@ -328,15 +338,38 @@ struct TextFile::Channels {
 
   // --- reading items ---
 
+  // Appends the bytes from the current position up to the first stop byte
+  // in the block, or up to the block's end, and leaves the position there.
+  template <char... Stops>
+  static void appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops);
+
   void collectQuoted(FileChannel& c, Text& raw);
-  void collectUnquoted(FileChannel& c, Text& raw, int byte);
+  void collectUnquoted(FileChannel& c, Text& raw);
 
   // --- writing bytes ---
 
-  void putByte(int channel, char byte) {
-    FileChannel& c = *slots[channel];
-    if (c.fill == c.buffer.size()) writeBlock(channel, false);
-    c.buffer[c.fill++] = byte;
+  // Bytes go into the block buffer; a full buffer is written as a block only
+  // when the next byte needs its room.
+  void putBytes(int channel, std::string_view bytes) {
+    while (!bytes.empty()) {
+      FileChannel& c = *slots[channel];
+      if (c.fill == c.buffer.size()) writeBlock(channel, false);
+      const size_t n = std::min(bytes.size(), c.buffer.size() - c.fill);
+      std::memcpy(c.buffer.data() + c.fill, bytes.data(), n);
+      c.fill += n;
+      bytes.remove_prefix(n);
+    }
+  }
+
+  void putBlanks(int channel, int n) {
+    while (n > 0) {
+      FileChannel& c = *slots[channel];
+      if (c.fill == c.buffer.size()) writeBlock(channel, false);
+      const size_t run = std::min(static_cast<size_t>(n), c.buffer.size() - c.fill);
+      std::memset(c.buffer.data() + c.fill, ' ', run);
+      c.fill += run;
+      n -= static_cast<int>(run);
+    }
   }
 
   // Writes the waiting bytes as one block, cutting the file to length 0
@@ -392,32 +425,82 @@ void appendRaw(Text& raw, int byte) {
   raw.push_back(static_cast<char>(byte));
 }
 
-// Stage 2: the item from its raw text.
-Text trimRaw(const Text& raw) {
+// Stage 2: the item from its raw text, in place.
+void trimRaw(Text& raw) {
   size_t start = raw.find_first_not_of(" \t\n");
-  if (start == Text::npos) return Text();
-  if (raw[start] == '"') {
-    size_t end = raw.find('"', start + 1);
-    return raw.substr(start + 1, end == Text::npos ? Text::npos : end - start - 1);
+  if (start == Text::npos) {
+    raw.clear();
+    return;
   }
-  size_t end = std::min(raw.find(',', start), raw.size());
-  while (end > start && raw[end - 1] == ' ') --end;
-  return raw.substr(start, end - start);
+  size_t end;
+  if (raw[start] == '"') {
+    ++start;
+    end = std::min(raw.find('"', start), raw.size());
+  } else {
+    end = std::min(raw.find(',', start), raw.size());
+    while (end > start && raw[end - 1] == ' ') --end;
+  }
+  raw.resize(end);
+  raw.erase(0, start);
 }
 
+// The number of bytes from `data` before the first of the stop bytes, or
+// `size` when none of them comes.
+template <char... Stops>
+size_t runLength(StopBytes<Stops...>, const char* data, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
+      return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  while (i < size && ((data[i] != Stops) && ...)) ++i;
+  return i;
+}
+
+// Unquoted items end at a comma, an LF or a CR; quoted ones at the closing
+// quote. Zero bytes are dropped from both, and the end-of-data mark ends the
+// data.
+constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
+constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
+
 }  // namespace
+
+template <char... Stops>
+void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops) {
+  const char* begin = c.buffer.data() + c.position;
+  const size_t run = runLength(stops, begin, c.fill - c.position);
+  const size_t room = static_cast<size_t>(kMaxTextLength) - raw.size();
+  if (run > room) {
+    // As if the byte after the room were taken and refused.
+    raw.append(begin, room);
+    c.position += room + 1;
+    raise(errc::kIllegalFunctionCall);
+  }
+  raw.append(begin, run);
+  c.position += run;
+}
 
 // Collects the raw text of one quoted item; `raw` holds the opening quote.
 // After the closing quote and its blanks, a comma, a CR with one LF right
 // after it, or one LF alone ends the item; any other byte is given back.
 void TextFile::Channels::collectQuoted(FileChannel& c, Text& raw) {
   int byte;
-  while ((byte = takeByte(c)) != kEndOfData) {
+  for (;;) {
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    appendRun(c, raw, kQuotedStops);
+    if (c.position == c.fill) continue;
+    byte = takeByte(c);
+    if (byte == kEndOfData) return;
     if (byte == 0) continue;
     appendRaw(raw, byte);
-    if (byte == '"') break;
+    break;
   }
-  if (byte == kEndOfData) return;
   do {
     byte = takeByte(c);
   } while (byte == ' ');
@@ -430,18 +513,22 @@ void TextFile::Channels::collectQuoted(FileChannel& c, Text& raw) {
   giveBack(c);
 }
 
-// Collects the raw text of one unquoted item, starting with `byte`. A comma
-// or an LF ends the item and is consumed alone; a CR ends it and takes one LF
-// right after it along. Zero bytes are dropped.
-void TextFile::Channels::collectUnquoted(FileChannel& c, Text& raw, int byte) {
-  for (; byte != kEndOfData; byte = takeByte(c)) {
-    if (byte == ',' || byte == kLineFeed) return;
+// Collects the raw text of one unquoted item. A comma or an LF ends the item
+// and is consumed alone; a CR ends it and takes one LF right after it along.
+// Zero bytes are dropped.
+void TextFile::Channels::collectUnquoted(FileChannel& c, Text& raw) {
+  for (;;) {
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    appendRun(c, raw, kUnquotedStops);
+    if (c.position == c.fill) continue;
+    int byte = takeByte(c);
+    if (byte == kEndOfData) return;
+    if (byte == 0) continue;
     if (byte == kCarriageReturn) {
       byte = takeByte(c);
       if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
-      return;
     }
-    if (byte != 0) appendRaw(raw, byte);
+    return;
   }
 }
 
@@ -475,9 +562,11 @@ Text TextFile::readItem(int channel) {
       raw.push_back('"');
       channels_->collectQuoted(c, raw);
     } else {
-      channels_->collectUnquoted(c, raw, byte);
+      Channels::giveBack(c);
+      channels_->collectUnquoted(c, raw);
     }
-    return trimRaw(raw);
+    trimRaw(raw);
+    return raw;
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }
@@ -494,21 +583,20 @@ bool TextFile::atEnd(int channel) {
 void TextFile::write(int channel, std::string_view text) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
-  for (char byte : text) channels_->putByte(channel, byte);
+  channels_->putBytes(channel, text);
 }
 
 void TextFile::writeBlanks(int channel, std::int16_t n) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   if (n <= 0) return;
-  for (int i = 0; i < n % 255; ++i) channels_->putByte(channel, ' ');
+  channels_->putBlanks(channel, n % 255);
 }
 
 void TextFile::endLine(int channel) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
-  channels_->putByte(channel, kCarriageReturn);
-  channels_->putByte(channel, kLineFeed);
+  channels_->putBytes(channel, "\r\n");
 }
 
 void TextFile::closeAll() {

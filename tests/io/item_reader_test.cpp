@@ -1,6 +1,7 @@
 // Item reading and the end test: source bytes in, items out.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,142 @@ TEST_F(ItemReaderTest, LongQuotedItemRaises5) {
 TEST_F(ItemReaderTest, LineOfZeroBytesIsNotCounted) {
   openWith(std::string(40000, '\0') + "A\r\n");
   EXPECT_EQ(files_.readItem(1), "A");
+}
+
+// The item rules applied one byte at a time to a whole source, as the
+// reference the block reader must match: every item (or the code a read
+// raised) and every end test, in order.
+class ByteByByteItems {
+ public:
+  explicit ByteByByteItems(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  // Items and end tests alternately, "!code" for a raised read, up to the end.
+  Items readAll() {
+    Items log;
+    while (!atEnd()) {
+      log.push_back(atEnd() ? "end" : "more");
+      std::string item;
+      ErrorCode code = failureCodeOf([&] { item = readItem(); });
+      log.push_back(code == 0 ? item : "!" + std::to_string(code));
+    }
+    return log;
+  }
+
+ private:
+  static constexpr int kEnd = -1;
+
+  int take() {
+    if (ended_ || position_ == bytes_.size() || bytes_[position_] == '\x1A') {
+      ended_ = true;
+      return kEnd;
+    }
+    return static_cast<unsigned char>(bytes_[position_++]);
+  }
+  void giveBack() { --position_; }
+  bool atEnd() {
+    if (take() == kEnd) return true;
+    giveBack();
+    return false;
+  }
+  static void append(std::string& raw, int byte) {
+    if (raw.size() >= 32767) raise(errc::kIllegalFunctionCall);
+    raw.push_back(static_cast<char>(byte));
+  }
+  // Consumes the LF right after a CR, if there is one.
+  void afterCarriageReturn() {
+    int byte = take();
+    if (byte != kEnd && byte != '\n') giveBack();
+  }
+  std::string readItem() {
+    int byte;
+    do {
+      byte = take();
+      if (byte == kEnd) raise(errc::kInputPastEndOfFile);
+    } while (byte == ' ');
+    std::string raw;
+    if (byte == '"') {
+      raw = "\"";
+      while ((byte = take()) != kEnd) {
+        if (byte == 0) continue;
+        append(raw, byte);
+        if (byte == '"') break;
+      }
+      if (byte != kEnd) {
+        do byte = take();
+        while (byte == ' ');
+        if (byte == '\r') afterCarriageReturn();
+        else if (byte != kEnd && byte != ',' && byte != '\n') giveBack();
+      }
+    } else {
+      for (; byte != kEnd && byte != ',' && byte != '\n'; byte = take()) {
+        if (byte == '\r') {
+          afterCarriageReturn();
+          break;
+        }
+        if (byte != 0) append(raw, byte);
+      }
+    }
+    return trimmed(raw);
+  }
+  static std::string trimmed(const std::string& raw) {
+    size_t start = raw.find_first_not_of(" \t\n");
+    if (start == std::string::npos) return "";
+    if (raw[start] == '"') {
+      size_t end = raw.find('"', start + 1);
+      return raw.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+    }
+    size_t end = std::min(raw.find(',', start), raw.size());
+    while (end > start && raw[end - 1] == ' ') --end;
+    return raw.substr(start, end - start);
+  }
+
+  std::string bytes_;
+  size_t position_ = 0;
+  bool ended_ = false;
+};
+
+// The same log from the text file.
+Items readLog(TextFile& files) {
+  Items log;
+  while (!files.atEnd(1)) {
+    log.push_back(files.atEnd(1) ? "end" : "more");
+    std::string item;
+    ErrorCode code = failureCodeOf([&] { item = files.readItem(1); });
+    log.push_back(code == 0 ? item : "!" + std::to_string(code));
+  }
+  return log;
+}
+
+TEST_F(ItemReaderTest, RandomSourcesGiveTheByteByByteItems) {
+  // Few ordinary bytes and many special ones, so that items, quotes, line
+  // ends and zero bytes meet block ends in every combination.
+  const std::string alphabet = std::string("AB \t,\"\r\n\r\n", 10) + std::string(1, '\0');
+  std::mt19937 random(4);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(std::uniform_int_distribution<size_t>(0, 1600)(random), 'A');
+    for (char& byte : bytes) {
+      byte = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    }
+    if (round % 10 == 9) bytes[bytes.size() / 2] = '\x1A';
+    std::string label = "SRC" + std::to_string(round) + ".TXT";
+    dir_.writeFile(label, bytes);
+    files_.openForReading(1, label);
+    ASSERT_EQ(readLog(files_), ByteByByteItems(bytes).readAll()) << "round " << round;
+    files_.closeAll();
+  }
+}
+
+TEST_F(ItemReaderTest, ReadingGoesOnAfterTheRefusedByteOfALongItem) {
+  // Refused at the 32768th byte of a raw text, whether it comes in a run of
+  // ordinary bytes, as a blank or as the closing quote.
+  for (const std::string& bytes :
+       {std::string(32770, 'Q') + ",X\r\n", std::string(32767, 'Q') + "  Y\r\nZ",
+        "\"" + std::string(32766, 'Q') + "\"\"W\r\n", "\"" + std::string(32767, 'Q') + "\"V"}) {
+    dir_.writeFile("LONG.TXT", bytes);
+    files_.openForReading(1, "LONG.TXT");
+    EXPECT_EQ(readLog(files_), ByteByByteItems(bytes).readAll());
+    files_.closeAll();
+  }
 }
 
 TEST_F(ItemReaderTest, ExhaustedMemoryRaises14) {
