@@ -107,9 +107,10 @@ class SessionTest : public ::testing::Test {
   }
 
   std::unique_ptr<PtySession> start(std::vector<std::string> arguments, int rows = 25,
-                                    int columns = 80) {
-    return std::make_unique<PtySession>(
-        PtySession::Options{std::move(arguments), dir, rows, columns});
+                                    int columns = 80, std::string path = {}) {
+    PtySession::Options options{std::move(arguments), dir, rows, columns, {}, {}};
+    if (!path.empty()) options.environment.emplace_back("PATH", path);
+    return std::make_unique<PtySession>(options);
   }
 
   // The title on the cleared screen is the sign that the program runs on
@@ -338,6 +339,84 @@ TEST_F(SessionTest, FatalSignalRestoresTheTerminal) {
   EXPECT_FALSE(session->waitForExit().has_value());
   EXPECT_EQ(session->endSignal(), SIGSEGV) << "the default action follows";
   EXPECT_TRUE(termtest::sameModes(session->modesNow(), session->modesAtStart()));
+}
+
+// Ctrl+^ holds the run at the start of the next step; a key typed meanwhile
+// is kept, and a second Ctrl+^ lets the run go on with it.
+TEST_F(SessionTest, PauseKeyHoldsTheRunUntilPressedAgain) {
+  writeSource("A.TLE", sourceText(3));
+  auto session = start({"a.tle"});
+  ASSERT_TRUE(session->waitForText(kChecksumQuestion));
+  session->type("\036y");
+  EXPECT_FALSE(session->waitForText("Records processed:", 300)) << "the run goes on while paused";
+  session->type("\036");
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  EXPECT_NE(session->rowWith(std::string(kChecksumQuestion) + "y"), 0);
+  session->type("n");
+  expectCleanEnd(*session);
+}
+
+// Ctrl+_ switches the printer echo on; the spooler found on PATH gets the
+// completed entry and what follows.
+TEST_F(SessionTest, PrinterEchoGoesToTheSpooler) {
+  writeSource("A.TLE", sourceText(3));
+  fs::create_directories(dir / "bin");
+  const fs::path printed = dir / "printed";
+  std::ofstream(dir / "bin" / "lpr") << "#!/bin/sh\nexec /bin/cat >> '" << printed.string() << "'\n";
+  fs::permissions(dir / "bin" / "lpr", fs::perms::owner_all);
+  auto session = start({}, 25, 80, (dir / "bin").string());
+  ASSERT_TRUE(session->waitForText(kPrompt));
+  session->type("\037a.tle\r");
+  ASSERT_TRUE(session->waitForText(kChecksumQuestion)) << session->screen().dump();
+  session->type("n");
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  session->type("n");
+  expectCleanEnd(*session);
+  const std::string paper = readFile(printed);
+  EXPECT_EQ(paper.substr(0, 7), "a.tle\r\n") << paper;
+  EXPECT_NE(paper.find(std::string(kChecksumQuestion) + "n\r\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("All done\r\n"), std::string::npos) << paper;
+}
+
+TEST_F(SessionTest, UnreachablePrinterRaises57) {
+  writeSource("A.TLE", sourceText(3));
+  fs::create_directories(dir / "empty");
+  auto session = start({}, 25, 80, (dir / "empty").string());
+  ASSERT_TRUE(session->waitForText(kPrompt));
+  session->type("\037a.tle\r");
+  ASSERT_TRUE(session->waitForText("Error - terminating, error No  57  in line  280"))
+      << session->screen().dump();
+  expectCleanEnd(*session);
+}
+
+// With the standard output redirected and the input a terminal, the entry
+// is echoed on the terminal while it is typed and goes to the output once
+// complete.
+TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
+  writeSource("A.TLE", sourceText(3));
+  PtySession::Options options{{}, dir, 25, 80, {}, dir / "out"};
+  PtySession session(options);
+  // The cleared terminal shows that the keyboard is in raw mode: keys typed
+  // before that would meet the terminal's own line editing.
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
+    return session.output().find("\033[2J") != std::string::npos;
+  }));
+  session.type("a.tl");
+  ASSERT_TRUE(session.waitForText("a.tl")) << session.screen().dump();
+  EXPECT_EQ(session.rowWith(kTitle), 0) << "the dialogue goes to the output, not the terminal";
+  session.type("e\r");
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kChecksumQuestion) == std::string::npos; ++i) {
+    session.waitForExit(50);
+  }
+  session.type("n");
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kResultsQuestion) == std::string::npos; ++i) {
+    session.waitForExit(50);
+  }
+  session.type("n");
+  expectCleanEnd(session);
+  const std::string out = readFile(dir / "out");
+  EXPECT_NE(out.find(std::string(kPrompt) + "a.tle\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\033'), std::string::npos) << "no terminal sequences in the output";
 }
 
 }  // namespace

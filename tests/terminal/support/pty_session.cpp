@@ -52,7 +52,13 @@ PtySession::PtySession(const Options& options) : screen_(options.rows, options.c
     close(master_);
     login_tty(slave_);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (!options.standardOutput.empty()) {
+      const int out = open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+      close(out);
+    }
     setenv("TERM", "xterm", 1);
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/support/vterm_screen.h"
@@ -28,6 +29,8 @@ class PtySession {
     std::filesystem::path directory;  // the program's current directory
     int rows = 25;
     int columns = 80;
+    std::vector<std::pair<std::string, std::string>> environment;  // set for the program
+    std::filesystem::path standardOutput;  // when set, the program's output goes to this file
   };
 
   explicit PtySession(const Options& options);
