@@ -18,6 +18,10 @@
 namespace t2a {
 namespace {
 
+// The short pause before the end-of-program wait empties the keyboard, so a
+// key still held from the last answer does not end it at once.
+constexpr int kEndPauseMs = 100;
+
 // The terminal that shows the screen: the standard output when it is one;
 // with the output redirected and the input a terminal, the controlling
 // terminal (for the line entry's echo); else none (-1).
@@ -97,6 +101,7 @@ PosixProcessConsole::~PosixProcessConsole() {
 
 void PosixProcessConsole::waitAnyKey() {
   console_.flush();
+  pauseMilliseconds(kEndPauseMs);
   keyboard_->flushKeys();
   ControlRequests& requests = console_.requests();
   for (;;) {

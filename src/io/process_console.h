@@ -18,10 +18,10 @@ class ProcessConsole {
   virtual ~ProcessConsole() = default;
   virtual Console& console() = 0;
   virtual ConsoleHost& host() = 0;
-  // The end-of-program wait: the keyboard's buffer emptied, then one key
-  // waited for (not echoed; a control key counts as a key). Returns at once
-  // when no key can come (the input exhausted, the terminal gone) and when
-  // a request to end arrives from outside.
+  // The end-of-program wait: a short pause, the keyboard's buffer emptied,
+  // then one key waited for (not echoed; a control key counts as a key).
+  // Returns at once when no key can come (the input exhausted, the terminal
+  // gone) and when a request to end arrives from outside.
   virtual void waitAnyKey() = 0;
   // Sends what is buffered and puts the terminal back as the program found
   // it (keyboard modes, cursor shape). Safe to call more than once; also
