@@ -1,6 +1,7 @@
 #include "numtext/digits.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "numtext/extended.h"
 #include "numtext/power_of_ten.h"
@@ -26,21 +27,42 @@ int estimateExponent(const Extended& a) {
   return numerator >> 16;
 }
 
+// The two digits of each number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The four digits of v < 10^4, leading zeros included.
+void fourDigits(std::uint32_t v, char* out) {
+  std::memcpy(out, &kDigitPairs[2 * (v / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (v % 100)], 2);
+}
+
+// The eight digits of v < 10^8, leading zeros included.
+void eightDigits(std::uint32_t v, char* out) {
+  fourDigits(v / 10000, out);
+  fourDigits(v % 10000, out + 4);
+}
+
 // The sixteen digits of floor((s + 922 x 2^-64) x 10^16) for 0.1 <= s <
 // 1 - 922 x 2^-64, written into `out`: s is a multiple of 2^-72, so the sum
-// is an exact 72-bit fraction, and each multiplication by ten moves the next
-// digit above bit 72.
+// is an exact 72-bit fraction f, and the digits are those of the integer
+// floor(f x 10^16 / 2^72), the same digits that sixteen multiplications by
+// ten would move above bit 72 one by one.
 void sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   using u128 = unsigned __int128;
   const int shift = static_cast<int>(s.biasedExponent()) - 16446 + 72;  // 5 to 8
   u128 fraction = static_cast<u128>(s.significand()) << shift;
   fraction += static_cast<u128>(kHalfUnitAddend) << 8;
-  const u128 mask = (static_cast<u128>(1) << 72) - 1;
-  for (char& digit : out) {
-    fraction *= 10;
-    digit = static_cast<char>('0' + static_cast<int>(fraction >> 72));
-    fraction &= mask;
-  }
+  constexpr std::uint64_t kTenToSixteen = 10000000000000000u;
+  const auto digits = static_cast<std::uint64_t>((fraction * kTenToSixteen) >> 72);
+  eightDigits(static_cast<std::uint32_t>(digits / 100000000), out.data());
+  eightDigits(static_cast<std::uint32_t>(digits % 100000000), out.data() + 8);
 }
 
 }  // namespace

@@ -91,7 +91,9 @@ Extended Extended::fromDouble(double value) {
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased == 0x7FF) raise(errc::kOverflow);  // never held: an invalid operand
   if (biased == 0) return fromExact(negative, fraction, -1074);
-  return fromExact(negative, fraction | (std::uint64_t{1} << 52), biased - 1075);
+  // A normal double: its 53 bits move to the top, the exponent rebiases.
+  const std::uint64_t significand = (fraction | (std::uint64_t{1} << 52)) << 11;
+  return fromParts(negative, static_cast<std::uint16_t>(biased - 1023 + kBias), significand);
 }
 
 Extended Extended::fromFloat(float value) {
@@ -112,13 +114,38 @@ Extended Extended::fromInt64(std::int64_t value) noexcept {
   return fromExact(negative, magnitude, 0);
 }
 
-Extended Extended::fromUint64(std::uint64_t value) noexcept { return fromExact(false, value, 0); }
+Extended Extended::fromUint64(std::uint64_t value) noexcept {
+  if (value == 0) return Extended();
+  const int shift = std::countl_zero(value);
+  return fromParts(false, static_cast<std::uint16_t>(16446 - shift), value << shift);
+}
 
 Extended operator*(Extended a, Extended b) {
   const bool negative = a.negative_ != b.negative_;
   if (a.isZero() || b.isZero()) return Extended::fromParts(negative, 0, 0);
   const Uint128 product = Uint128{a.significand_} * b.significand_;
   const int exponent = quantumOf(a.exponent_) + quantumOf(b.exponent_);
+  if (a.exponent_ != 0 && b.exponent_ != 0) {
+    // Two normal operands: the product has 127 or 128 bits; a product of
+    // 127 bits moves up one place, so the high half is the 64 bits kept and
+    // the low half what is dropped. A normal result is rounded here.
+    const int top = static_cast<int>(product >> 127);
+    const Uint128 aligned = top != 0 ? product : product << 1;
+    int biased = exponent + 63 + top + 16446;
+    if (biased >= 1) {
+      std::uint64_t kept = static_cast<std::uint64_t>(aligned >> 64);
+      const std::uint64_t dropped = static_cast<std::uint64_t>(aligned);
+      const std::uint64_t half = std::uint64_t{1} << 63;
+      if (dropped > half || (dropped == half && (kept & 1) != 0)) {
+        if (++kept == 0) {  // the carry made one bit more
+          kept = half;
+          ++biased;
+        }
+      }
+      if (biased > 32766) raise(errc::kOverflow);
+      return Extended::fromParts(negative, static_cast<std::uint16_t>(biased), kept);
+    }
+  }
   return packExtended(negative, roundToFormat(product, exponent, false, kExtendedFormat));
 }
 
@@ -162,6 +189,25 @@ bool operator<(Extended a, Extended b) noexcept {
 }
 
 double Extended::toDouble() const {
+  if (exponent_ >= 16446 - 11 - 1074) {
+    // A normal double, if any: 53 of the 64 bits are kept.
+    std::uint64_t kept = significand_ >> 11;
+    const std::uint64_t dropped = significand_ & 0x7FF;
+    int biased = exponent_ - kBias + 1023;
+    if (dropped > 0x400 || (dropped == 0x400 && (kept & 1) != 0)) {
+      if (++kept == std::uint64_t{1} << 53) {  // the carry made one bit more
+        kept >>= 1;
+        ++biased;
+      }
+    }
+    if (biased > 2046) raise(errc::kOverflow);
+    std::uint64_t bits = (negative_ ? std::uint64_t{1} << 63 : 0) |
+                         (static_cast<std::uint64_t>(biased) << 52) |
+                         (kept & ((std::uint64_t{1} << 52) - 1));
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
   const Rounded r = roundToFormat(significand_, quantumOf(exponent_), false, kDoubleFormat);
   std::uint64_t bits = negative_ ? std::uint64_t{1} << 63 : 0;
   if ((r.significand >> 52) != 0) {
