@@ -94,29 +94,35 @@ std::string FieldTemplate::renderNumber(const DigitString& digits, char letter) 
   }
   const Placed placed = place(rounded);
   const int needed = std::max(placed.p, 0) + (negative ? 1 : 0);
-  if (needed <= before_) return fixedText(placed.digits, placed.p, negative, before_ - needed);
-  if (needed <= before_ + 4) return '%' + fixedText(placed.digits, placed.p, negative, 0);
+  char text[kLongestFixedText];
+  if (needed <= before_) {
+    return std::string(text, fixedText(text, placed.digits, placed.p, negative, before_ - needed));
+  }
+  if (needed <= before_ + 4) {
+    text[0] = '%';
+    return std::string(text, 1 + fixedText(text + 1, placed.digits, placed.p, negative, 0));
+  }
   return '%' + exponentText(digits, letter);
 }
 
-std::string FieldTemplate::fixedText(std::string_view digits, int p, bool negative,
-                                     int spaces) const {
+size_t FieldTemplate::fixedText(char* out, std::string_view digits, int p, bool negative,
+                                int spaces) const {
   const bool leadingZero = p <= 0 && spaces >= 1;
   if (leadingZero) --spaces;
-  std::string text(static_cast<size_t>(spaces), ' ');
-  if (negative) text += '-';
-  if (leadingZero) text += '0';
-  for (int i = 0; i < p; ++i) text += digitAt(digits, static_cast<size_t>(i));
-  if (!hasPoint_) return text;
-
-  text += '.';
-  const int zeros = p < 0 ? std::min(-p, decimals_) : 0;
-  text.append(static_cast<size_t>(zeros), '0');
-  const size_t used = static_cast<size_t>(std::max(p, 0));
-  for (int i = zeros; i < decimals_; ++i) {
-    text += digitAt(digits, used + static_cast<size_t>(i - zeros));
+  char* next = std::fill_n(out, spaces, ' ');
+  if (negative) *next++ = '-';
+  if (leadingZero) *next++ = '0';
+  for (int i = 0; i < p; ++i) *next++ = digitAt(digits, static_cast<size_t>(i));
+  if (hasPoint_) {
+    *next++ = '.';
+    const int zeros = p < 0 ? std::min(-p, decimals_) : 0;
+    next = std::fill_n(next, zeros, '0');
+    const size_t used = static_cast<size_t>(std::max(p, 0));
+    for (int i = zeros; i < decimals_; ++i) {
+      *next++ = digitAt(digits, used + static_cast<size_t>(i - zeros));
+    }
   }
-  return text;
+  return static_cast<size_t>(next - out);
 }
 
 std::string FieldTemplate::exponentText(const DigitString& digits, char letter) const {

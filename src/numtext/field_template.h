@@ -34,9 +34,12 @@ class FieldTemplate {
   // Steps 2 to 6 of a numeric field for the digits of step 1; `letter` is the
   // exponent letter of the value's kind.
   std::string renderNumber(const DigitString& digits, char letter) const;
-  // The fitting text after `spaces` leading spaces, for the magnitude
-  // 0.digits x 10^p (no digits for zero).
-  std::string fixedText(std::string_view digits, int p, bool negative, int spaces) const;
+  // Room for the longest fitting text, with the "%" of a field too narrow
+  // for it by up to four places.
+  static constexpr int kLongestFixedText = 32;
+  // Writes the fitting text after `spaces` leading spaces, for the magnitude
+  // 0.digits x 10^p (no digits for zero), into `out`; gives its length.
+  size_t fixedText(char* out, std::string_view digits, int p, bool negative, int spaces) const;
   // The exponent form after the "%": B - 1 digits before the point.
   std::string exponentText(const DigitString& digits, char letter) const;
 
