@@ -32,6 +32,7 @@ const DecodeCase kCases[] = {
     {"EnterIsCarriageReturn", {{"\r", 0}}, {key("\r")}},
     {"BackspaceSendsDel", {{"\177", 0}}, {key("\b")}},
     {"CtrlBackslashIsAKey", {{"\034", 0}}, {key("\034")}},
+    {"Utf8BytesAreKeysOneByOne", {{"\xc3\xa9", 0}}, {key("\xc3"), key("\xa9")}},
     {"F1Xterm", {{"\033OP", 0}}, {scan(0x3B)}},
     {"F1LinuxConsole", {{"\033[[A", 0}}, {scan(0x3B)}},
     {"F5LinuxConsole", {{"\033[[E", 0}}, {scan(0x3F)}},

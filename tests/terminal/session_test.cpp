@@ -341,6 +341,32 @@ TEST_F(SessionTest, FatalSignalRestoresTheTerminal) {
   EXPECT_TRUE(termtest::sameModes(session->modesNow(), session->modesAtStart()));
 }
 
+// Ctrl+T shows the function-key line on row R and takes it away again; a
+// line of 255 characters runs on over the rows, and a 256th is refused
+// with the bell.
+TEST_F(SessionTest, FunctionKeyLineAndTheLongestEntry) {
+  auto session = start({});
+  ASSERT_TRUE(session->waitForText(kPrompt));
+  const int row = session->rowWith(kPrompt);
+  session->type("\024");
+  ASSERT_TRUE(session->waitUntil([](const VtermScreen& s) { return !s.rowText(25).empty(); }));
+  EXPECT_NE(session->screen().rowText(25).find("Ins"), std::string::npos);
+  session->type("\024");
+  ASSERT_TRUE(session->waitUntil([](const VtermScreen& s) { return s.rowText(25).empty(); }));
+  const int bellsBefore = session->screen().bells();
+  session->type(std::string(255, 'q') + "zz");
+  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) { return s.bells() >= bellsBefore + 2; }))
+      << "two refused characters, two bells";
+  const std::string all = std::string(kPrompt) + std::string(255, 'q');  // 280 characters
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(session->screen().rowText(row + i), all.substr(80 * i, 80));
+  EXPECT_EQ(session->screen().rowText(row + 3), all.substr(240));
+  EXPECT_EQ(session->screen().cursorRow(), row + 3);
+  EXPECT_EQ(session->screen().cursorColumn(), 41);
+  session->type(kCtrlC);
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session);
+}
+
 // Ctrl+^ holds the run at the start of the next step; a key typed meanwhile
 // is kept, and a second Ctrl+^ lets the run go on with it.
 TEST_F(SessionTest, PauseKeyHoldsTheRunUntilPressedAgain) {
