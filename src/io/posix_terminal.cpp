@@ -224,12 +224,19 @@ bool TerminalKeyboard::readReady(int timeoutMs) {
     if (count > 0) {
       decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), clock_());
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-      hungUp_ = true;
+      hangUp();
     }
   } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    hungUp_ = true;
+    hangUp();
   }
   return woken;
+}
+
+// No key will come any more: the run ends as on SIGHUP, rather than polling
+// a dead terminal for ever.
+void TerminalKeyboard::hangUp() {
+  hungUp_ = true;
+  if (requests_ != nullptr) requests_->terminate.store(1);
 }
 
 // Moves the decoded keys to the queue; control keys set their request

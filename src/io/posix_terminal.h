@@ -68,12 +68,14 @@ class TerminalKeyboard : public Keyboard {
   Text nextKey(int timeoutMs) override;
   void pump() override;
   void flushKeys() override;
-  // True once the terminal has hung up: no key will ever come.
+  // True once the terminal has hung up: no key will ever come, and the
+  // request to end without a key wait is set.
   bool exhausted() const override { return hungUp_; }
   void setRequests(ControlRequests* requests) override { requests_ = requests; }
 
  private:
   bool readReady(int timeoutMs);
+  void hangUp();
   bool takeDecoded();
   int waitLimit(std::int64_t end, bool forever) const;
 

@@ -138,6 +138,8 @@ TEST_F(KeyboardTest, HangUpEndsEveryWait) {
   master = -1;
   EXPECT_EQ(keyboard->nextKey(-1), "");
   EXPECT_TRUE(keyboard->exhausted());
+  EXPECT_EQ(requests.terminate.load(), 1) << "the run ends as on SIGHUP";
+  EXPECT_EQ(keyboard->nextKey(-1), "");
 }
 
 // A signal ends a wait that is blocked in the kernel, whichever thread takes it.
