@@ -1,7 +1,6 @@
 #include "io/key_decoder.h"
 
 #include <algorithm>
-#include <array>
 
 namespace t2a {
 namespace {
