@@ -103,7 +103,11 @@ void PosixProcessConsole::waitAnyKey() {
   console_.flush();
   pauseMilliseconds(kEndPauseMs);
   keyboard_->flushKeys();
+  // Control keys pressed before the wait went with the buffer.
   ControlRequests& requests = console_.requests();
+  requests.stop.store(0);
+  requests.pause.store(0);
+  requests.printerEcho.store(0);
   for (;;) {
     if (!keyboard_->nextKey(-1).empty() || keyboard_->exhausted()) return;
     if (requests.terminate.load() != 0) return;
