@@ -349,8 +349,9 @@ struct TextFile::Channels {
   // --- writing bytes ---
 
   // Bytes go into the block buffer; a full buffer is written as a block only
-  // when the next byte needs its room.
-  void putBytes(int channel, std::string_view bytes) {
+  // when the next byte needs its room. Out of line: the callers copy what
+  // fits themselves.
+  [[gnu::noinline]] void putBytes(int channel, std::string_view bytes) {
     while (!bytes.empty()) {
       FileChannel& c = *slots[channel];
       if (c.fill == c.buffer.size()) writeBlock(channel, false);
@@ -361,7 +362,7 @@ struct TextFile::Channels {
     }
   }
 
-  void putBlanks(int channel, int n) {
+  [[gnu::noinline]] void putBlanks(int channel, int n) {
     while (n > 0) {
       FileChannel& c = *slots[channel];
       if (c.fill == c.buffer.size()) writeBlock(channel, false);
@@ -583,6 +584,11 @@ bool TextFile::atEnd(int channel) {
 void TextFile::write(int channel, std::string_view text) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
+  if (text.size() <= c.buffer.size() - c.fill) {  // no block write is due
+    std::memcpy(c.buffer.data() + c.fill, text.data(), text.size());
+    c.fill += text.size();
+    return;
+  }
   channels_->putBytes(channel, text);
 }
 
@@ -590,12 +596,24 @@ void TextFile::writeBlanks(int channel, std::int16_t n) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   if (n <= 0) return;
-  channels_->putBlanks(channel, n % 255);
+  const int count = n % 255;
+  if (static_cast<size_t>(count) <= c.buffer.size() - c.fill) {  // no block write is due
+    std::memset(c.buffer.data() + c.fill, ' ', static_cast<size_t>(count));
+    c.fill += static_cast<size_t>(count);
+    return;
+  }
+  channels_->putBlanks(channel, count);
 }
 
 void TextFile::endLine(int channel) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
+  if (c.buffer.size() - c.fill >= 2) {  // no block write is due
+    c.buffer[c.fill] = kCarriageReturn;
+    c.buffer[c.fill + 1] = kLineFeed;
+    c.fill += 2;
+    return;
+  }
   channels_->putBytes(channel, "\r\n");
 }
 
