@@ -1,6 +1,7 @@
 #include "numtext/digits.h"
 
 #include <cmath>
+#include <bit>
 #include <cstring>
 
 #include "numtext/extended.h"
@@ -27,42 +28,52 @@ int estimateExponent(const Extended& a) {
   return numerator >> 16;
 }
 
-// The two digits of each number below 100.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-// The four digits of v < 10^4, leading zeros included.
-void fourDigits(std::uint32_t v, char* out) {
-  std::memcpy(out, &kDigitPairs[2 * (v / 100)], 2);
-  std::memcpy(out + 2, &kDigitPairs[2 * (v % 100)], 2);
+// The eight digits of v < 10^8 as bytes of a word, the first digit in the
+// lowest byte: the halves of four digits, then pairs, then single digits are
+// split in all lanes at once. Each quotient comes from a multiplication that
+// is exact for the lane's range (x / 100 for x < 10^4, x / 10 for x < 100).
+std::uint64_t eightDigitBytes(std::uint32_t v) {
+  const std::uint64_t fours = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((fours * 5243) >> 19) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = hundreds | ((fours - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  const std::uint64_t ones = pairs - tens * 10;
+  return (tens | (ones << 8)) + 0x3030303030303030u;
 }
 
-// The eight digits of v < 10^8, leading zeros included.
-void eightDigits(std::uint32_t v, char* out) {
-  fourDigits(v / 10000, out);
-  fourDigits(v % 10000, out + 4);
+void storeDigitBytes(std::uint64_t bytes, char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &bytes, sizeof bytes);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(bytes >> (8 * i));
+  }
+}
+
+// The number of trailing '0' digits among the eight of a word.
+int trailingZeroDigits(std::uint64_t bytes) {
+  const std::uint64_t differing = bytes ^ 0x3030303030303030u;
+  return differing == 0 ? 8 : std::countl_zero(differing) / 8;
 }
 
 // The sixteen digits of floor((s + 922 x 2^-64) x 10^16) for 0.1 <= s <
-// 1 - 922 x 2^-64, written into `out`: s is a multiple of 2^-72, so the sum
-// is an exact 72-bit fraction f, and the digits are those of the integer
-// floor(f x 10^16 / 2^72), the same digits that sixteen multiplications by
-// ten would move above bit 72 one by one.
-void sixteenDigits(const Extended& s, std::array<char, 16>& out) {
+// 1 - 922 x 2^-64, written into `out`, and the number of trailing zeros
+// among them: s is a multiple of 2^-72, so the sum is an exact 72-bit
+// fraction f, and the digits are those of the integer floor(f x 10^16 /
+// 2^72), the same digits that sixteen multiplications by ten would move
+// above bit 72 one by one. The first digit is not 0.
+int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   using u128 = unsigned __int128;
   const int shift = static_cast<int>(s.biasedExponent()) - 16446 + 72;  // 5 to 8
   u128 fraction = static_cast<u128>(s.significand()) << shift;
   fraction += static_cast<u128>(kHalfUnitAddend) << 8;
   constexpr std::uint64_t kTenToSixteen = 10000000000000000u;
   const auto digits = static_cast<std::uint64_t>((fraction * kTenToSixteen) >> 72);
-  eightDigits(static_cast<std::uint32_t>(digits / 100000000), out.data());
-  eightDigits(static_cast<std::uint32_t>(digits % 100000000), out.data() + 8);
+  const std::uint64_t high = eightDigitBytes(static_cast<std::uint32_t>(digits / 100000000));
+  const std::uint64_t low = eightDigitBytes(static_cast<std::uint32_t>(digits % 100000000));
+  storeDigitBytes(high, out.data());
+  storeDigitBytes(low, out.data() + 8);
+  const int zeros = trailingZeroDigits(low);
+  return zeros < 8 ? zeros : 8 + trailingZeroDigits(high);
 }
 
 }  // namespace
@@ -80,10 +91,7 @@ DigitString significantDigits(double value) {
     s = s * PowerOfTenTable::power(-1);
     ++k;
   }
-  sixteenDigits(s, result.digits);
-
-  int n = 16;
-  while (n > 1 && result.digits[static_cast<size_t>(n - 1)] == '0') --n;
+  const int n = 16 - sixteenDigits(s, result.digits);
   result.count = n;
   result.exponent = static_cast<std::int16_t>(k - n);
   return result;
