@@ -45,6 +45,15 @@ constexpr std::uint64_t kPadding[kSignificantDigits + 1] = {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The blanks of the decimal path: blank, tab, LF and CR.
+bool isBlank(char c) {
+  constexpr std::uint64_t kBlanks =
+      (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') | (std::uint64_t{1} << '\n') |
+      (std::uint64_t{1} << '\r');
+  const auto code = static_cast<unsigned char>(c);
+  return code <= ' ' && ((kBlanks >> code) & 1) != 0;
+}
+
 // A number read from the text, with what the type mark needs to know.
 struct Reading {
   double value = 0;
@@ -61,10 +70,11 @@ class Cursor {
   char peek() const { return atEnd() ? '\0' : text_[position_]; }
   void advance() { ++position_; }
   void skipBlanks() {
-    while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) {
-      advance();
-    }
+    while (!atEnd() && isBlank(text_[position_])) advance();
   }
+  // The characters from the position on; `skip` moves the position on.
+  std::string_view rest() const { return text_.substr(position_); }
+  void skip(std::size_t count) { position_ += count; }
   // The decimal path's next character, blanks skipped.
   char peekSkipping() {
     skipBlanks();
@@ -92,24 +102,42 @@ struct Mantissa {
   bool point = false;
 };
 
-Mantissa readMantissa(Cursor& cursor) {
-  Mantissa m;
-  for (char c = cursor.peekSkipping(); isDigit(c) || (c == '.' && !m.point);
-       c = cursor.peekSkipping()) {
-    cursor.advance();
-    if (c == '.') {
-      m.point = true;
-      continue;
+// The digits of one part of the mantissa (before or after the full stop),
+// blanks skipped, from `used` on; gives the number of digits, and leaves
+// `used` at the first character that is neither.
+int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
+  int count = 0;
+  for (; used < text.size(); ++used) {
+    const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[used])) - '0';
+    if (d > 9) {
+      if (isBlank(text[used])) continue;
+      break;
     }
-    m.anyDigit = true;
-    if (!m.point) ++m.beforePoint;
-    if (c == '0' && m.significant == 0) {
+    ++count;
+    if (m.significant == 0 && d == 0) {
       ++m.leadingZeros;
     } else if (m.significant < kSignificantDigits) {  // further digits are ignored
-      m.digits = m.digits * 10 + static_cast<std::uint64_t>(c - '0');
+      m.digits = m.digits * 10 + d;
       ++m.significant;
     }
   }
+  return count;
+}
+
+// Digits and the first full stop, blanks skipped; the cursor stops at the
+// first other character.
+Mantissa readMantissa(Cursor& cursor) {
+  Mantissa m;
+  const std::string_view rest = cursor.rest();
+  std::size_t used = 0;
+  m.beforePoint = readDigits(rest, used, m);
+  int afterPoint = 0;
+  if (used < rest.size() && rest[used] == '.') {
+    m.point = true;
+    afterPoint = readDigits(rest, ++used, m);
+  }
+  m.anyDigit = m.beforePoint + afterPoint > 0;
+  cursor.skip(used);
   return m;
 }
 
