@@ -18,10 +18,4 @@ std::int16_t storeInteger(double value) {
   return static_cast<std::int16_t>(whole);
 }
 
-std::int16_t addInteger(std::int16_t a, std::int16_t b) {
-  const int sum = a + b;
-  if (sum < -32768 || sum > 32767) raise(errc::kOverflow);
-  return static_cast<std::int16_t>(sum);
-}
-
 }  // namespace t2a
