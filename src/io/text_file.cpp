@@ -219,6 +219,28 @@ std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entr
 // ---------------------------------------------------------------------------
 // Channels.
 
+// memcpy for the short texts of a write: up to 16 bytes as two overlapping
+// words, so that no library call is made.
+void copyBytes(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // The bytes that end a run of ordinary bytes within an item.
 template <char... Stops>
 struct StopBytes {};
@@ -585,7 +607,7 @@ void TextFile::write(int channel, std::string_view text) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   if (text.size() <= c.buffer.size() - c.fill) {  // no block write is due
-    std::memcpy(c.buffer.data() + c.fill, text.data(), text.size());
+    copyBytes(c.buffer.data() + c.fill, text.data(), text.size());
     c.fill += text.size();
     return;
   }
