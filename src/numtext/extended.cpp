@@ -123,31 +123,18 @@ Extended Extended::fromUint64(std::uint64_t value) noexcept {
 Extended operator*(Extended a, Extended b) {
   const bool negative = a.negative_ != b.negative_;
   if (a.isZero() || b.isZero()) return Extended::fromParts(negative, 0, 0);
-  const Uint128 product = Uint128{a.significand_} * b.significand_;
-  const int exponent = quantumOf(a.exponent_) + quantumOf(b.exponent_);
-  if (a.exponent_ != 0 && b.exponent_ != 0) {
-    // Two normal operands: the product has 127 or 128 bits; a product of
-    // 127 bits moves up one place, so the high half is the 64 bits kept and
-    // the low half what is dropped. A normal result is rounded here.
-    const int top = static_cast<int>(product >> 127);
-    const Uint128 aligned = top != 0 ? product : product << 1;
-    int biased = exponent + 63 + top + 16446;
-    if (biased >= 1) {
-      std::uint64_t kept = static_cast<std::uint64_t>(aligned >> 64);
-      const std::uint64_t dropped = static_cast<std::uint64_t>(aligned);
-      const std::uint64_t half = std::uint64_t{1} << 63;
-      if (dropped > half || (dropped == half && (kept & 1) != 0)) {
-        if (++kept == 0) {  // the carry made one bit more
-          kept = half;
-          ++biased;
-        }
-      }
-      if (biased > 32766) raise(errc::kOverflow);
-      return Extended::fromParts(negative, static_cast<std::uint16_t>(biased), kept);
-    }
+  std::uint16_t exponent = a.exponent_;
+  std::uint64_t significand = a.significand_;
+  if (exponent != 0 && b.exponent_ != 0 &&
+      Extended::multiplyNormal(exponent, significand, b.exponent_, b.significand_)) {
+    return Extended::fromParts(negative, exponent, significand);
   }
-  return packExtended(negative, roundToFormat(product, exponent, false, kExtendedFormat));
+  const Uint128 product = Uint128{a.significand_} * b.significand_;
+  const int quantum = quantumOf(a.exponent_) + quantumOf(b.exponent_);
+  return packExtended(negative, roundToFormat(product, quantum, false, kExtendedFormat));
 }
+
+void Extended::failOverflow() { raise(errc::kOverflow); }
 
 Extended operator/(Extended a, Extended b) {
   if (b.isZero()) raise(a.isZero() ? errc::kOverflow : errc::kDivisionByZero);

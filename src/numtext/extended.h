@@ -50,6 +50,14 @@ class Extended {
   // (0 / 0 raises 6, an invalid operation); overflow raises 6.
   friend Extended operator/(Extended a, Extended b);
 
+  // The product of two normal magnitudes, given by their biased exponents
+  // and significands, rounded as operator* rounds it: true when the product
+  // is normal, with its parts in `exponent` and `significand`; false, with
+  // both unchanged, when it needs the general rounding (a subnormal or
+  // zero). Overflow raises 6. Inline for the decimal scaling's products.
+  static bool multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
+                             std::uint16_t otherExponent, std::uint64_t otherSignificand);
+
   // Numeric comparison; +0 equals -0.
   friend bool operator==(Extended a, Extended b) noexcept;
   friend bool operator<(Extended a, Extended b) noexcept;
@@ -63,9 +71,37 @@ class Extended {
   float toFloat() const;
 
  private:
+  [[noreturn]] static void failOverflow();
+
   bool negative_ = false;
   std::uint16_t exponent_ = 0;
   std::uint64_t significand_ = 0;
 };
+
+inline bool Extended::multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
+                                     std::uint16_t otherExponent,
+                                     std::uint64_t otherSignificand) {
+  // The product has 127 or 128 bits; one of 127 bits moves up a place, so
+  // the high half is the 64 bits kept and the low half what is dropped.
+  __extension__ using Uint128 = unsigned __int128;
+  const Uint128 product = Uint128{significand} * otherSignificand;
+  const int top = static_cast<int>(product >> 127);
+  const Uint128 aligned = top != 0 ? product : product << 1;
+  int biased = exponent + otherExponent - kBias + top;
+  if (biased < 1) return false;
+  std::uint64_t kept = static_cast<std::uint64_t>(aligned >> 64);
+  const auto dropped = static_cast<std::uint64_t>(aligned);
+  const std::uint64_t half = std::uint64_t{1} << 63;
+  if (dropped > half || (dropped == half && (kept & 1) != 0)) {
+    if (++kept == 0) {  // the carry made one bit more
+      kept = half;
+      ++biased;
+    }
+  }
+  if (biased > 32766) failOverflow();
+  exponent = static_cast<std::uint16_t>(biased);
+  significand = kept;
+  return true;
+}
 
 }  // namespace t2a

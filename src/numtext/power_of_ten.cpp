@@ -157,12 +157,24 @@ Extended scaleByPowerOfTen(Extended a, int j) {
   const bool negative = j < 0;
   int rest = negative ? -j : j;
   if (rest > 383) raise(errc::kInternalFault);  // beyond the table: a fault of the caller
+  // The constants are normal and positive, so the product keeps the sign
+  // and, while it stays normal, is made on the parts.
+  std::uint16_t exponent = a.biasedExponent();
+  std::uint64_t significand = a.significand();
   for (int level = 0; level < 3 && rest != 0; ++level) {
     const int digit = rest & 7;
     rest >>= 3;
-    if (digit != 0) a = a * constantFor(level, digit, negative);
+    if (digit == 0) continue;
+    const Extended constant = constantFor(level, digit, negative);
+    if (exponent != 0 && Extended::multiplyNormal(exponent, significand, constant.biasedExponent(),
+                                                  constant.significand())) {
+      continue;
+    }
+    const Extended product = Extended::fromParts(a.negative(), exponent, significand) * constant;
+    exponent = product.biasedExponent();
+    significand = product.significand();
   }
-  return a;
+  return Extended::fromParts(a.negative(), exponent, significand);
 }
 
 }  // namespace t2a

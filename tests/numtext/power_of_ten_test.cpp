@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,43 @@ const ScaleCase kScaleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScaleByPowerOfTen, testing::ValuesIn(kScaleCases));
+
+// The scaling against the products it stands for, over the whole range:
+// normal, subnormal and zero operands, products that leave the normal range
+// on the way and products that overflow.
+TEST(ScaleByPowerOfTenProperty, EqualsTheProductsOfTheDigitConstants) {
+  std::mt19937_64 random(383);
+  for (int i = 0; i < 100000; ++i) {
+    std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+    auto exponent = static_cast<std::uint16_t>(1 + random() % 32766);
+    if (i % 8 == 0) exponent = static_cast<std::uint16_t>(1 + random() % 1400);
+    if (i % 8 == 1) exponent = static_cast<std::uint16_t>(32766 - random() % 1400);
+    if (i % 16 == 2) {
+      exponent = 0;
+      significand >>= 1 + random() % 64;
+    }
+    const Extended a = Extended::fromParts(random() % 2 == 0, exponent, significand);
+    const int j = static_cast<int>(random() % 767) - 383;
+    const int magnitude = std::abs(j);
+    Extended expected = a;
+    bool expectedOverflow = false;
+    try {
+      for (int step : {magnitude % 8, magnitude / 8 % 8 * 8, magnitude / 64 * 64}) {
+        if (step != 0) expected = expected * PowerOfTenTable::power(j < 0 ? -step : step);
+      }
+    } catch (const Failure&) {
+      expectedOverflow = true;
+    }
+    if (expectedOverflow) {
+      EXPECT_THROW(scaleByPowerOfTen(a, j), Failure) << i;
+      continue;
+    }
+    const Extended actual = scaleByPowerOfTen(a, j);
+    ASSERT_EQ(actual.significand(), expected.significand()) << i;
+    ASSERT_EQ(actual.biasedExponent(), expected.biasedExponent()) << i;
+    ASSERT_EQ(actual.negative(), expected.negative()) << i;
+  }
+}
 
 }  // namespace
 }  // namespace t2a
