@@ -163,18 +163,6 @@ bool operator==(Extended a, Extended b) noexcept {
          a.significand_ == b.significand_;
 }
 
-bool operator<(Extended a, Extended b) noexcept {
-  if (a.isZero() && b.isZero()) return false;
-  if (a.negative_ != b.negative_) return a.negative_;
-  // Same sign: order the magnitudes by (exponent, significand), which the
-  // invariant makes monotonic.
-  const bool smallerMagnitude =
-      a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_ : a.significand_ < b.significand_;
-  const bool equalMagnitude = a.exponent_ == b.exponent_ && a.significand_ == b.significand_;
-  if (equalMagnitude) return false;
-  return a.negative_ ? !smallerMagnitude : smallerMagnitude;
-}
-
 double Extended::toDouble() const {
   if (exponent_ >= 16446 - 11 - 1074) {
     // A normal double, if any: 53 of the 64 bits are kept.

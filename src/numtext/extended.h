@@ -60,7 +60,17 @@ class Extended {
 
   // Numeric comparison; +0 equals -0.
   friend bool operator==(Extended a, Extended b) noexcept;
-  friend bool operator<(Extended a, Extended b) noexcept;
+  friend bool operator<(Extended a, Extended b) noexcept {
+    if (a.isZero() && b.isZero()) return false;
+    if (a.negative_ != b.negative_) return a.negative_;
+    // Same sign: order the magnitudes by (exponent, significand), which the
+    // invariant makes monotonic.
+    const bool smallerMagnitude = a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_
+                                                             : a.significand_ < b.significand_;
+    const bool equalMagnitude = a.exponent_ == b.exponent_ && a.significand_ == b.significand_;
+    if (equalMagnitude) return false;
+    return a.negative_ ? !smallerMagnitude : smallerMagnitude;
+  }
   friend bool operator<=(Extended a, Extended b) noexcept { return !(b < a); }
   friend bool operator>(Extended a, Extended b) noexcept { return b < a; }
   friend bool operator>=(Extended a, Extended b) noexcept { return !(a < b); }
