@@ -245,7 +245,7 @@ bool TerminalKeyboard::takeDecoded() {
   bool control = false;
   while (decoder_.hasKey()) {
     DecodedKey key = decoder_.takeKey();
-    std::atomic<int>* request = nullptr;
+    ControlRequests::Request* request = nullptr;
     switch (key.control) {
       case DecodedKey::Control::kNone:
         keys_.push_back(std::move(key.text));
