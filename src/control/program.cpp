@@ -140,7 +140,7 @@ int runProgram(Console& console, TextFile& files, ProgramEnvironment& environmen
   stepConsole = &console;
   Steps::setHook(nullptr);
   Steps::begin(130);
-  Steps::setHook(&takeRequestsAtStep, &console.requests(), kStepsPerHook);
+  Steps::setHook(&takeRequestsAtStep, kStepsPerHook);
   Ending ending = run.conversion();
   Steps::setHook(nullptr);
   run.commonEnd(ending);

@@ -4,12 +4,14 @@
 
 #include <atomic>
 
+#include "io/steps.h"
+
 namespace t2a {
 
 // Set at any moment (a key, or a signal handler: everything here is a
-// lock-free atomic), taken by the step machinery at the start of a step.
-// Setting a request also raises one shared flag, so that the test made at
-// every step start, any(), is a single load while nothing is pending.
+// lock-free atomic), taken by the step machinery at the start of a step:
+// setting a request asks the steps for attention, and raises one shared
+// flag, so that any() is a single load while nothing is pending.
 class ControlRequests {
   // Declared first: every request refers to it.
   mutable std::atomic<int> raised_{0};
@@ -23,7 +25,7 @@ class ControlRequests {
 
     void store(int value) noexcept {
       value_.store(value);
-      if (value != 0) raised_.store(1);
+      if (value != 0) raise();
     }
     Request& operator=(int value) noexcept {
       store(value);
@@ -32,11 +34,16 @@ class ControlRequests {
     int load() const noexcept { return value_.load(); }
     int exchange(int value) noexcept {
       int old = value_.exchange(value);
-      if (value != 0) raised_.store(1);
+      if (value != 0) raise();
       return old;
     }
 
    private:
+    void raise() noexcept {
+      raised_.store(1);
+      Steps::attention();
+    }
+
     std::atomic<int> value_{0};
     std::atomic<int>& raised_;
   };

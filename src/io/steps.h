@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "io/control_requests.h"
+#include <atomic>
 
 namespace t2a {
 
@@ -19,15 +19,15 @@ class Steps {
   // printer-echo requests. It may throw.
   using Hook = void (*)();
 
-  // Starts step `step`: it becomes the running step, then the hook runs when
-  // a watched request is pending, and in any case once every `interval`
-  // steps (for the work it does now and then, such as reading the keyboard).
-  // The test for a pending request is a few loads, so a step costs almost
-  // nothing while no request is pending.
+  // Starts step `step`: it becomes the running step, and the hook runs once
+  // every `interval` steps, and at the very next step start after
+  // attention() (a request was set). So a step start costs a few
+  // instructions while nothing is pending.
   static void begin(StepNumber step) {
     current_ = step;
-    if (hook_ == nullptr) return;
-    if (--countdown_ <= 0 || (watched_ != nullptr && watched_->any())) runHook();
+    const int left = countdown_.load(std::memory_order_relaxed) - 1;
+    countdown_.store(left, std::memory_order_relaxed);
+    if (left <= 0) runHook();
   }
 
   // Makes `step` the running step again without starting it anew, as when
@@ -36,27 +36,28 @@ class Steps {
 
   static StepNumber current() noexcept { return current_; }
 
-  // Without `watched` the hook runs at the start of every step.
-  static void setHook(Hook hook, const ControlRequests* watched = nullptr,
-                      int interval = 1) noexcept {
+  // The hook runs at the next step start. Safe in a signal handler. Should a
+  // step start race with it and lose it, the hook still runs within
+  // `interval` steps.
+  static void attention() noexcept { countdown_.store(0, std::memory_order_relaxed); }
+
+  static void setHook(Hook hook, int interval = 1) noexcept {
     hook_ = hook;
-    watched_ = watched;
-    interval_ = watched == nullptr || interval < 1 ? 1 : interval;
-    countdown_ = interval_;
+    interval_ = interval < 1 ? 1 : interval;
+    countdown_.store(interval_, std::memory_order_relaxed);
   }
   static Hook hook() noexcept { return hook_; }
 
  private:
   static void runHook() {
-    countdown_ = interval_;
-    hook_();
+    countdown_.store(interval_, std::memory_order_relaxed);
+    if (hook_ != nullptr) hook_();
   }
 
   static inline StepNumber current_ = 0;
   static inline Hook hook_ = nullptr;
-  static inline const ControlRequests* watched_ = nullptr;
   static inline int interval_ = 1;
-  static inline int countdown_ = 1;
+  static inline std::atomic<int> countdown_{1};
 };
 
 // Runs called steps (the digit sum) on behalf of the running step, and makes
