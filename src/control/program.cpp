@@ -14,8 +14,9 @@ namespace {
 Console* stepConsole = nullptr;
 
 // While no request is pending, the console's own work at a step start (it
-// reads the keyboard now and then) is done once every this many steps.
-constexpr int kStepsPerHook = 32;
+// reads the keyboard now and then) is done once every this many steps, about
+// twice per record.
+constexpr int kStepsPerHook = 512;
 
 // Installed at step 130: the keyboard's control requests are taken at the
 // start of every step.

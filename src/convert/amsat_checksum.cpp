@@ -1,17 +1,61 @@
 #include "convert/amsat_checksum.h"
 
+#include <array>
+
 #include "io/steps.h"
 #include "numtext/arithmetic.h"
 #include "numtext/number_parser.h"
 
 namespace t2a {
 
+namespace {
+
+constexpr int kMaxTotal = 32767;
+constexpr int kMaxWeight = 9;
+
+// The weight of each byte: 1 for "-", 2 for "+", else its value as text to
+// number gives it for the one-character text ("%" is never looked up here:
+// it raises 13 on the step-by-step path).
+const std::array<int, 256>& weights() {
+  static const std::array<int, 256> kWeights = [] {
+    std::array<int, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      if (c == '-') {
+        table[byte] = 1;
+      } else if (c == '+') {
+        table[byte] = 2;
+      } else if (c != '%') {
+        table[byte] = static_cast<int>(NumberParser::parse(std::string_view(&c, 1)));
+      }
+    }
+    return table;
+  }();
+  return kWeights;
+}
+
+}  // namespace
+
 // Step 1000 is begun once per text; each character then begins the step that
 // acts on it (1010 for "-", 1020 for "+", 1030 for every other character).
 // The move to the next position (1040) cannot fail: it only becomes the
 // running step, without taking the keyboard's requests again. Step 1050
 // returns to the caller, which becomes the running step again.
+//
+// While the keyboard's requests are not due within those steps, and no
+// character can fail (no "%", and the total cannot pass 32,767 whatever the
+// digits), the steps are counted at once and the weights added in one go.
 void AmsatChecksum::addDigits(std::string_view text) {
+  const long length = static_cast<long>(text.size());
+  if (length <= (kMaxTotal - total_) / kMaxWeight &&
+      text.find('%') == std::string_view::npos &&
+      Steps::reserve(static_cast<int>(length) + 2)) {
+    const std::array<int, 256>& table = weights();
+    int total = total_;
+    for (unsigned char c : text) total += table[c];
+    total_ = static_cast<std::int16_t>(total);
+    return;
+  }
   CalledSteps called;
   Steps::begin(1000);
   for (const char& c : text) {

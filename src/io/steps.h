@@ -30,6 +30,17 @@ class Steps {
     if (left <= 0) runHook();
   }
 
+  // Counts `count` step starts at once, when the hook is not due within them
+  // and nothing asked for attention: the caller may then run those steps
+  // without beginning each, as long as none of them can fail. False when the
+  // hook may be due: the caller begins every step.
+  static bool reserve(int count) noexcept {
+    const int left = countdown_.load(std::memory_order_relaxed);
+    if (left <= count) return false;
+    countdown_.store(left - count, std::memory_order_relaxed);
+    return true;
+  }
+
   // Makes `step` the running step again without starting it anew, as when
   // the digit-sum steps return to the step that called them.
   static void resume(StepNumber step) noexcept { current_ = step; }
