@@ -194,9 +194,9 @@ StepNumber ConversionDriver::readRecord() {
   Steps::begin(370);
   if (files_.atEnd(kSourceChannel)) return 970;
   Steps::begin(380);
-  record_.nameLine = files_.readItem(kSourceChannel);
-  record_.line1 = files_.readItem(kSourceChannel);
-  record_.line2 = files_.readItem(kSourceChannel);
+  files_.readItem(kSourceChannel, record_.nameLine);
+  files_.readItem(kSourceChannel, record_.line1);
+  files_.readItem(kSourceChannel, record_.line2);
   return 390;
 }
 

@@ -572,6 +572,12 @@ void TextFile::openForWriting(int channel, std::string_view name) {
 }
 
 Text TextFile::readItem(int channel) {
+  Text item;
+  readItem(channel, item);
+  return item;
+}
+
+void TextFile::readItem(int channel, Text& item) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
   try {
@@ -580,7 +586,8 @@ Text TextFile::readItem(int channel) {
       byte = channels_->takeByte(c);
       if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
     } while (byte == ' ');
-    Text raw;
+    Text& raw = item;
+    raw.clear();
     if (byte == '"') {
       raw.push_back('"');
       channels_->collectQuoted(c, raw);
@@ -589,7 +596,6 @@ Text TextFile::readItem(int channel) {
       channels_->collectUnquoted(c, raw);
     }
     trimRaw(raw);
-    return raw;
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }

@@ -27,6 +27,9 @@ class TextFile {
   void openForReading(int channel, std::string_view name);
   void openForWriting(int channel, std::string_view name);
   Text readItem(int channel);
+  // The same, into `item`, whose storage is reused (the record loop reads
+  // three items per record).
+  void readItem(int channel, Text& item);
   bool atEnd(int channel);
   void write(int channel, std::string_view text);
   void writeBlanks(int channel, std::int16_t n);
