@@ -32,11 +32,15 @@ constexpr FieldColumns kFieldColumns[] = {
     {680, &ElementFields::revolutionText, 2, 64, 5},
 };
 
-// Cuts every field of step `step` (begun by the caller).
+// Cuts every field of step `step` (begun by the caller): the middle part of
+// its line. Every field lies within its 69-character line, so the cut is a
+// plain copy of `width` characters into the field's own text.
 void cutFieldsOfStep(StepNumber step, const Text& line1, const Text& line2, ElementFields& fields) {
   for (const FieldColumns& column : kFieldColumns) {
     if (column.cutStep != step) continue;
-    fields.*column.text = middlePart(column.line == 1 ? line1 : line2, column.first, column.width);
+    const Text& line = column.line == 1 ? line1 : line2;
+    (fields.*column.text).assign(line, static_cast<size_t>(column.first - 1),
+                                 static_cast<size_t>(column.width));
   }
 }
 
