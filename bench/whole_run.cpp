@@ -3,7 +3,12 @@
 // second and the peak resident memory of the run. Also runs a source ten
 // times smaller, so that memory independent of the source's size shows.
 //
-//   t2a_whole_run_bench [records] [path to tle2amsat]
+//   t2a_whole_run_bench [records] [path to tle2amsat] [folder to run in]
+//
+// Besides the elapsed time it reports the CPU time of the run (user and
+// system), whose rate is steadier on a busy machine. The folder defaults to
+// the system's temporary folder; a memory file system (/dev/shm) takes the
+// disk's write-back out of the figures.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -47,9 +52,13 @@ std::string makeRecord(long i) {
 
 struct Outcome {
   double seconds;
+  double userSeconds;
+  double systemSeconds;
   long peakKiB;
   long outputBytes;
 };
+
+double secondsOf(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
 Outcome runOnce(const std::string& binary, const std::filesystem::path& dir) {
   auto start = std::chrono::steady_clock::now();
@@ -68,13 +77,12 @@ Outcome runOnce(const std::string& binary, const std::filesystem::path& dir) {
   wait4(child, &status, 0, &usage);
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {seconds, usage.ru_maxrss,
+  return {seconds, secondsOf(usage.ru_utime), secondsOf(usage.ru_stime), usage.ru_maxrss,
           static_cast<long>(std::filesystem::file_size(dir / "AMSAT.KEP"))};
 }
 
-Outcome measure(const std::string& binary, long records) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("t2a-bench-" + std::to_string(getpid()));
+Outcome measure(const std::string& binary, long records, const std::filesystem::path& base) {
+  std::filesystem::path dir = base / ("t2a-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream source(dir / "source.tle", std::ios::binary);
@@ -92,11 +100,16 @@ Outcome measure(const std::string& binary, long records) {
 int main(int argc, char** argv) {
   long records = argc > 1 ? std::atol(argv[1]) : 1000000;
   std::string binary = argc > 2 ? argv[2] : T2A_BINARY;
+  std::filesystem::path base = argc > 3 ? argv[3] : std::filesystem::temp_directory_path();
+  std::printf("in %s\n", base.c_str());
   for (long count : {records / 10, records}) {
-    Outcome outcome = measure(binary, count);
-    std::printf("%ld records: %.3f s, %.0f records/s, peak RSS %ld KiB, AMSAT.KEP %ld bytes\n",
-                count, outcome.seconds, count / outcome.seconds, outcome.peakKiB,
-                outcome.outputBytes);
+    Outcome outcome = measure(binary, count, base);
+    const double cpu = outcome.userSeconds + outcome.systemSeconds;
+    std::printf(
+        "%ld records: %.3f s elapsed, %.0f records/s; CPU %.3f s (user %.3f, system %.3f), "
+        "%.0f records per CPU second; peak RSS %ld KiB; AMSAT.KEP %ld bytes\n",
+        count, outcome.seconds, count / outcome.seconds, cpu, outcome.userSeconds,
+        outcome.systemSeconds, count / cpu, outcome.peakKiB, outcome.outputBytes);
   }
   return 0;
 }

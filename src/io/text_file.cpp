@@ -135,6 +135,7 @@ bool isRefusal(Condition condition) {
 struct ResolvedPath {
   std::string path;
   bool directoryMissing = false;
+  bool namesDirectory = false;  // the last component is an existing directory
 };
 
 // The entry a component names: an exact match first, else the first entry
@@ -166,6 +167,13 @@ ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath, size_t count
       if (error == 0) match = matchEntry(entries, component);
       if (match) {
         component = *match;
+        if (i + 1 == count) {
+          for (const HostFiles::Entry& entry : entries) {
+            if (entry.name == component) {
+              resolved.namesDirectory = entry.kind == HostFiles::EntryKind::kDirectory;
+            }
+          }
+        }
       } else {
         matching = false;
         bool dirGone = error == ENOENT || error == ENOTDIR || (error == 0 && i + 1 < count);
@@ -678,6 +686,8 @@ void TextFile::rename(std::string_view oldName, std::string_view newName) {
   };
   ResolvedPath newPath = checked(newName);
   ResolvedPath oldPath = checked(oldName);
+  // Only files are renamed: a directory of the old name is no such file.
+  if (oldPath.namesDirectory) raise(errc::kFileNotFound);
   if (int error = host_.renameNoReplace(oldPath.path, newPath.path); error != 0) {
     raiseHostError(kRename, error, oldPath.directoryMissing || newPath.directoryMissing);
   }

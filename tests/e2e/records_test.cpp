@@ -98,6 +98,15 @@ TEST(Failures, DirectoryAsTheSourceReportsStep330) {
                         "Error - terminating, error No  75  in line  330 \r\n");
 }
 
+TEST(Failures, DirectoryInThePlaceOfTheOutputReportsStep360) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.file("AMSAT.KEP").c_str(), 0755), 0);
+  RunResult run = convert(dir, record("ONE"));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, kStart + "Error - terminating, error No  75  in line  360 \r\n");
+  EXPECT_FALSE(dir.exists("AMSAT.BAK"));
+}
+
 TEST(Failures, OverlongLineReportsStep380) {
   ScratchDir dir;
   RunResult run = convert(dir, std::string(40000, 'A') + "\n" + kLine1 + "\n" + kLine2 + "\n");

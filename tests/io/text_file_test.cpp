@@ -492,6 +492,15 @@ TEST_F(TextFileTest, RenameMissingFileOrDirectory) {
   EXPECT_TRUE(dir_.exists("A.TXT"));
 }
 
+// Only files are renamed: a directory that happens to bear the old name is
+// left where it is, as no such file.
+TEST_F(TextFileTest, RenameLeavesADirectoryOfTheOldName) {
+  dir_.makeDirectory("AMSAT.KEP");
+  EXPECT_EQ(codeOf([&] { files_.rename("AMSAT.KEP", "AMSAT.BAK"); }), 53);
+  EXPECT_TRUE(dir_.exists("AMSAT.KEP"));
+  EXPECT_FALSE(dir_.exists("AMSAT.BAK"));
+}
+
 TEST_F(TextFileTest, RenameChecksTheNewNameFirst) {
   dir_.writeFile("OPEN.TXT", "");
   files_.openForReading(1, "OPEN.TXT");
