@@ -1,6 +1,7 @@
 #include "numtext/field_template.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "io/failure.h"
 #include "numtext/digits.h"
@@ -27,22 +28,25 @@ DigitString integerDigits(std::int32_t value) {
   return d;
 }
 
-// A digit string positioned for a field: the magnitude is 0.digits x 10^p;
-// zero has no digits and p = 0.
-struct Placed {
-  std::string_view digits;
-  int p = 0;
+// The digits of a digit string continued with zeros, as many as a field
+// reads: p + decimals <= B + 4 + decimals <= 27 (a template has at most 24
+// characters, one of them the point) for the fixed forms, fewer for the
+// exponent form. Zero's single digit is a 0, so it reads as zeros only.
+struct PaddedDigits {
+  static constexpr size_t kLength = 32;
+  char bytes[kLength];
+
+  explicit PaddedDigits(const DigitString& d) {
+    // Three fixed-size moves: the upper half zeros, all sixteen places of
+    // `d`, then zeros over whatever lies past its count.
+    std::memset(bytes + 16, '0', 16);
+    std::memcpy(bytes, d.digits.data(), 16);
+    std::memset(bytes + d.count, '0', 16);
+  }
 };
 
-Placed place(const DigitString& d) {
-  if (d.isZero()) return {};
-  return {d.view(), d.pointPosition()};
-}
-
-// The digit at `index` of the placed digits, continued with 0.
-char digitAt(std::string_view digits, size_t index) {
-  return index < digits.size() ? digits[index] : '0';
-}
+// P of a digit string as the field sees it: 0 for zero.
+int placeOf(const DigitString& d) { return d.isZero() ? 0 : d.pointPosition(); }
 
 }  // namespace
 
@@ -67,16 +71,16 @@ FieldTemplate FieldTemplate::parse(std::string_view templateText) {
 }
 
 std::string FieldTemplate::render(double value) const {
-  return renderNumber(significantDigits(value), 'D');
+  return renderString(significantDigits(value), 'D');
 }
 std::string FieldTemplate::render(float value) const {
-  return renderNumber(significantDigits(value), 'E');
+  return renderString(significantDigits(value), 'E');
 }
 std::string FieldTemplate::render(std::int16_t value) const {
-  return renderNumber(integerDigits(value), 'E');
+  return renderString(integerDigits(value), 'E');
 }
 std::string FieldTemplate::render(std::int32_t value) const {
-  return renderNumber(integerDigits(value), 'E');
+  return renderString(integerDigits(value), 'E');
 }
 
 std::string FieldTemplate::render(std::string_view text) const {
@@ -84,7 +88,24 @@ std::string FieldTemplate::render(std::string_view text) const {
   return std::string(text);
 }
 
-std::string FieldTemplate::renderNumber(const DigitString& digits, char letter) const {
+FieldTemplate::Rendered FieldTemplate::renderInPlace(double value) const {
+  Rendered rendered;
+  rendered.size = renderNumber(rendered.bytes.data(), significantDigits(value), 'D');
+  return rendered;
+}
+
+FieldTemplate::Rendered FieldTemplate::renderInPlace(std::int32_t value) const {
+  Rendered rendered;
+  rendered.size = renderNumber(rendered.bytes.data(), integerDigits(value), 'E');
+  return rendered;
+}
+
+std::string FieldTemplate::renderString(const DigitString& digits, char letter) const {
+  char text[kLongestText];
+  return std::string(text, renderNumber(text, digits, letter));
+}
+
+size_t FieldTemplate::renderNumber(char* out, const DigitString& digits, char letter) const {
   if (isString_) raise(errc::kTypeMismatch);
   const bool negative = digits.sign == '-';
   DigitString rounded = digits;
@@ -92,59 +113,54 @@ std::string FieldTemplate::renderNumber(const DigitString& digits, char letter) 
     const int m = digits.pointPosition() + decimals_;
     rounded = m >= 0 ? roundDigits(digits, m) : DigitString{};
   }
-  const Placed placed = place(rounded);
-  const int needed = std::max(placed.p, 0) + (negative ? 1 : 0);
-  char text[kLongestFixedText];
+  const int p = placeOf(rounded);
+  const int needed = std::max(p, 0) + (negative ? 1 : 0);
   if (needed <= before_) {
-    return std::string(text, fixedText(text, placed.digits, placed.p, negative, before_ - needed));
+    return fixedText(out, PaddedDigits(rounded).bytes, p, negative, before_ - needed);
   }
+  out[0] = '%';
   if (needed <= before_ + 4) {
-    text[0] = '%';
-    return std::string(text, 1 + fixedText(text + 1, placed.digits, placed.p, negative, 0));
+    return 1 + fixedText(out + 1, PaddedDigits(rounded).bytes, p, negative, 0);
   }
-  return '%' + exponentText(digits, letter);
+  return 1 + exponentText(out + 1, digits, letter);
 }
 
-size_t FieldTemplate::fixedText(char* out, std::string_view digits, int p, bool negative,
+size_t FieldTemplate::fixedText(char* out, const char* digits, int p, bool negative,
                                 int spaces) const {
   const bool leadingZero = p <= 0 && spaces >= 1;
   if (leadingZero) --spaces;
   char* next = std::fill_n(out, spaces, ' ');
   if (negative) *next++ = '-';
   if (leadingZero) *next++ = '0';
-  for (int i = 0; i < p; ++i) *next++ = digitAt(digits, static_cast<size_t>(i));
+  const int whole = std::max(p, 0);
+  next = std::copy_n(digits, whole, next);
   if (hasPoint_) {
     *next++ = '.';
     const int zeros = p < 0 ? std::min(-p, decimals_) : 0;
     next = std::fill_n(next, zeros, '0');
-    const size_t used = static_cast<size_t>(std::max(p, 0));
-    for (int i = zeros; i < decimals_; ++i) {
-      *next++ = digitAt(digits, used + static_cast<size_t>(i - zeros));
-    }
+    next = std::copy_n(digits + whole, decimals_ - zeros, next);
   }
   return static_cast<size_t>(next - out);
 }
 
-std::string FieldTemplate::exponentText(const DigitString& digits, char letter) const {
+size_t FieldTemplate::exponentText(char* out, const DigitString& digits, char letter) const {
   const int integerPlaces = before_ - 1;
-  // Placed views the digits of the rounded string, so the string must outlive it.
   const DigitString rounded = roundDigits(digits, integerPlaces + decimals_);
-  const Placed placed = place(rounded);
-  std::string text(1, digits.sign == '-' ? '-' : ' ');
-  for (int i = 0; i < integerPlaces; ++i) text += digitAt(placed.digits, static_cast<size_t>(i));
+  const PaddedDigits padded(rounded);
+  char* next = out;
+  *next++ = digits.sign == '-' ? '-' : ' ';
+  next = std::copy_n(padded.bytes, integerPlaces, next);
   if (hasPoint_) {
-    text += '.';
-    for (int i = 0; i < decimals_; ++i) {
-      text += digitAt(placed.digits, static_cast<size_t>(integerPlaces + i));
-    }
+    *next++ = '.';
+    next = std::copy_n(padded.bytes + integerPlaces, decimals_, next);
   }
-  const int e = placed.p - integerPlaces;
+  const int e = placeOf(rounded) - integerPlaces;
   const int magnitude = e < 0 ? -e : e;
-  text += letter;
-  text += e < 0 ? '-' : '+';
-  text += magnitude >= 100 ? '%' : static_cast<char>('0' + magnitude / 10 % 10);
-  text += static_cast<char>('0' + magnitude % 10);
-  return text;
+  *next++ = letter;
+  *next++ = e < 0 ? '-' : '+';
+  *next++ = magnitude >= 100 ? '%' : static_cast<char>('0' + magnitude / 10 % 10);
+  *next++ = static_cast<char>('0' + magnitude % 10);
+  return static_cast<size_t>(next - out);
 }
 
 }  // namespace t2a

@@ -2,6 +2,7 @@
 // decimals ("#####.####"), or a string written whole ("&").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,18 +31,32 @@ class FieldTemplate {
   std::string render(std::int32_t value) const;
   std::string render(std::string_view text) const;
 
+  // The longest text a numeric field renders: a field of 24 characters too
+  // narrow by four places, or its exponent form, each with its "%".
+  static constexpr size_t kLongestText = 32;
+  // A numeric field's text held in place, for writers that want no heap
+  // string; the same bytes as render gives.
+  struct Rendered {
+    std::array<char, kLongestText> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return std::string_view(bytes.data(), size); }
+  };
+  Rendered renderInPlace(double value) const;
+  Rendered renderInPlace(std::int32_t value) const;
+
  private:
   // Steps 2 to 6 of a numeric field for the digits of step 1; `letter` is the
-  // exponent letter of the value's kind.
-  std::string renderNumber(const DigitString& digits, char letter) const;
-  // Room for the longest fitting text, with the "%" of a field too narrow
-  // for it by up to four places.
-  static constexpr int kLongestFixedText = 32;
+  // exponent letter of the value's kind. Writes at most kLongestText bytes
+  // into `out` and gives their number.
+  size_t renderNumber(char* out, const DigitString& digits, char letter) const;
+  std::string renderString(const DigitString& digits, char letter) const;
   // Writes the fitting text after `spaces` leading spaces, for the magnitude
-  // 0.digits x 10^p (no digits for zero), into `out`; gives its length.
-  size_t fixedText(char* out, std::string_view digits, int p, bool negative, int spaces) const;
-  // The exponent form after the "%": B - 1 digits before the point.
-  std::string exponentText(const DigitString& digits, char letter) const;
+  // 0.digits x 10^p continued with zeros (`digits` holds at least p +
+  // decimals characters), into `out`; gives its length.
+  size_t fixedText(char* out, const char* digits, int p, bool negative, int spaces) const;
+  // The exponent form after the "%": B - 1 digits before the point; written
+  // into `out`, giving its length.
+  size_t exponentText(char* out, const DigitString& digits, char letter) const;
 
   bool isString_ = false;
   bool hasPoint_ = false;
