@@ -1,5 +1,6 @@
 #include "convert/amsat_writer.h"
 
+#include <cstring>
 #include <string>
 
 #include "io/steps.h"
@@ -24,15 +25,59 @@ const BlockTemplates& templates() {
   return kTemplates;
 }
 
+// One line of the block gathered in place, so that the channel receives it
+// as one item and then its line end. A piece that does not fit follows what
+// was gathered straight away, so the bytes and their order are always those
+// of writing the pieces one by one.
+class LineWriter {
+ public:
+  explicit LineWriter(OutputChannel& channel) : channel_(channel) {}
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void text(std::string_view piece) {
+    if (piece.size() > sizeof buffer_ - fill_) {
+      flush();
+      channel_.write(piece);
+      return;
+    }
+    std::memcpy(buffer_ + fill_, piece.data(), piece.size());
+    fill_ += piece.size();
+  }
+  // (n modulo 255) blanks when n is above 0, as the channel writes them.
+  void blanks(std::int16_t n) {
+    if (n <= 0) return;
+    const size_t count = static_cast<size_t>(n % 255);
+    if (count > sizeof buffer_ - fill_) flush();
+    std::memset(buffer_ + fill_, ' ', count);
+    fill_ += count;
+  }
+  // Hands what was gathered to the channel.
+  void flush() {
+    if (fill_ != 0) channel_.write(std::string_view(buffer_, fill_));
+    fill_ = 0;
+  }
+  void endLine() {
+    flush();
+    channel_.endLine();
+  }
+
+ private:
+  OutputChannel& channel_;
+  char buffer_[320];  // room for 254 blanks and the longest label and field
+  size_t fill_ = 0;
+};
+
 // Begins `step` and writes label, run of blanks, field and suffix of one line.
 void writeLine(OutputChannel& channel, StepNumber step, std::string_view label,
                std::int16_t blanks, std::string_view field, std::string_view suffix = {}) {
   Steps::begin(step);
-  channel.write(label);
-  channel.writeBlanks(blanks);
-  channel.write(field);
-  if (!suffix.empty()) channel.write(suffix);
-  channel.endLine();
+  LineWriter line(channel);
+  line.text(label);
+  line.blanks(blanks);
+  line.text(field);
+  line.text(suffix);
+  line.endLine();
 }
 
 // Steps 780 and 790: the number text of the decay rate, shortened to its
@@ -51,9 +96,11 @@ Text decayTextOf(float decayRate) {
 void writeDecayLine(OutputChannel& channel, std::string_view decayText, bool checksums,
                     AmsatChecksum& checksum) {
   Steps::begin(800);
-  channel.write("Decay rate:");
-  channel.writeBlanks(static_cast<std::int16_t>(15 - static_cast<long>(decayText.size())));
-  channel.write(templates().text.render(decayText));
+  LineWriter line(channel);
+  line.text("Decay rate:");
+  line.blanks(static_cast<std::int16_t>(15 - static_cast<long>(decayText.size())));
+  line.text(templates().text.render(decayText));
+  line.flush();
   Steps::begin(810);
   channel.write(" rev/day^2");
   channel.endLine();
@@ -76,7 +123,7 @@ void writeChecksumEnd(OutputChannel& channel, const ElementFields& fields,
     checksum.addDigits(text);
     step += 10;
   }
-  writeLine(channel, 940, "Checksum:", 12, templates().whole.render(checksum.total()));
+  writeLine(channel, 940, "Checksum:", 12, templates().whole.renderInPlace(checksum.total()).view());
   channel.endLine();
 }
 
@@ -88,30 +135,37 @@ void AmsatWriter::writeBlock(const Text& blockName, const ElementFields& fields,
   const BlockTemplates& t = templates();
   const bool checksums = checksumsOn(choice);
   Steps::begin(690);
-  channel.write("Satellite: ");
-  channel.write(blockName);
-  channel.endLine();
-  channel.write("Catalog number: ");
-  channel.write(fields.catalogueText);
-  channel.endLine();
-  writeLine(channel, 700, "Epoch time:", 6, t.epoch.render(fields.epoch));
+  {
+    LineWriter line(channel);
+    line.text("Satellite: ");
+    line.text(blockName);
+    line.endLine();
+    line.text("Catalog number: ");
+    line.text(fields.catalogueText);
+    line.endLine();
+  }
+  writeLine(channel, 700, "Epoch time:", 6, t.epoch.renderInPlace(fields.epoch).view());
   writeLine(channel, 710, "Element set:", 4, NumberText::formatPrinted(fields.setNumber));
-  writeLine(channel, 720, "Inclination:", 4, t.angle.render(fields.inclination), " deg");
-  writeLine(channel, 730, "RA of node:", 5, t.angle.render(fields.node), " deg");
-  const std::string eccentricityField = t.eccentricity.render(fields.eccentricity);
-  writeLine(channel, 740, "Eccentricity: ", 0, eccentricityField);
-  writeLine(channel, 750, "Arg of perigee: ", 0, t.angle.render(fields.perigee), " deg");
-  writeLine(channel, 760, "Mean anomaly:   ", 0, t.angle.render(fields.anomaly), " deg");
-  writeLine(channel, 770, "Mean motion:", 0, t.epoch.render(fields.motion), " rev/day");
+  writeLine(channel, 720, "Inclination:", 4, t.angle.renderInPlace(fields.inclination).view(),
+            " deg");
+  writeLine(channel, 730, "RA of node:", 5, t.angle.renderInPlace(fields.node).view(), " deg");
+  const FieldTemplate::Rendered eccentricityField = t.eccentricity.renderInPlace(fields.eccentricity);
+  writeLine(channel, 740, "Eccentricity: ", 0, eccentricityField.view());
+  writeLine(channel, 750, "Arg of perigee: ", 0, t.angle.renderInPlace(fields.perigee).view(),
+            " deg");
+  writeLine(channel, 760, "Mean anomaly:   ", 0, t.angle.renderInPlace(fields.anomaly).view(),
+            " deg");
+  writeLine(channel, 770, "Mean motion:", 0, t.epoch.renderInPlace(fields.motion).view(),
+            " rev/day");
   const Text decayText = decayTextOf(fields.decayRate);
   writeDecayLine(channel, decayText, checksums, checksum);
-  writeLine(channel, 820, "Epoch rev:", 11, t.whole.render(fields.revolution));
+  writeLine(channel, 820, "Epoch rev:", 11, t.whole.renderInPlace(fields.revolution).view());
   if (!checksums) {
     Steps::begin(830);
     channel.endLine();
     return;
   }
-  writeChecksumEnd(channel, fields, eccentricityField, decayText, checksum);
+  writeChecksumEnd(channel, fields, eccentricityField.view(), decayText, checksum);
 }
 
 }  // namespace t2a
