@@ -33,23 +33,29 @@ long PosixConsoleHost::readInput(char* buffer, std::size_t size, int timeoutMs) 
   return (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
 }
 
-void PosixConsoleHost::writeOutput(std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes) {
   const char* next = bytes.data();
   std::size_t left = bytes.size();
-  while (left > 0 && !outputBroken_) {
-    const ssize_t written = ::write(STDOUT_FILENO, next, left);
+  while (left > 0) {
+    const ssize_t written = ::write(fd, next, left);
     if (written > 0) {
       next += written;
       left -= static_cast<std::size_t>(written);
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd output{STDOUT_FILENO, POLLOUT, 0};
-      poll(&output, 1, -1);
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 1000);
     } else {
-      outputBroken_ = true;  // EPIPE and every other failure: nobody reads any more
+      return false;
     }
   }
+  return true;
+}
+
+void PosixConsoleHost::writeOutput(std::string_view bytes) {
+  // EPIPE and every other failure: nobody reads any more.
+  if (!outputBroken_ && !writeAll(STDOUT_FILENO, bytes)) outputBroken_ = true;
 }
 
 void PosixConsoleHost::idle(int timeoutMs) { poll(nullptr, 0, timeoutMs); }

@@ -3,6 +3,8 @@
 // poll() with a timeout, and full writes.
 #pragma once
 
+#include <string_view>
+
 #include "io/console_host.h"
 
 namespace t2a {
@@ -35,5 +37,9 @@ class PosixConsoleHost : public ConsoleHost {
   int rows_ = 25;
   bool outputBroken_ = false;
 };
+
+// Writes all of `bytes` to `fd`, retrying after EINTR and waiting out
+// EAGAIN; a terminal that has gone (EIO, EPIPE) swallows them. False then.
+bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace t2a

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "io/failure.h"
+#include "io/posix_console_host.h"
 
 namespace t2a {
 namespace {
@@ -151,26 +152,6 @@ void PosixTerminal::drainWake() {
   char bytes[64];
   while (::read(state.wakePipe[0], bytes, sizeof bytes) > 0) {
   }
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, next, left);
-    if (written > 0) {
-      next += written;
-      left -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{fd, POLLOUT, 0};
-      poll(&out, 1, 1000);
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 // ---- keyboard ---------------------------------------------------------------

@@ -47,9 +47,6 @@ class PosixTerminal {
   static void drainWake();
 };
 
-// Writes all of `bytes` to `fd`, retrying after EINTR and waiting out
-// EAGAIN; a terminal that has gone (EIO, EPIPE) swallows them. False then.
-bool writeAll(int fd, std::string_view bytes);
 
 // The keyboard of a terminal in raw mode: bytes read with poll() (a wait
 // never spins) and turned into key texts by the KeyDecoder. The host's
