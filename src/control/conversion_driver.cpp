@@ -1,5 +1,6 @@
 #include "control/conversion_driver.h"
 
+#include "control/key_poll.h"
 #include "control/results_viewer.h"
 #include "convert/amsat_writer.h"
 #include "convert/field_cutter.h"
@@ -152,19 +153,11 @@ StepNumber ConversionDriver::prompt() {
   }
 }
 
-// Steps 300 to 320. Every poll passes the start of step 310, so a stop
-// request is taken while the question waits; between polls the console
-// blocks without using CPU.
+// Steps 300 to 320.
 StepNumber ConversionDriver::checksumQuestion() {
   Steps::begin(300);
   console_.write(kChecksumQuestion);
-  Text key;
-  for (;;) {
-    Steps::begin(310);
-    key = console_.pollKey();
-    if (!key.empty()) break;
-    console_.waitForKey(250);
-  }
+  const Text key = pollForKey(console_, 310);
   Steps::begin(320);
   console_.write(key);
   console_.endLine();

@@ -1,5 +1,6 @@
 #include "control/results_viewer.h"
 
+#include "control/key_poll.h"
 #include "io/clock.h"
 #include "io/steps.h"
 
@@ -13,13 +14,7 @@ void ResultsViewer::run() {
 bool ResultsViewer::wantsListing() {
   Steps::begin(2000);
   console_.write("Do you want to see the results on the screen Y or N ");
-  Text key;
-  for (;;) {
-    Steps::begin(2010);
-    key = console_.pollKey();
-    if (!key.empty()) break;
-    console_.waitForKey(250);
-  }
+  const Text key = pollForKey(console_, 2010);
   console_.write(key);
   console_.endLine();
   Steps::begin(2020);

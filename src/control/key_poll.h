@@ -1,0 +1,22 @@
+// The one-key questions of the dialogue.
+#pragma once
+
+#include "io/console.h"
+#include "io/steps.h"
+#include "io/text.h"
+
+namespace t2a {
+
+// Polls the keyboard until a key is delivered. Every poll starts `step`
+// anew, so the keyboard's requests are taken while the question waits;
+// between polls the console waits in the kernel, using no CPU.
+inline Text pollForKey(Console& console, StepNumber step) {
+  for (;;) {
+    Steps::begin(step);
+    Text key = console.pollKey();
+    if (!key.empty()) return key;
+    console.waitForKey(250);
+  }
+}
+
+}  // namespace t2a
