@@ -11,6 +11,11 @@ namespace {
 
 constexpr size_t kLongestNumericField = 24;
 
+// Runs of blanks and zeros for the fixed forms, longer than any run of them.
+constexpr char kBlanks[] = "                                ";
+constexpr char kZeros[] = "00000000000000000000000000000000";
+static_assert(sizeof kBlanks == 33 && sizeof kZeros == 33);
+
 // The digits of an integer's magnitude with exponent 0 (trailing zeros kept).
 DigitString integerDigits(std::int32_t value) {
   DigitString d;
@@ -28,22 +33,29 @@ DigitString integerDigits(std::int32_t value) {
   return d;
 }
 
-// The digits of a digit string continued with zeros, as many as a field
-// reads: p + decimals <= B + 4 + decimals <= 27 (a template has at most 24
-// characters, one of them the point) for the fixed forms, fewer for the
-// exponent form. Zero's single digit is a 0, so it reads as zeros only.
+// The digits of a digit string continued with zeros, further than a field
+// reads with its 32-byte moves: a fixed form reads from at most p <= B + 4 <=
+// 28 on (a template has at most 24 characters), the exponent form fewer.
+// Zero's single digit is a 0, so it reads as zeros only.
 struct PaddedDigits {
-  static constexpr size_t kLength = 32;
+  static constexpr size_t kLength = 64;
   char bytes[kLength];
 
   explicit PaddedDigits(const DigitString& d) {
-    // Three fixed-size moves: the upper half zeros, all sixteen places of
-    // `d`, then zeros over whatever lies past its count.
-    std::memset(bytes + 16, '0', 16);
+    // Fixed-size moves: zeros, all sixteen places of `d`, then zeros over
+    // whatever lies past its count.
+    std::memset(bytes + 16, '0', kLength - 16);
     std::memcpy(bytes, d.digits.data(), 16);
     std::memset(bytes + d.count, '0', 16);
   }
 };
+
+// Copies the first n <= 32 of the 32 bytes at `from` to `to`, which has room
+// for 32, and gives the end of the copy: one fixed-size move, whatever n is.
+char* copyRun(char* to, const char* from, int n) {
+  std::memcpy(to, from, 32);
+  return to + n;
+}
 
 // P of a digit string as the field sees it: 0 for zero.
 int placeOf(const DigitString& d) { return d.isZero() ? 0 : d.pointPosition(); }
@@ -101,7 +113,7 @@ FieldTemplate::Rendered FieldTemplate::renderInPlace(std::int32_t value) const {
 }
 
 std::string FieldTemplate::renderString(const DigitString& digits, char letter) const {
-  char text[kLongestText];
+  char text[kRenderRoom];
   return std::string(text, renderNumber(text, digits, letter));
 }
 
@@ -129,16 +141,17 @@ size_t FieldTemplate::fixedText(char* out, const char* digits, int p, bool negat
                                 int spaces) const {
   const bool leadingZero = p <= 0 && spaces >= 1;
   if (leadingZero) --spaces;
-  char* next = std::fill_n(out, spaces, ' ');
+  // Each run is at most 28 bytes, and the text ends at most 29 bytes in.
+  char* next = copyRun(out, kBlanks, spaces);
   if (negative) *next++ = '-';
   if (leadingZero) *next++ = '0';
   const int whole = std::max(p, 0);
-  next = std::copy_n(digits, whole, next);
+  next = copyRun(next, digits, whole);
   if (hasPoint_) {
     *next++ = '.';
     const int zeros = p < 0 ? std::min(-p, decimals_) : 0;
-    next = std::fill_n(next, zeros, '0');
-    next = std::copy_n(digits + whole, decimals_ - zeros, next);
+    next = copyRun(next, kZeros, zeros);
+    next = copyRun(next, digits + whole, decimals_ - zeros);
   }
   return static_cast<size_t>(next - out);
 }

@@ -34,10 +34,13 @@ class FieldTemplate {
   // The longest text a numeric field renders: a field of 24 characters too
   // narrow by four places, or its exponent form, each with its "%".
   static constexpr size_t kLongestText = 32;
+  // The room a rendering writes into: the text, and beyond it the slack of
+  // the fixed-size moves that make it.
+  static constexpr size_t kRenderRoom = 2 * kLongestText;
   // A numeric field's text held in place, for writers that want no heap
   // string; the same bytes as render gives.
   struct Rendered {
-    std::array<char, kLongestText> bytes;
+    std::array<char, kRenderRoom> bytes;
     std::size_t size = 0;
     std::string_view view() const { return std::string_view(bytes.data(), size); }
   };
@@ -46,13 +49,15 @@ class FieldTemplate {
 
  private:
   // Steps 2 to 6 of a numeric field for the digits of step 1; `letter` is the
-  // exponent letter of the value's kind. Writes at most kLongestText bytes
-  // into `out` and gives their number.
+  // exponent letter of the value's kind. Writes the text (at most
+  // kLongestText bytes) into `out`, which has kRenderRoom bytes, and gives its
+  // length.
   size_t renderNumber(char* out, const DigitString& digits, char letter) const;
   std::string renderString(const DigitString& digits, char letter) const;
   // Writes the fitting text after `spaces` leading spaces, for the magnitude
-  // 0.digits x 10^p continued with zeros (`digits` holds at least p +
-  // decimals characters), into `out`; gives its length.
+  // 0.digits x 10^p continued with zeros (`digits` holds max(p, 0) + 32
+  // characters), into `out` (room for the text and 32 bytes more); gives its
+  // length.
   size_t fixedText(char* out, const char* digits, int p, bool negative, int spaces) const;
   // The exponent form after the "%": B - 1 digits before the point; written
   // into `out`, giving its length.
