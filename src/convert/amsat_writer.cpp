@@ -1,11 +1,13 @@
 #include "convert/amsat_writer.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "io/steps.h"
 #include "numtext/field_template.h"
 #include "numtext/number_text.h"
+#include "numtext/short_copy.h"
 
 namespace t2a {
 
@@ -41,7 +43,7 @@ class LineWriter {
       channel_.write(piece);
       return;
     }
-    std::memcpy(buffer_ + fill_, piece.data(), piece.size());
+    copyShort(buffer_ + fill_, piece.data(), piece.size());
     fill_ += piece.size();
   }
   // (n modulo 255) blanks when n is above 0, as the channel writes them.
@@ -78,6 +80,53 @@ void writeLine(OutputChannel& channel, StepNumber step, std::string_view label,
   line.text(field);
   line.text(suffix);
   line.endLine();
+}
+
+// The fixed parts of a line with a template field: the label and its run
+// of blanks ((n modulo 255) of them when n is above 0, as the channel writes
+// them) and the suffix, each held padded so that it moves in one piece.
+struct LineForm {
+  std::array<char, 32> prefix{};
+  std::size_t prefixSize = 0;
+  std::array<char, 16> suffix{};
+  std::size_t suffixSize = 0;
+};
+
+constexpr LineForm lineForm(std::string_view label, int blanks, std::string_view suffix = {}) {
+  LineForm form;
+  const int count = blanks > 0 ? blanks % 255 : 0;
+  for (char c : label) form.prefix[form.prefixSize++] = c;
+  for (int i = 0; i < count; ++i) form.prefix[form.prefixSize++] = ' ';
+  for (char c : suffix) form.suffix[form.suffixSize++] = c;
+  return form;
+}
+
+constexpr LineForm kEpochLine = lineForm("Epoch time:", 6);
+constexpr LineForm kInclinationLine = lineForm("Inclination:", 4, " deg");
+constexpr LineForm kNodeLine = lineForm("RA of node:", 5, " deg");
+constexpr LineForm kEccentricityLine = lineForm("Eccentricity: ", 0);
+constexpr LineForm kPerigeeLine = lineForm("Arg of perigee: ", 0, " deg");
+constexpr LineForm kAnomalyLine = lineForm("Mean anomaly:   ", 0, " deg");
+constexpr LineForm kMotionLine = lineForm("Mean motion:", 0, " rev/day");
+constexpr LineForm kRevolutionLine = lineForm("Epoch rev:", 11);
+constexpr LineForm kChecksumLine = lineForm("Checksum:", 12);
+
+// Begins `step` and writes the line of `form` with its rendered field, as
+// one item and the line end: three fixed-size moves make the item.
+void writeLine(OutputChannel& channel, StepNumber step, const LineForm& form,
+               const FieldTemplate::Rendered& field) {
+  static_assert(FieldTemplate::kRenderRoom >= 32 && FieldTemplate::kLongestText <= 32);
+  Steps::begin(step);
+  char line[32 + 32 + 16];
+  char* next = line;
+  std::memcpy(next, form.prefix.data(), 32);
+  next += form.prefixSize;
+  std::memcpy(next, field.bytes.data(), 32);
+  next += field.size;
+  std::memcpy(next, form.suffix.data(), 16);
+  next += form.suffixSize;
+  channel.write(std::string_view(line, static_cast<std::size_t>(next - line)));
+  channel.endLine();
 }
 
 // Steps 780 and 790: the number text of the decay rate, shortened to its
@@ -123,7 +172,7 @@ void writeChecksumEnd(OutputChannel& channel, const ElementFields& fields,
     checksum.addDigits(text);
     step += 10;
   }
-  writeLine(channel, 940, "Checksum:", 12, templates().whole.renderInPlace(checksum.total()).view());
+  writeLine(channel, 940, kChecksumLine, templates().whole.renderInPlace(checksum.total()));
   channel.endLine();
 }
 
@@ -144,22 +193,18 @@ void AmsatWriter::writeBlock(const Text& blockName, const ElementFields& fields,
     line.text(fields.catalogueText);
     line.endLine();
   }
-  writeLine(channel, 700, "Epoch time:", 6, t.epoch.renderInPlace(fields.epoch).view());
+  writeLine(channel, 700, kEpochLine, t.epoch.renderInPlace(fields.epoch));
   writeLine(channel, 710, "Element set:", 4, NumberText::formatPrinted(fields.setNumber));
-  writeLine(channel, 720, "Inclination:", 4, t.angle.renderInPlace(fields.inclination).view(),
-            " deg");
-  writeLine(channel, 730, "RA of node:", 5, t.angle.renderInPlace(fields.node).view(), " deg");
+  writeLine(channel, 720, kInclinationLine, t.angle.renderInPlace(fields.inclination));
+  writeLine(channel, 730, kNodeLine, t.angle.renderInPlace(fields.node));
   const FieldTemplate::Rendered eccentricityField = t.eccentricity.renderInPlace(fields.eccentricity);
-  writeLine(channel, 740, "Eccentricity: ", 0, eccentricityField.view());
-  writeLine(channel, 750, "Arg of perigee: ", 0, t.angle.renderInPlace(fields.perigee).view(),
-            " deg");
-  writeLine(channel, 760, "Mean anomaly:   ", 0, t.angle.renderInPlace(fields.anomaly).view(),
-            " deg");
-  writeLine(channel, 770, "Mean motion:", 0, t.epoch.renderInPlace(fields.motion).view(),
-            " rev/day");
+  writeLine(channel, 740, kEccentricityLine, eccentricityField);
+  writeLine(channel, 750, kPerigeeLine, t.angle.renderInPlace(fields.perigee));
+  writeLine(channel, 760, kAnomalyLine, t.angle.renderInPlace(fields.anomaly));
+  writeLine(channel, 770, kMotionLine, t.epoch.renderInPlace(fields.motion));
   const Text decayText = decayTextOf(fields.decayRate);
   writeDecayLine(channel, decayText, checksums, checksum);
-  writeLine(channel, 820, "Epoch rev:", 11, t.whole.renderInPlace(fields.revolution).view());
+  writeLine(channel, 820, kRevolutionLine, t.whole.renderInPlace(fields.revolution));
   if (!checksums) {
     Steps::begin(830);
     channel.endLine();
