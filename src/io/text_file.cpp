@@ -227,11 +227,24 @@ std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entr
 // ---------------------------------------------------------------------------
 // Channels.
 
-// memcpy for the short texts of a write: up to 16 bytes as two overlapping
-// words, so that no library call is made.
+// memcpy for the short texts of a write (a block line is at most a few
+// dozen bytes): up to 64 bytes as two overlapping moves of a fixed size, so
+// that no library call is made.
 void copyBytes(char* to, const char* from, size_t n) {
-  if (n > 16) {
+  if (n > 64) {
     std::memcpy(to, from, n);
+  } else if (n > 32) {
+    char head[32], tail[32];
+    std::memcpy(head, from, 32);
+    std::memcpy(tail, from + n - 32, 32);
+    std::memcpy(to, head, 32);
+    std::memcpy(to + n - 32, tail, 32);
+  } else if (n > 16) {
+    char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + n - 16, tail, 16);
   } else if (n >= 8) {
     std::uint64_t head, tail;
     std::memcpy(&head, from, 8);
