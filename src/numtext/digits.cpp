@@ -55,6 +55,13 @@ int trailingZeroDigits(std::uint64_t bytes) {
   return differing == 0 ? 8 : std::countl_zero(differing) / 8;
 }
 
+// The number of leading '0' digits among the eight of a word (the first
+// digit is in the lowest byte).
+int leadingZeroDigits(std::uint64_t bytes) {
+  const std::uint64_t differing = bytes ^ 0x3030303030303030u;
+  return differing == 0 ? 8 : std::countr_zero(differing) / 8;
+}
+
 // The sixteen digits of floor((s + 922 x 2^-64) x 10^16) for 0.1 <= s <
 // 1 - 922 x 2^-64, written into `out`, and the number of trailing zeros
 // among them: s is a multiple of 2^-72, so the sum is an exact 72-bit
@@ -76,6 +83,34 @@ int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   return zeros < 8 ? zeros : 8 + trailingZeroDigits(high);
 }
 
+// Below this every whole number takes its own digits from the conversion.
+constexpr double kWholeNumberLimit = 1e15;
+
+// The digits and exponent of a whole number 0 < n < 10^15, trailing zeros
+// removed: what the sixteen-digit conversion gives for it. For such an n of
+// k digits the scaled value s = n x 10^-k is within a relative 2^-62 of
+// exact (at most six roundings of 2^-65 each: two constants, two products,
+// and the same again for a correction by 10^-1), so (s + 922 x 2^-64) x
+// 10^16 lies 0.4998 +- 0.0022 above the whole number n x 10^(16 - k), and
+// its floor is that number.
+void wholeNumberDigits(std::uint64_t n, DigitString& result) {
+  int exponent = 0;
+  while (n % 10 == 0) {
+    n /= 10;
+    ++exponent;
+  }
+  const std::uint64_t high = eightDigitBytes(static_cast<std::uint32_t>(n / 100000000));
+  const std::uint64_t low = eightDigitBytes(static_cast<std::uint32_t>(n % 100000000));
+  char all[32] = {};
+  storeDigitBytes(high, all);
+  storeDigitBytes(low, all + 8);
+  const int zeros = leadingZeroDigits(high);
+  const int first = zeros < 8 ? zeros : 8 + leadingZeroDigits(low);  // n > 0: below 16
+  result.count = 16 - first;
+  std::memcpy(result.digits.data(), all + first, 16);  // the places past the count are free
+  result.exponent = static_cast<std::int16_t>(exponent);
+}
+
 }  // namespace
 
 DigitString significantDigits(double value) {
@@ -83,8 +118,16 @@ DigitString significantDigits(double value) {
   result.digits[0] = '0';
   if (value == 0.0) return result;
   result.sign = std::signbit(value) ? '-' : ' ';
+  const double magnitude = std::fabs(value);
+  if (magnitude < kWholeNumberLimit) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<double>(whole) == magnitude) {
+      wholeNumberDigits(whole, result);
+      return result;
+    }
+  }
 
-  const Extended a = Extended::fromDouble(std::fabs(value));
+  const Extended a = Extended::fromDouble(magnitude);
   int k = estimateExponent(a);
   Extended s = scaleByPowerOfTen(a, -k);
   if (s >= kScaledLimit) {
