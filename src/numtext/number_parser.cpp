@@ -104,23 +104,44 @@ struct Mantissa {
 
 // The digits of one part of the mantissa (before or after the full stop),
 // blanks skipped, from `used` on; gives the number of digits, and leaves
-// `used` at the first character that is neither.
-int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
-  int count = 0;
-  for (; used < text.size(); ++used) {
-    const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[used])) - '0';
-    if (d > 9) {
-      if (isBlank(text[used])) continue;
-      break;
-    }
-    ++count;
-    if (m.significant == 0 && d == 0) {
-      ++m.leadingZeros;
-    } else if (m.significant < kSignificantDigits) {  // further digits are ignored
-      m.digits = m.digits * 10 + d;
-      ++m.significant;
+// `used` at the first character that is neither. Zeros before the first
+// nonzero digit of the mantissa are counted apart; of the digits from there
+// on the first 18 are kept and further ones ignored. Inline, on local
+// copies that stay in registers: it runs twice per number.
+[[gnu::always_inline]] inline int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
+  std::size_t i = used;
+  int zeros = 0;
+  if (m.significant == 0) {
+    for (; i < text.size(); ++i) {
+      if (text[i] == '0') {
+        ++zeros;
+      } else if (!isBlank(text[i])) {
+        break;
+      }
     }
   }
+  std::uint64_t digits = m.digits;
+  int significant = m.significant;
+  int count = zeros - significant;  // until the end: the digits after the zeros
+  int ignored = 0;
+  for (; i < text.size(); ++i) {
+    const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+    if (d > 9) {
+      if (isBlank(text[i])) continue;
+      break;
+    }
+    if (significant < kSignificantDigits) {
+      digits = digits * 10 + d;
+      ++significant;
+    } else {
+      ++ignored;
+    }
+  }
+  count += significant + ignored;
+  m.leadingZeros += zeros;
+  m.digits = digits;
+  m.significant = significant;
+  used = i;
   return count;
 }
 
