@@ -136,7 +136,7 @@ Text decayTextOf(float decayRate) {
   Text text = NumberText::format(decayRate);
   if (text.size() > 10) {
     Steps::begin(790);
-    text = concat(leftPart(text, 7), rightPart(text, 4));
+    text.erase(7, text.size() - 11);  // its first 7 and last 4 characters, in place
   }
   return text;
 }
