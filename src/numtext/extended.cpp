@@ -83,17 +83,12 @@ static Extended fromExact(bool negative, std::uint64_t mantissa, int exponent) n
   return Extended::fromParts(negative, biased, r.significand);
 }
 
-Extended Extended::fromDouble(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+Extended Extended::fromUnusualDouble(std::uint64_t bits) {
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased == 0x7FF) raise(errc::kOverflow);  // never held: an invalid operand
-  if (biased == 0) return fromExact(negative, fraction, -1074);
-  // A normal double: its 53 bits move to the top, the exponent rebiases.
-  const std::uint64_t significand = (fraction | (std::uint64_t{1} << 52)) << 11;
-  return fromParts(negative, static_cast<std::uint16_t>(biased - 1023 + kBias), significand);
+  return fromExact(negative, fraction, -1074);  // a subnormal or zero
 }
 
 Extended Extended::fromFloat(float value) {
@@ -112,12 +107,6 @@ Extended Extended::fromInt64(std::int64_t value) noexcept {
   const std::uint64_t magnitude =
       negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
   return fromExact(negative, magnitude, 0);
-}
-
-Extended Extended::fromUint64(std::uint64_t value) noexcept {
-  if (value == 0) return Extended();
-  const int shift = std::countl_zero(value);
-  return fromParts(false, static_cast<std::uint16_t>(16446 - shift), value << shift);
 }
 
 Extended operator*(Extended a, Extended b) {
@@ -163,26 +152,7 @@ bool operator==(Extended a, Extended b) noexcept {
          a.significand_ == b.significand_;
 }
 
-double Extended::toDouble() const {
-  if (exponent_ >= 16446 - 11 - 1074) {
-    // A normal double, if any: 53 of the 64 bits are kept.
-    std::uint64_t kept = significand_ >> 11;
-    const std::uint64_t dropped = significand_ & 0x7FF;
-    int biased = exponent_ - kBias + 1023;
-    if (dropped > 0x400 || (dropped == 0x400 && (kept & 1) != 0)) {
-      if (++kept == std::uint64_t{1} << 53) {  // the carry made one bit more
-        kept >>= 1;
-        ++biased;
-      }
-    }
-    if (biased > 2046) raise(errc::kOverflow);
-    std::uint64_t bits = (negative_ ? std::uint64_t{1} << 63 : 0) |
-                         (static_cast<std::uint64_t>(biased) << 52) |
-                         (kept & ((std::uint64_t{1} << 52) - 1));
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
+double Extended::toUnusualDouble() const {
   const Rounded r = roundToFormat(significand_, quantumOf(exponent_), false, kDoubleFormat);
   std::uint64_t bits = negative_ ? std::uint64_t{1} << 63 : 0;
   if ((r.significand >> 52) != 0) {

@@ -10,7 +10,9 @@
 // division by zero).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace t2a {
 
@@ -22,10 +24,10 @@ class Extended {
 
   // Exact conversions. An infinity or a NaN is never held: it raises 6 (an
   // invalid operand).
-  static Extended fromDouble(double value);
+  static Extended fromDouble(double value);  // inline: a normal double moves its bits only
   static Extended fromFloat(float value);
   static Extended fromInt64(std::int64_t value) noexcept;
-  static Extended fromUint64(std::uint64_t value) noexcept;
+  static Extended fromUint64(std::uint64_t value) noexcept;  // inline
   static constexpr Extended fromParts(bool negative, std::uint16_t biasedExponent,
                                       std::uint64_t significand) noexcept {
     Extended e;
@@ -77,11 +79,15 @@ class Extended {
 
   // Rounded to nearest, ties to even, with subnormal results; a value beyond
   // the range of the target raises 6.
-  double toDouble() const;
+  double toDouble() const;  // inline for a normal result
   float toFloat() const;
 
  private:
   [[noreturn]] static void failOverflow();
+  // The cases the inline conversions leave: a subnormal, infinite or NaN
+  // double, and a double result that is subnormal, zero or beyond range.
+  static Extended fromUnusualDouble(std::uint64_t bits);
+  double toUnusualDouble() const;
 
   bool negative_ = false;
   std::uint16_t exponent_ = 0;
@@ -112,6 +118,45 @@ inline bool Extended::multiplyNormal(std::uint16_t& exponent, std::uint64_t& sig
   exponent = static_cast<std::uint16_t>(biased);
   significand = kept;
   return true;
+}
+
+inline Extended Extended::fromUint64(std::uint64_t value) noexcept {
+  if (value == 0) return Extended();
+  const int shift = std::countl_zero(value);
+  return fromParts(false, static_cast<std::uint16_t>(16446 - shift), value << shift);
+}
+
+inline Extended Extended::fromDouble(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return fromUnusualDouble(bits);
+  // A normal double: its 53 bits move to the top, the exponent rebiases.
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t significand = (fraction | (std::uint64_t{1} << 52)) << 11;
+  return fromParts((bits >> 63) != 0, static_cast<std::uint16_t>(biased - 1023 + kBias),
+                   significand);
+}
+
+inline double Extended::toDouble() const {
+  // A normal double, if any: 53 of the 64 bits are kept.
+  if (exponent_ < 16446 - 11 - 1074) return toUnusualDouble();
+  std::uint64_t kept = significand_ >> 11;
+  const std::uint64_t dropped = significand_ & 0x7FF;
+  int biased = exponent_ - kBias + 1023;
+  if (dropped > 0x400 || (dropped == 0x400 && (kept & 1) != 0)) {
+    if (++kept == std::uint64_t{1} << 53) {  // the carry made one bit more
+      kept >>= 1;
+      ++biased;
+    }
+  }
+  if (biased > 2046) failOverflow();
+  const std::uint64_t bits = (negative_ ? std::uint64_t{1} << 63 : 0) |
+                             (static_cast<std::uint64_t>(biased) << 52) |
+                             (kept & ((std::uint64_t{1} << 52) - 1));
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 }  // namespace t2a
