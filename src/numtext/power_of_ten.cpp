@@ -133,33 +133,6 @@ constexpr std::array<Extended, 38> makeTable() {
 
 constexpr std::array<Extended, 38> kTable = makeTable();
 
-// The index in the table of 10^(d * 8^level) for the digit d of 1 to 7.
-constexpr int kFirstIndex[3] = {0, 7, 14};
-
-// A product made on the parts of a value of sign `negative` while it stays
-// normal; the general product takes over otherwise.
-struct Scaling {
-  bool negative;
-  std::uint16_t exponent;
-  std::uint64_t significand;
-
-  // Multiplies by the constant for the base-8 digit `digit` of `level` from
-  // `constants` (the positive or the negative half of the table); a zero
-  // digit multiplies by nothing.
-  void multiplyBy(const Extended* constants, int level, int digit) {
-    if (digit == 0) return;
-    const Extended constant = constants[kFirstIndex[level] + digit - 1];
-    if (exponent != 0 && Extended::multiplyNormal(exponent, significand,
-                                                  constant.biasedExponent(),
-                                                  constant.significand())) {
-      return;
-    }
-    const Extended product = Extended::fromParts(negative, exponent, significand) * constant;
-    exponent = product.biasedExponent();
-    significand = product.significand();
-  }
-};
-
 }  // namespace
 
 Extended PowerOfTenTable::power(int exponent) {
@@ -172,17 +145,12 @@ Extended PowerOfTenTable::power(int exponent) {
 
 const std::array<Extended, 38>& PowerOfTenTable::all() { return kTable; }
 
-Extended scaleByPowerOfTen(Extended a, int j) {
-  const bool negative = j < 0;
-  const int magnitude = negative ? -j : j;
-  if (magnitude > 383) raise(errc::kInternalFault);  // beyond the table: a fault of the caller
-  // The constants are normal and positive, so the product keeps the sign.
-  const Extended* constants = kTable.data() + (negative ? kExponents.size() : 0);
-  Scaling scaling{a.negative(), a.biasedExponent(), a.significand()};
-  scaling.multiplyBy(constants, 0, magnitude & 7);
-  scaling.multiplyBy(constants, 1, (magnitude >> 3) & 7);
-  scaling.multiplyBy(constants, 2, magnitude >> 6);
-  return Extended::fromParts(a.negative(), scaling.exponent, scaling.significand);
-}
+namespace power_of_ten_detail {
+
+constinit const std::array<Extended, 38> kConstants = kTable;
+
+void failBeyondTable() { raise(errc::kInternalFault); }  // a fault of the caller
+
+}  // namespace power_of_ten_detail
 
 }  // namespace t2a

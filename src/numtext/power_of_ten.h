@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "numtext/extended.h"
 
@@ -24,6 +25,58 @@ class PowerOfTenTable {
 // a * 10^j with |j| <= 383: |j| = j0 + 8*j1 + 64*j2, and a is multiplied by
 // the constants for j0, 8*j1 and 64*j2 in that order (negative constants when
 // j < 0), skipping zero digits, each product rounded to the nearest Extended.
+// Inline: every number text and every text to number scales once.
 Extended scaleByPowerOfTen(Extended a, int j);
+
+namespace power_of_ten_detail {
+
+// The table of PowerOfTenTable::all, for the inline scaling.
+extern const std::array<Extended, 38> kConstants;
+
+// The index in the table of 10^(d * 8^level) for the digit d of 1 to 7.
+inline constexpr int kFirstIndex[3] = {0, 7, 14};
+
+// Raises the internal fault of a scaling beyond the table.
+[[noreturn]] void failBeyondTable();
+
+// A product made on the parts of a value of sign `negative` while it stays
+// normal; the general product takes over otherwise.
+struct Scaling {
+  bool negative;
+  std::uint16_t exponent;
+  std::uint64_t significand;
+
+  // Multiplies by the constant for the base-8 digit `digit` of `level` from
+  // `constants` (the positive or the negative half of the table); a zero
+  // digit multiplies by nothing.
+  void multiplyBy(const Extended* constants, int level, int digit) {
+    if (digit == 0) return;
+    const Extended constant = constants[kFirstIndex[level] + digit - 1];
+    if (exponent != 0 && Extended::multiplyNormal(exponent, significand,
+                                                  constant.biasedExponent(),
+                                                  constant.significand())) {
+      return;
+    }
+    const Extended product = Extended::fromParts(negative, exponent, significand) * constant;
+    exponent = product.biasedExponent();
+    significand = product.significand();
+  }
+};
+
+}  // namespace power_of_ten_detail
+
+inline Extended scaleByPowerOfTen(Extended a, int j) {
+  using namespace power_of_ten_detail;
+  const bool negative = j < 0;
+  const int magnitude = negative ? -j : j;
+  if (magnitude > 383) failBeyondTable();
+  // The constants are normal and positive, so the product keeps the sign.
+  const Extended* constants = kConstants.data() + (negative ? kConstants.size() / 2 : 0);
+  Scaling scaling{a.negative(), a.biasedExponent(), a.significand()};
+  scaling.multiplyBy(constants, 0, magnitude & 7);
+  scaling.multiplyBy(constants, 1, (magnitude >> 3) & 7);
+  scaling.multiplyBy(constants, 2, magnitude >> 6);
+  return Extended::fromParts(a.negative(), scaling.exponent, scaling.significand);
+}
 
 }  // namespace t2a
