@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "convert/digit_weights.h"
 #include "io/steps.h"
 #include "numtext/arithmetic.h"
 #include "numtext/number_parser.h"
@@ -13,24 +14,9 @@ namespace {
 constexpr int kMaxTotal = 32767;
 constexpr int kMaxWeight = 9;
 
-// The weight of each byte: 1 for "-", 2 for "+", else its value as text to
-// number gives it for the one-character text ("%" is never looked up here:
-// it raises 13 on the step-by-step path).
+// "+" weighs 2 in the AMSAT checksum.
 const std::array<int, 256>& weights() {
-  static const std::array<int, 256> kWeights = [] {
-    std::array<int, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-      const char c = static_cast<char>(byte);
-      if (c == '-') {
-        table[byte] = 1;
-      } else if (c == '+') {
-        table[byte] = 2;
-      } else if (c != '%') {
-        table[byte] = static_cast<int>(NumberParser::parse(std::string_view(&c, 1)));
-      }
-    }
-    return table;
-  }();
+  static const std::array<int, 256> kWeights = makeDigitWeights(2);
   return kWeights;
 }
 
@@ -47,14 +33,14 @@ const std::array<int, 256>& weights() {
 // digits), the steps are counted at once and the weights added in one go.
 void AmsatChecksum::addDigits(std::string_view text) {
   const long length = static_cast<long>(text.size());
-  if (length <= (kMaxTotal - total_) / kMaxWeight &&
-      text.find('%') == std::string_view::npos &&
-      Steps::reserve(static_cast<int>(length) + 2)) {
+  if (length <= (kMaxTotal - total_) / kMaxWeight) {
     const std::array<int, 256>& table = weights();
-    int total = total_;
-    for (unsigned char c : text) total += table[c];
-    total_ = static_cast<std::int16_t>(total);
-    return;
+    int sum = 0;
+    for (unsigned char c : text) sum += table[c];
+    if (sum < kPercentMark && Steps::reserve(static_cast<int>(length) + 2)) {
+      total_ = static_cast<std::int16_t>(total_ + sum);
+      return;
+    }
   }
   CalledSteps called;
   Steps::begin(1000);

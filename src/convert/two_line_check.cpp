@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "convert/digit_weights.h"
 #include "io/steps.h"
 #include "numtext/number_parser.h"
 #include "numtext/number_text.h"
@@ -35,28 +36,12 @@ char lastCharacterOfSum(double sum) {
   return NumberText::format(sum).back();
 }
 
-// What each byte adds to a two-line sum: 1 for "-", else its value as text
-// to number gives it for the one-character text ("%" is never looked up
-// here: it raises 13 on the step-by-step path).
-const std::array<int, 256>& sumWeights() {
-  static const std::array<int, 256> kWeights = [] {
-    std::array<int, 256> weights{};
-    for (int byte = 0; byte < 256; ++byte) {
-      const char c = static_cast<char>(byte);
-      if (c == '%') continue;
-      weights[byte] = c == '-' ? 1 : static_cast<int>(NumberParser::parse(std::string_view(&c, 1)));
-    }
-    return weights;
-  }();
-  return kWeights;
-}
-
-// The sum of characters 1 to 68 at once. The sum is a small whole number,
-// so adding in integers gives the double the steps would.
+// "+" adds nothing to a two-line sum. A sum at or above kPercentMark met a
+// "%".
 int sumAtOnce(std::string_view summed) {
-  const std::array<int, 256>& weights = sumWeights();
+  static const std::array<int, 256> kWeights = makeDigitWeights(0);
   int sum = 0;
-  for (unsigned char c : summed) sum += weights[c];
+  for (unsigned char c : summed) sum += kWeights[c];
   return sum;
 }
 
@@ -66,10 +51,11 @@ bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
   const char check = line.back();
   const std::string_view summed = line.substr(0, kSummedLength);
   // While the keyboard's requests are not due within the line's steps and
-  // no character can fail, the steps are counted at once.
-  if (summed.find('%') == std::string_view::npos && Steps::reserve(kSummedLength)) {
+  // no character can fail, the steps are counted at once. The sum is a small
+  // whole number, so adding in integers gives the double the steps would.
+  if (const int sum = sumAtOnce(summed); sum < kPercentMark && Steps::reserve(kSummedLength)) {
     Steps::begin(firstStep + kCompareOffset);
-    return lastCharacterOfSum(sumAtOnce(summed)) == check;
+    return lastCharacterOfSum(sum) == check;
   }
   double sum = 0;
   for (long position = 1; position <= kSummedLength; ++position) {
