@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "io/short_copy.h"
 #include "io/steps.h"
 #include "numtext/field_template.h"
 #include "numtext/number_text.h"
-#include "numtext/short_copy.h"
 
 namespace t2a {
 

@@ -1,6 +1,6 @@
-// Short moves of bytes for the texts of numbers and template fields, whose
-// pieces are a few dozen bytes at most: a library call would cost more than
-// the move itself.
+// Short moves of bytes, for the pieces of block lines and the items written
+// to a channel, which are a few dozen bytes at most: a library call would
+// cost more than the move itself.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +8,14 @@
 
 namespace t2a {
 
-// Copies `n` bytes from `from` to `to` (not overlapping). Up to 32 bytes take
+// Copies `n` bytes from `from` to `to` (not overlapping). Up to 64 bytes take
 // two fixed-size moves that may overlap each other; longer runs go to memcpy.
 inline void copyShort(char* to, const char* from, std::size_t n) {
-  if (n > 32) {
+  if (n > 64) {
     std::memcpy(to, from, n);
+  } else if (n >= 32) {
+    std::memcpy(to, from, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
   } else if (n >= 16) {
     std::memcpy(to, from, 16);
     std::memcpy(to + n - 16, from + n - 16, 16);

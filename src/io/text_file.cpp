@@ -13,6 +13,7 @@
 #include "io/failure.h"
 #include "io/file_name.h"
 #include "io/host_files.h"
+#include "io/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -226,41 +227,6 @@ std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entr
 
 // ---------------------------------------------------------------------------
 // Channels.
-
-// memcpy for the short texts of a write (a block line is at most a few
-// dozen bytes): up to 64 bytes as two overlapping moves of a fixed size, so
-// that no library call is made.
-void copyBytes(char* to, const char* from, size_t n) {
-  if (n > 64) {
-    std::memcpy(to, from, n);
-  } else if (n > 32) {
-    char head[32], tail[32];
-    std::memcpy(head, from, 32);
-    std::memcpy(tail, from + n - 32, 32);
-    std::memcpy(to, head, 32);
-    std::memcpy(to + n - 32, tail, 32);
-  } else if (n > 16) {
-    char head[16], tail[16];
-    std::memcpy(head, from, 16);
-    std::memcpy(tail, from + n - 16, 16);
-    std::memcpy(to, head, 16);
-    std::memcpy(to + n - 16, tail, 16);
-  } else if (n >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
 
 // The bytes that end a run of ordinary bytes within an item.
 template <char... Stops>
@@ -634,7 +600,7 @@ void TextFile::write(int channel, std::string_view text) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   if (text.size() <= c.buffer.size() - c.fill) {  // no block write is due
-    copyBytes(c.buffer.data() + c.fill, text.data(), text.size());
+    copyShort(c.buffer.data() + c.fill, text.data(), text.size());
     c.fill += text.size();
     return;
   }
