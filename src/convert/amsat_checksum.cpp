@@ -34,9 +34,7 @@ const std::array<int, 256>& weights() {
 void AmsatChecksum::addDigits(std::string_view text) {
   const long length = static_cast<long>(text.size());
   if (length <= (kMaxTotal - total_) / kMaxWeight) {
-    const std::array<int, 256>& table = weights();
-    int sum = 0;
-    for (unsigned char c : text) sum += table[c];
+    const int sum = sumDigitWeights(text, 2, weights());
     if (sum < kPercentMark && Steps::reserve(static_cast<int>(length) + 2)) {
       total_ = static_cast<std::int16_t>(total_ + sum);
       return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 namespace t2a {
 
@@ -13,5 +14,10 @@ inline constexpr int kPercentMark = 1 << 20;
 // number gives for it as a one-character text (a digit its value, others 0);
 // "%", which text to number refuses, weighs kPercentMark.
 std::array<int, 256> makeDigitWeights(int plusWeight);
+
+// The sum of the weights of the text's bytes, `weights` being
+// makeDigitWeights(plusWeight): at or above kPercentMark when the text holds
+// a "%". Texts of 8 bytes or more are weighed 16 bytes at a time.
+int sumDigitWeights(std::string_view text, int plusWeight, const std::array<int, 256>& weights);
 
 }  // namespace t2a

@@ -40,9 +40,7 @@ char lastCharacterOfSum(double sum) {
 // "%".
 int sumAtOnce(std::string_view summed) {
   static const std::array<int, 256> kWeights = makeDigitWeights(0);
-  int sum = 0;
-  for (unsigned char c : summed) sum += kWeights[c];
-  return sum;
+  return sumDigitWeights(summed, 0, kWeights);
 }
 
 }  // namespace

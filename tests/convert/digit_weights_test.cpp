@@ -1,0 +1,59 @@
+#include "convert/digit_weights.h"
+
+#include <array>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace t2a {
+namespace {
+
+int sumOneByOne(const std::string& text, const std::array<int, 256>& weights) {
+  int sum = 0;
+  for (unsigned char c : text) sum += weights[c];
+  return sum;
+}
+
+// The sum taken 16 bytes at a time must equal the byte-by-byte sum for every
+// length (the short, the overlapping and the whole pieces), whatever byte
+// stands at whatever position, for both weights of "+".
+class SumDigitWeights : public ::testing::TestWithParam<int> {};
+
+TEST_P(SumDigitWeights, EveryByteAtEveryPositionWeighsAsItsTableSays) {
+  const int plus = GetParam();
+  const std::array<int, 256> weights = makeDigitWeights(plus);
+  for (int length = 0; length <= 70; ++length) {
+    std::string text(static_cast<size_t>(length), '7');
+    EXPECT_EQ(sumDigitWeights(text, plus, weights), sumOneByOne(text, weights)) << length;
+    for (int at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        text[static_cast<size_t>(at)] = static_cast<char>(byte);
+        ASSERT_EQ(sumDigitWeights(text, plus, weights), sumOneByOne(text, weights))
+            << "length " << length << " position " << at << " byte " << byte;
+      }
+      text[static_cast<size_t>(at)] = '7';
+    }
+  }
+}
+
+TEST_P(SumDigitWeights, MixedTextsSumAsByteByByte) {
+  const int plus = GetParam();
+  const std::array<int, 256> weights = makeDigitWeights(plus);
+  const std::string alphabet = "0123456789+-% .Ee\x80\xff\x2f\x3a";
+  std::mt19937 random(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 80, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const int expected = sumOneByOne(text, weights);
+    ASSERT_EQ(sumDigitWeights(text, plus, weights) >= kPercentMark, expected >= kPercentMark) << text;
+    if (expected < kPercentMark) {
+      ASSERT_EQ(sumDigitWeights(text, plus, weights), expected) << text;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlusWeights, SumDigitWeights, ::testing::Values(0, 2));
+
+}  // namespace
+}  // namespace t2a
