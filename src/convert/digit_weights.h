@@ -17,7 +17,7 @@ std::array<int, 256> makeDigitWeights(int plusWeight);
 
 // The sum of the weights of the text's bytes, `weights` being
 // makeDigitWeights(plusWeight): at or above kPercentMark when the text holds
-// a "%". Texts of 8 bytes or more are weighed 16 bytes at a time.
+// a "%". Texts of 4 bytes or more are weighed 16 bytes at a time.
 int sumDigitWeights(std::string_view text, int plusWeight, const std::array<int, 256>& weights);
 
 }  // namespace t2a
