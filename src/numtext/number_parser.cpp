@@ -1,7 +1,9 @@
 #include "numtext/number_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "io/failure.h"
 #include "numtext/extended.h"
@@ -108,6 +110,23 @@ struct Mantissa {
 // nonzero digit of the mantissa are counted apart; of the digits from there
 // on the first 18 are kept and further ones ignored. Inline, on local
 // copies that stay in registers: it runs twice per number.
+// Eight digits in a row, read from their bytes at once (the first byte the
+// lowest, as on a little-endian machine).
+bool eightDigits(std::uint64_t bytes) {
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  return (bytes & kHighNibbles) == kZeros && ((bytes + 0x0606060606060606) & kHighNibbles) == kZeros;
+}
+
+// The value of eight digits, the first the most significant.
+std::uint64_t valueOfEightDigits(std::uint64_t bytes) {
+  std::uint64_t v = bytes - 0x3030303030303030;
+  v = v * 10 + (v >> 8);  // each 16-bit lane's low byte: a pair of digits
+  constexpr std::uint64_t kPairMask = 0x000000FF000000FF;
+  v = ((v & kPairMask) * 0x000F424000000064 + ((v >> 16) & kPairMask) * 0x0000271000000001) >> 32;
+  return static_cast<std::uint32_t>(v);
+}
+
 [[gnu::always_inline]] inline int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
   std::size_t i = used;
   int zeros = 0;
@@ -124,6 +143,18 @@ struct Mantissa {
   int significant = m.significant;
   int count = zeros - significant;  // until the end: the digits after the zeros
   int ignored = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Runs of eight digits that all stay significant are taken at once; the
+    // loop below reads the rest one by one.
+    while (i + 8 <= text.size() && significant + 8 <= kSignificantDigits) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, text.data() + i, sizeof bytes);
+      if (!eightDigits(bytes)) break;
+      digits = digits * 100000000 + valueOfEightDigits(bytes);
+      significant += 8;
+      i += 8;
+    }
+  }
   for (; i < text.size(); ++i) {
     const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
     if (d > 9) {

@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "io/failure.h"
@@ -173,6 +175,34 @@ TEST(NumberParserSingleCharacter, DigitValueFailureOrZero) {
     EXPECT_EQ(NumberParser::parse(text), expected) << byte;
     // The same character through the full path, behind a leading blank.
     EXPECT_EQ(NumberParser::parse(" " + text), expected) << byte;
+  }
+}
+
+// Blanks are skipped between digits, so a text reads the same with a blank
+// after each digit: runs of digits of every length, before and after the full
+// stop, past the 18 significant digits, behind leading zeros, are read alike
+// whether whole runs are taken at once or the digits one by one.
+TEST(NumberParserDigitRuns, ReadAsTheSameDigitsOneByOne) {
+  std::mt19937 random(2026);
+  const char* const kDigits = "0123456789";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int zeros = static_cast<int>(random() % 4);
+    const int before = static_cast<int>(random() % 22);
+    const int after = static_cast<int>(random() % 22);
+    text.append(static_cast<size_t>(zeros), '0');
+    for (int k = 0; k < before; ++k) text += kDigits[random() % 10];
+    if (after > 0 || random() % 2 == 0) text += '.';
+    for (int k = 0; k < after; ++k) text += kDigits[random() % 10];
+    if (random() % 3 == 0) text += "E" + std::to_string(static_cast<int>(random() % 40) - 20);
+    std::string spaced;
+    for (char c : text) {
+      spaced += c;
+      if (c >= '0' && c <= '9') spaced += ' ';
+    }
+    const double runs = NumberParser::parse(text);
+    const double oneByOne = NumberParser::parse(spaced);
+    ASSERT_EQ(std::memcmp(&runs, &oneByOne, sizeof runs), 0) << text;
   }
 }
 
