@@ -1,5 +1,7 @@
 #include "convert/field_cutter.h"
 
+#include <iterator>
+
 #include "io/steps.h"
 #include "numtext/arithmetic.h"
 #include "numtext/number_parser.h"
@@ -32,12 +34,30 @@ constexpr FieldColumns kFieldColumns[] = {
     {680, &ElementFields::revolutionText, 2, 64, 5},
 };
 
-// Cuts every field of step `step` (begun by the caller): the middle part of
+// The fields of step `step`: a run of kFieldColumns, from `first` up to
+// `end`.
+struct ColumnRun {
+  size_t first;
+  size_t end;
+};
+
+constexpr ColumnRun columnsOfStep(StepNumber step) {
+  size_t first = 0;
+  while (first < std::size(kFieldColumns) && kFieldColumns[first].cutStep != step) ++first;
+  size_t end = first;
+  while (end < std::size(kFieldColumns) && kFieldColumns[end].cutStep == step) ++end;
+  return {first, end};
+}
+
+// Cuts every field of step `Step` (begun by the caller): the middle part of
 // its line. Every field lies within its 69-character line, so the cut is a
 // plain copy of `width` characters into the field's own text.
-void cutFieldsOfStep(StepNumber step, const Text& line1, const Text& line2, ElementFields& fields) {
-  for (const FieldColumns& column : kFieldColumns) {
-    if (column.cutStep != step) continue;
+template <StepNumber Step>
+void cutFieldsOfStep(const Text& line1, const Text& line2, ElementFields& fields) {
+  constexpr ColumnRun run = columnsOfStep(Step);
+  static_assert(run.first < run.end, "every cutting step cuts a field");
+  for (size_t i = run.first; i < run.end; ++i) {
+    const FieldColumns& column = kFieldColumns[i];
     const Text& line = column.line == 1 ? line1 : line2;
     (fields.*column.text).assign(line, static_cast<size_t>(column.first - 1),
                                  static_cast<size_t>(column.width));
@@ -77,10 +97,10 @@ double scaleEccentricity(double digits, long places) {
 ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   ElementFields fields;
   Steps::begin(590);
-  cutFieldsOfStep(590, line1, line2, fields);
+  cutFieldsOfStep<590>(line1, line2, fields);
   repairEpoch(fields.epochText);
   Steps::begin(620);
-  cutFieldsOfStep(620, line1, line2, fields);
+  cutFieldsOfStep<620>(line1, line2, fields);
   repairDecay(fields.decayText);
 
   Steps::begin(640);
@@ -90,7 +110,7 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   fields.inclination = NumberParser::parse(fields.inclinationText);
 
   Steps::begin(650);
-  cutFieldsOfStep(650, line1, line2, fields);
+  cutFieldsOfStep<650>(line1, line2, fields);
   Steps::begin(660);
   fields.node = NumberParser::parse(fields.nodeText);
   const double eccentricityDigits = NumberParser::parse(fields.eccentricityText);
@@ -100,7 +120,7 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
       scaleEccentricity(eccentricityDigits, static_cast<long>(fields.eccentricityText.size()));
 
   Steps::begin(680);
-  cutFieldsOfStep(680, line1, line2, fields);
+  cutFieldsOfStep<680>(line1, line2, fields);
   fields.motion = NumberParser::parse(fields.motionText);
   fields.revolution = NumberParser::parse(fields.revolutionText);
   return fields;
