@@ -127,6 +127,17 @@ std::uint64_t valueOfEightDigits(std::uint64_t bytes) {
   return static_cast<std::uint32_t>(v);
 }
 
+// Four digits in a row, read from their bytes at once, and their value.
+bool fourDigits(std::uint32_t bytes) {
+  return (bytes & 0xF0F0F0F0) == 0x30303030 && ((bytes + 0x06060606) & 0xF0F0F0F0) == 0x30303030;
+}
+
+std::uint32_t valueOfFourDigits(std::uint32_t bytes) {
+  std::uint32_t v = bytes - 0x30303030;
+  v = v * 10 + (v >> 8);  // bytes 0 and 2: the two pairs of digits
+  return (v & 0xFF) * 100 + ((v >> 16) & 0xFF);
+}
+
 [[gnu::always_inline]] inline int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
   std::size_t i = used;
   int zeros = 0;
@@ -144,8 +155,8 @@ std::uint64_t valueOfEightDigits(std::uint64_t bytes) {
   int count = zeros - significant;  // until the end: the digits after the zeros
   int ignored = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Runs of eight digits that all stay significant are taken at once; the
-    // loop below reads the rest one by one.
+    // Runs of eight digits, then four, that all stay significant are taken
+    // at once; the loop below reads the rest one by one.
     while (i + 8 <= text.size() && significant + 8 <= kSignificantDigits) {
       std::uint64_t bytes;
       std::memcpy(&bytes, text.data() + i, sizeof bytes);
@@ -153,6 +164,15 @@ std::uint64_t valueOfEightDigits(std::uint64_t bytes) {
       digits = digits * 100000000 + valueOfEightDigits(bytes);
       significant += 8;
       i += 8;
+    }
+    if (i + 4 <= text.size() && significant + 4 <= kSignificantDigits) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, text.data() + i, sizeof bytes);
+      if (fourDigits(bytes)) {
+        digits = digits * 10000 + valueOfFourDigits(bytes);
+        significant += 4;
+        i += 4;
+      }
     }
   }
   for (; i < text.size(); ++i) {
