@@ -62,6 +62,33 @@ void AmsatChecksum::addDigits(std::string_view text) {
   Steps::begin(1050);
 }
 
+// Each text takes its own step, 1000, one step per character and 1050. While
+// no text can fail (no "%", and the total cannot pass 32,767 whatever the
+// digits) and the keyboard's requests are not due within all those steps,
+// they are counted at once: each text's own test would have passed too.
+void AmsatChecksum::addDigitsAtSteps(std::span<const std::string_view> texts, StepNumber firstStep,
+                                     int stride) {
+  long length = 0;
+  int sum = 0;
+  for (std::string_view text : texts) {
+    length += static_cast<long>(text.size());
+    sum += sumDigitWeights(text, 2, weights());
+  }
+  const long steps = length + 3 * static_cast<long>(texts.size());
+  if (!texts.empty() && length <= (kMaxTotal - total_) / kMaxWeight && sum < kPercentMark &&
+      steps < kMaxTotal && Steps::reserve(static_cast<int>(steps))) {
+    total_ = static_cast<std::int16_t>(total_ + sum);
+    Steps::resume(firstStep + stride * static_cast<int>(texts.size() - 1));
+    return;
+  }
+  StepNumber step = firstStep;
+  for (std::string_view text : texts) {
+    Steps::begin(step);
+    addDigits(text);
+    step += stride;
+  }
+}
+
 void AmsatChecksum::add(std::int16_t amount) { total_ = addInteger(total_, amount); }
 
 }  // namespace t2a

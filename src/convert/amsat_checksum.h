@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "io/steps.h"
 
 namespace t2a {
 
@@ -15,6 +18,9 @@ class AmsatChecksum {
   // digit-sum steps 1000 to 1050 on behalf of the running step. A total above
   // 32,767 raises 6 at the step of that addition.
   void addDigits(std::string_view text);
+  // Begins step `firstStep` + i x `stride` before the i-th text and adds the
+  // text as addDigits does; the last text's step is the running step after.
+  void addDigitsAtSteps(std::span<const std::string_view> texts, StepNumber firstStep, int stride);
   // Adds a whole amount at the running step; overflow raises 6.
   void add(std::int16_t amount);
   std::int16_t total() const noexcept { return total_; }

@@ -166,12 +166,7 @@ void writeChecksumEnd(OutputChannel& channel, const ElementFields& fields,
       fields.nodeText,      eccentricityField, fields.perigeeText, fields.anomalyText,
       fields.motionText,    decayText,         fields.revolutionText,
   };
-  StepNumber step = 830;
-  for (std::string_view text : summed) {
-    Steps::begin(step);
-    checksum.addDigits(text);
-    step += 10;
-  }
+  checksum.addDigitsAtSteps(summed, 830, 10);
   writeLine(channel, 940, kChecksumLine, templates().whole.renderInPlace(checksum.total()));
   channel.endLine();
 }

@@ -4,9 +4,12 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/amsat_checksum.h"
 #include "convert/two_line_check.h"
+#include "io/failure.h"
 #include "io/steps.h"
 
 namespace t2a {
@@ -63,6 +66,68 @@ TEST_F(CountedSteps, AHookThatIsDueRunsAtItsStep) {
   AmsatChecksum checksum;
   checksum.addDigits("12345678901234567890");
   EXPECT_GT(hookCalls, 0);
+}
+
+std::vector<StepNumber> hookSteps;
+void recordHook() { hookSteps.push_back(Steps::current()); }
+
+// What a run of the block end's digit sums leaves: the total, the failure
+// and its step, the steps the hook ran at and the running step after.
+struct SumRun {
+  int total = 0;
+  int code = 0;
+  StepNumber failedAt = 0;
+  std::vector<StepNumber> hooks;
+  StepNumber after = 0;
+  bool operator==(const SumRun&) const = default;
+};
+
+template <typename Add>
+SumRun runSums(int interval, int phase, std::int16_t start, Add add) {
+  Steps::setHook(&recordHook, interval);
+  for (int i = 0; i < phase; ++i) Steps::begin(1);
+  hookSteps.clear();
+  AmsatChecksum checksum;
+  checksum.add(start);
+  SumRun run;
+  try {
+    add(checksum);
+  } catch (const Failure& failure) {
+    run.code = failure.code();
+    run.failedAt = failure.step();
+  }
+  run.total = checksum.total();
+  run.hooks = hookSteps;
+  run.after = Steps::current();
+  return run;
+}
+
+// The texts of a block end summed at once must leave what the texts summed
+// one by one at their own steps leave, wherever the hook falls due, with or
+// without a "%" and near the total's limit.
+TEST_F(CountedSteps, TextsAtTheirStepsAgreeWithOneByOne) {
+  std::mt19937 random(830);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> owned;
+    for (int i = 0; i < 11; ++i) owned.push_back(randomText(random, random() % 16));
+    if (random() % 10 == 0) owned[random() % 11] += '%';
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    const int interval = 1 + static_cast<int>(random() % 300);
+    const int phase = static_cast<int>(random() % 300);
+    const auto start = static_cast<std::int16_t>(random() % 4 == 0 ? 32767 - random() % 800 : random() % 1000);
+    const SumRun oneByOne = runSums(interval, phase, start, [&](AmsatChecksum& checksum) {
+      StepNumber step = 830;
+      for (std::string_view text : texts) {
+        Steps::begin(step);
+        checksum.addDigits(text);
+        step += 10;
+      }
+    });
+    const SumRun atOnce = runSums(interval, phase, start, [&](AmsatChecksum& checksum) {
+      checksum.addDigitsAtSteps(texts, 830, 10);
+    });
+    ASSERT_TRUE(atOnce == oneByOne) << "round " << round;
+  }
 }
 
 }  // namespace
