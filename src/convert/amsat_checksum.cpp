@@ -13,11 +13,36 @@ namespace {
 
 constexpr int kMaxTotal = 32767;
 constexpr int kMaxWeight = 9;
+// When a text cannot be summed at once, it is summed in pieces of this many
+// characters.
+constexpr size_t kPieceLength = 8;
 
 // "+" weighs 2 in the AMSAT checksum.
 const std::array<int, 256>& weights() {
   static const std::array<int, 256> kWeights = makeDigitWeights(2);
   return kWeights;
+}
+
+// Steps 1010 to 1040 for each character of `text`, on behalf of step 1000;
+// a total above 32,767 raises 6 at the step of that addition.
+void addEachDigit(std::string_view text, std::int16_t& total) {
+  for (const char& c : text) {
+    if (c == '-') {
+      Steps::begin(1010);
+      total = addInteger(total, 1);
+    } else if (c == '+') {
+      Steps::begin(1020);
+      total = addInteger(total, 2);
+    } else {
+      Steps::begin(1030);
+      // The value of one character is a whole number from 0 to 9, so the
+      // total plus the value needs no rounding: a 16-bit addition gives the
+      // same total and the same overflow.
+      const double value = NumberParser::parse(std::string_view(&c, 1));
+      if (value != 0) total = addInteger(total, static_cast<std::int16_t>(value));
+    }
+    Steps::resume(1040);
+  }
 }
 
 }  // namespace
@@ -42,22 +67,19 @@ void AmsatChecksum::addDigits(std::string_view text) {
   }
   CalledSteps called;
   Steps::begin(1000);
-  for (const char& c : text) {
-    if (c == '-') {
-      Steps::begin(1010);
-      total_ = addInteger(total_, 1);
-    } else if (c == '+') {
-      Steps::begin(1020);
-      total_ = addInteger(total_, 2);
-    } else {
-      Steps::begin(1030);
-      // The value of one character is a whole number from 0 to 9, so the
-      // total plus the value needs no rounding: a 16-bit addition gives the
-      // same total and the same overflow.
-      const double value = NumberParser::parse(std::string_view(&c, 1));
-      if (value != 0) total_ = addInteger(total_, static_cast<std::int16_t>(value));
+  // Otherwise the text goes in pieces: a piece that cannot fail, while the
+  // requests are not due within its steps, is counted at once; the others go
+  // character by character.
+  for (size_t start = 0; start < text.size(); start += kPieceLength) {
+    const std::string_view piece = text.substr(start, kPieceLength);
+    if (static_cast<long>(piece.size()) <= (kMaxTotal - total_) / kMaxWeight) {
+      const int sum = sumDigitWeights(piece, 2, weights());
+      if (sum < kPercentMark && Steps::reserve(static_cast<int>(piece.size()))) {
+        total_ = static_cast<std::int16_t>(total_ + sum);
+        continue;
+      }
     }
-    Steps::resume(1040);
+    addEachDigit(piece, total_);
   }
   Steps::begin(1050);
 }

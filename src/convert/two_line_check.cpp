@@ -15,6 +15,9 @@ namespace {
 // check character.
 constexpr long kSummedLength = 68;
 constexpr int kMaxSum = 9 * kSummedLength;
+// When the keyboard's requests fall due within a line, it is summed in
+// pieces of this many characters.
+constexpr size_t kPieceLength = 8;
 
 // The steps of one line's test, counted from the step that takes a character
 // (460 for line 1, 510 for line 2).
@@ -55,21 +58,31 @@ bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
     Steps::begin(firstStep + kCompareOffset);
     return lastCharacterOfSum(sum) == check;
   }
+  // Otherwise the line goes in pieces: a piece in which no character can
+  // fail, while the requests are not due within its steps, is counted at
+  // once; the others go character by character.
   double sum = 0;
-  for (long position = 1; position <= kSummedLength; ++position) {
-    // Taking a character (460) and moving on (490) cannot fail: they only
-    // become the running step, and the keyboard's requests are taken at the
-    // step that adds the character.
-    Steps::resume(firstStep);
-    const char c = line[static_cast<size_t>(position - 1)];
-    if (c == '-') {
-      Steps::begin(firstStep + kMinusOffset);
-      sum += 1;
-    } else {
-      Steps::begin(firstStep + kOtherOffset);
-      sum += NumberParser::parse(std::string_view(&c, 1));
+  for (size_t start = 0; start < summed.size(); start += kPieceLength) {
+    const std::string_view piece = summed.substr(start, kPieceLength);
+    if (const int pieceSum = sumAtOnce(piece);
+        pieceSum < kPercentMark && Steps::reserve(static_cast<int>(piece.size()))) {
+      sum += pieceSum;
+      continue;
     }
-    Steps::resume(firstStep + kNextOffset);
+    for (const char c : piece) {
+      // Taking a character (460) and moving on (490) cannot fail: they only
+      // become the running step, and the keyboard's requests are taken at
+      // the step that adds the character.
+      Steps::resume(firstStep);
+      if (c == '-') {
+        Steps::begin(firstStep + kMinusOffset);
+        sum += 1;
+      } else {
+        Steps::begin(firstStep + kOtherOffset);
+        sum += NumberParser::parse(std::string_view(&c, 1));
+      }
+      Steps::resume(firstStep + kNextOffset);
+    }
   }
   Steps::begin(firstStep + kCompareOffset);
   return lastCharacterOfSum(sum) == check;

@@ -130,5 +130,54 @@ TEST_F(CountedSteps, TextsAtTheirStepsAgreeWithOneByOne) {
   }
 }
 
+// The hook's steps for `interval` from the steps of a run that began every
+// step with the hook due (interval 1), `phase` step starts having gone
+// before the run: the hook is due at every interval-th step start.
+std::vector<StepNumber> dueSteps(const std::vector<StepNumber>& everyStep, int interval, int phase) {
+  std::vector<StepNumber> due;
+  for (size_t i = 0; i < everyStep.size(); ++i) {
+    if ((static_cast<int>(i) + 1 + phase) % interval == 0) due.push_back(everyStep[i]);
+  }
+  return due;
+}
+
+// Where the hook falls due within a text, the characters before and after it
+// are counted in pieces: the result, any failure and its step, and the steps
+// the hook runs at must be those of beginning every step.
+TEST_F(CountedSteps, PiecesAgreeWithEveryStepWhereTheHookFallsDue) {
+  std::mt19937 random(1000);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = randomText(random, random() % 70);
+    if (random() % 8 == 0 && !text.empty()) text[random() % text.size()] = '%';
+    const auto start = static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
+    const int interval = 2 + static_cast<int>(random() % 90);
+    const int phase = static_cast<int>(random() % 90);
+    const auto sum = [&](AmsatChecksum& checksum) {
+      Steps::resume(880);
+      checksum.addDigits(text);
+    };
+    SumRun expected = runSums(1, 0, start, sum);
+    expected.hooks = dueSteps(expected.hooks, interval, phase);
+    ASSERT_TRUE(runSums(interval, phase, start, sum) == expected) << "round " << round << " " << text;
+  }
+}
+
+TEST_F(CountedSteps, LinePiecesAgreeWithEveryStepWhereTheHookFallsDue) {
+  std::mt19937 random(460);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line = randomText(random, 69);
+    if (random() % 8 == 0) line[random() % 68] = '%';
+    const int interval = 2 + static_cast<int>(random() % 90);
+    const int phase = static_cast<int>(random() % 90);
+    bool ok = false;
+    const auto check = [&](AmsatChecksum&) { ok = TwoLineCheck::lineChecksumOk(line, 460); };
+    SumRun expected = runSums(1, 0, 0, check);
+    const bool expectedOk = ok;
+    expected.hooks = dueSteps(expected.hooks, interval, phase);
+    ASSERT_TRUE(runSums(interval, phase, 0, check) == expected) << "round " << round << " " << line;
+    EXPECT_EQ(ok, expectedOk);
+  }
+}
+
 }  // namespace
 }  // namespace t2a
