@@ -437,8 +437,9 @@ void appendRaw(Text& raw, int byte) {
 
 // Stage 2: the item from its raw text, in place.
 void trimRaw(Text& raw) {
-  size_t start = raw.find_first_not_of(" \t\n");
-  if (start == Text::npos) {
+  size_t start = 0;
+  while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t' || raw[start] == '\n')) ++start;
+  if (start == raw.size()) {
     raw.clear();
     return;
   }
@@ -451,7 +452,7 @@ void trimRaw(Text& raw) {
     while (end > start && raw[end - 1] == ' ') --end;
   }
   raw.resize(end);
-  raw.erase(0, start);
+  if (start > 0) raw.erase(0, start);
 }
 
 // The number of bytes from `data` before the first of the stop bytes, or
