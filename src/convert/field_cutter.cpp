@@ -1,6 +1,7 @@
 #include "convert/field_cutter.h"
 
 #include <iterator>
+#include <utility>
 
 #include "io/steps.h"
 #include "numtext/arithmetic.h"
@@ -49,19 +50,29 @@ constexpr ColumnRun columnsOfStep(StepNumber step) {
   return {first, end};
 }
 
-// Cuts every field of step `Step` (begun by the caller): the middle part of
-// its line. Every field lies within its 69-character line, so the cut is a
-// plain copy of `width` characters into the field's own text.
+// Cuts field `Index` of kFieldColumns: the middle part of its line. Every
+// field lies within its 69-character line, so the cut is a plain copy of
+// `width` characters into the field's own text, of a width known here.
+template <size_t Index>
+void cutField(const Text& line1, const Text& line2, ElementFields& fields) {
+  constexpr FieldColumns column = kFieldColumns[Index];
+  const Text& line = column.line == 1 ? line1 : line2;
+  (fields.*column.text).assign(line, static_cast<size_t>(column.first - 1),
+                               static_cast<size_t>(column.width));
+}
+
+template <size_t First, size_t... Offsets>
+void cutFields(const Text& line1, const Text& line2, ElementFields& fields,
+               std::index_sequence<Offsets...>) {
+  (cutField<First + Offsets>(line1, line2, fields), ...);
+}
+
+// Cuts every field of step `Step` (begun by the caller).
 template <StepNumber Step>
 void cutFieldsOfStep(const Text& line1, const Text& line2, ElementFields& fields) {
   constexpr ColumnRun run = columnsOfStep(Step);
   static_assert(run.first < run.end, "every cutting step cuts a field");
-  for (size_t i = run.first; i < run.end; ++i) {
-    const FieldColumns& column = kFieldColumns[i];
-    const Text& line = column.line == 1 ? line1 : line2;
-    (fields.*column.text).assign(line, static_cast<size_t>(column.first - 1),
-                                 static_cast<size_t>(column.width));
-  }
+  cutFields<run.first>(line1, line2, fields, std::make_index_sequence<run.end - run.first>{});
 }
 
 // Steps 600 and 610: a blank third, then fourth character of the epoch text
