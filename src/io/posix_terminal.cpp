@@ -116,7 +116,7 @@ bool PosixTerminal::enterRawMode(int fd) {
 void PosixTerminal::setRestoreBytes(int screenFd, std::string_view bytes) {
   state.screenFd = screenFd;
   state.restoreLength = std::min(bytes.size(), state.restoreBytes.size());
-  std::memcpy(state.restoreBytes.data(), bytes.data(), state.restoreLength);
+  if (state.restoreLength > 0) std::memcpy(state.restoreBytes.data(), bytes.data(), state.restoreLength);
 }
 
 void PosixTerminal::restore() noexcept {

@@ -192,7 +192,8 @@ TEST(ScaleByPowerOfTenProperty, EqualsTheProductsOfTheDigitConstants) {
     if (i % 8 == 1) exponent = static_cast<std::uint16_t>(32766 - random() % 1400);
     if (i % 16 == 2) {
       exponent = 0;
-      significand >>= 1 + random() % 64;
+      const unsigned shift = 1 + static_cast<unsigned>(random() % 64);
+      significand = shift >= 64 ? 0 : significand >> shift;  // subnormals and zero
     }
     const Extended a = Extended::fromParts(random() % 2 == 0, exponent, significand);
     const int j = static_cast<int>(random() % 767) - 383;
