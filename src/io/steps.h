@@ -57,7 +57,6 @@ class Steps {
     interval_ = interval < 1 ? 1 : interval;
     countdown_.store(interval_, std::memory_order_relaxed);
   }
-  static Hook hook() noexcept { return hook_; }
 
  private:
   static void runHook() {
