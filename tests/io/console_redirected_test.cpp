@@ -10,31 +10,13 @@
 #include "io/failure.h"
 #include "io/stream_keyboard.h"
 #include "io/support/console_fakes.h"
+#include "io/support/files_fault_host.h"
 
 namespace t2a {
 namespace {
 
 using testing::FakeConsoleHost;
-
-RunEnd::Kind runEndOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnd& end) {
-    return end.kind();
-  }
-  ADD_FAILURE() << "the run did not end";
-  return RunEnd::Kind::kNormal;
-}
-
-ErrorCode failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  ADD_FAILURE() << "no failure";
-  return 0;
-}
+using testing::runEndOf;
 
 class RedirectedConsole : public ::testing::Test {
  protected:
@@ -82,7 +64,7 @@ TEST_F(RedirectedConsole, PromptIsWrittenWithoutFitting) {
 
 TEST_F(RedirectedConsole, EntryCutShortByEndOfInputWritesNothingAndRaises62) {
   start("amateur");
-  EXPECT_EQ(failureOf([&] { console->enterItem("P: "); }), errc::kInputPastEndOfFile);
+  EXPECT_EQ(test::failureCodeOf([&] { console->enterItem("P: "); }), errc::kInputPastEndOfFile);
   EXPECT_EQ(output(), "P: ");
 }
 
@@ -198,7 +180,7 @@ TEST_F(RedirectedConsole, PlacingAndClearingActOnTheScreenOnly) {
   console->clearScreen();
   console->placeCursor(25, 80);
   EXPECT_EQ(console->cursorRow(), 25);
-  EXPECT_EQ(failureOf([&] { console->placeCursor(26, 1); }), errc::kIllegalFunctionCall);
+  EXPECT_EQ(test::failureCodeOf([&] { console->placeCursor(26, 1); }), errc::kIllegalFunctionCall);
   EXPECT_EQ(output(), "abc");
   EXPECT_EQ(console->cursorColumn(), 4);
 }

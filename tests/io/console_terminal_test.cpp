@@ -15,22 +15,13 @@ namespace t2a {
 namespace {
 
 using testing::FakeConsoleHost;
+using testing::runEndOf;
 using testing::FakeKeyboard;
 using testing::FakePrinter;
 using testing::FakeScreen;
 using testing::screenRow;
 
 std::string scan(unsigned char code) { return std::string(1, '\0') + static_cast<char>(code); }
-
-RunEnd::Kind runEndOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnd& end) {
-    return end.kind();
-  }
-  ADD_FAILURE() << "the run did not end";
-  return RunEnd::Kind::kNormal;
-}
 
 class TerminalConsole : public ::testing::Test {
  protected:

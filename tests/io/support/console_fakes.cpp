@@ -1,5 +1,7 @@
 #include "io/support/console_fakes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "io/screen_model.h"
@@ -55,6 +57,16 @@ std::string screenRow(const ScreenModel& model, int row) {
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+RunEnd::Kind runEndOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunEnd& end) {
+    return end.kind();
+  }
+  ADD_FAILURE() << "the run did not end";
+  return RunEnd::Kind::kNormal;
 }
 
 }  // namespace t2a::testing

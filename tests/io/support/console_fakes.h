@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/console_host.h"
+#include "io/failure.h"
 
 namespace t2a::testing {
 
@@ -108,5 +109,8 @@ class FakePrinter : public Printer {
 
 // Row `row` of the model as text, trailing blanks removed.
 std::string screenRow(const ScreenModel& model, int row);
+
+// The kind of end the action runs into; a test failure when it returns.
+RunEnd::Kind runEndOf(const std::function<void()>& action);
 
 }  // namespace t2a::testing
