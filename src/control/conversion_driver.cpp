@@ -5,7 +5,7 @@
 #include "convert/amsat_writer.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
-#include "io/failure.h"
+#include "base/failure.h"
 #include "numtext/number_text.h"
 
 namespace t2a {

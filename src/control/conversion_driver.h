@@ -4,10 +4,10 @@
 
 #include "convert/amsat_checksum.h"
 #include "convert/element_record.h"
-#include "io/console.h"
-#include "io/steps.h"
-#include "io/text.h"
-#include "io/text_file.h"
+#include "console/console.h"
+#include "base/steps.h"
+#include "base/text.h"
+#include "files/text_file.h"
 
 namespace t2a {
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "control/conversion_driver.h"
-#include "io/console.h"
-#include "io/failure.h"
-#include "io/text.h"
-#include "io/text_file.h"
+#include "console/console.h"
+#include "base/failure.h"
+#include "base/text.h"
+#include "files/text_file.h"
 
 namespace t2a {
 

@@ -1,9 +1,9 @@
 // The one-key questions of the dialogue.
 #pragma once
 
-#include "io/console.h"
-#include "io/steps.h"
-#include "io/text.h"
+#include "console/console.h"
+#include "base/steps.h"
+#include "base/text.h"
 
 namespace t2a {
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "control/program.h"
-#include "io/console.h"
-#include "io/posix_host_files.h"
-#include "io/process_console.h"
-#include "io/text_file.h"
+#include "console/console.h"
+#include "files/posix_host_files.h"
+#include "terminal/process_console.h"
+#include "files/text_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "control/conversion_driver.h"
 #include "control/error_trap.h"
-#include "io/failure.h"
-#include "io/steps.h"
+#include "base/failure.h"
+#include "base/steps.h"
 
 namespace t2a {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "io/console.h"
-#include "io/text_file.h"
+#include "console/console.h"
+#include "files/text_file.h"
 
 namespace t2a {
 

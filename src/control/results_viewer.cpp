@@ -1,8 +1,8 @@
 #include "control/results_viewer.h"
 
 #include "control/key_poll.h"
-#include "io/clock.h"
-#include "io/steps.h"
+#include "base/clock.h"
+#include "base/steps.h"
 
 namespace t2a {
 

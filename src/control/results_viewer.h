@@ -2,8 +2,8 @@
 // line. It runs once, after the conversion, and always ends the program.
 #pragma once
 
-#include "io/console.h"
-#include "io/text_file.h"
+#include "console/console.h"
+#include "files/text_file.h"
 
 namespace t2a {
 

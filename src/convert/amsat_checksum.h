@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "io/steps.h"
+#include "base/steps.h"
 
 namespace t2a {
 

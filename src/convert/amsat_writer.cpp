@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "io/short_copy.h"
-#include "io/steps.h"
+#include "base/short_copy.h"
+#include "base/steps.h"
 #include "numtext/field_template.h"
 #include "numtext/number_text.h"
 

@@ -4,8 +4,8 @@
 #include "convert/amsat_checksum.h"
 #include "convert/element_record.h"
 #include "convert/field_cutter.h"
-#include "io/output.h"
-#include "io/text.h"
+#include "base/output.h"
+#include "base/text.h"
 
 namespace t2a {
 

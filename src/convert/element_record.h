@@ -1,7 +1,7 @@
 // The shared records of one conversion.
 #pragma once
 
-#include "io/text.h"
+#include "base/text.h"
 
 namespace t2a {
 

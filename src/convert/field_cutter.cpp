@@ -3,7 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "io/steps.h"
+#include "base/steps.h"
 #include "numtext/arithmetic.h"
 #include "numtext/number_parser.h"
 

@@ -2,7 +2,7 @@
 // line 2, two of them repaired, and the numbers parsed from them.
 #pragma once
 
-#include "io/text.h"
+#include "base/text.h"
 
 namespace t2a {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "convert/digit_weights.h"
-#include "io/steps.h"
+#include "base/steps.h"
 #include "numtext/number_parser.h"
 #include "numtext/number_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "io/failure.h"
+#include "base/failure.h"
 #include "numtext/extended.h"
 
 namespace t2a {

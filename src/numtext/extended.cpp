@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "io/failure.h"
+#include "base/failure.h"
 
 namespace t2a {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/failure.h"
+#include "base/failure.h"
 #include "numtext/digits.h"
 
 namespace t2a {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/failure.h"
+#include "base/failure.h"
 #include "numtext/extended.h"
 #include "numtext/power_of_ten.h"
 

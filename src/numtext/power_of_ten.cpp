@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "io/failure.h"
+#include "base/failure.h"
 
 namespace t2a {
 

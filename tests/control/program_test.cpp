@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "io/console.h"
-#include "io/stream_keyboard.h"
-#include "io/support/console_fakes.h"
-#include "io/support/files_fault_host.h"
-#include "io/text_file.h"
+#include "console/console.h"
+#include "console/stream_keyboard.h"
+#include "console/support/console_fakes.h"
+#include "files/support/files_fault_host.h"
+#include "files/text_file.h"
 
 namespace t2a {
 namespace {

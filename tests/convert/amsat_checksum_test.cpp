@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "io/failure.h"
-#include "io/steps.h"
+#include "base/failure.h"
+#include "base/steps.h"
 
 namespace t2a {
 namespace {

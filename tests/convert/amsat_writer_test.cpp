@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "convert/two_line_check.h"
-#include "io/failure.h"
+#include "base/failure.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
 #include "convert/support/record_runner.h"

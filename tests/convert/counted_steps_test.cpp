@@ -9,8 +9,8 @@
 
 #include "convert/amsat_checksum.h"
 #include "convert/two_line_check.h"
-#include "io/failure.h"
-#include "io/steps.h"
+#include "base/failure.h"
+#include "base/steps.h"
 
 namespace t2a {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "io/failure.h"
+#include "base/failure.h"
 #include "numtext/number_text.h"
 #include "convert/support/lines.h"
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "io/failure.h"
-#include "io/steps.h"
+#include "base/failure.h"
+#include "base/steps.h"
 #include "convert/support/fakes.h"
 #include "convert/support/record_runner.h"
 

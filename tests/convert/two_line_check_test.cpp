@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "io/failure.h"
-#include "io/steps.h"
+#include "base/failure.h"
+#include "base/steps.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
 

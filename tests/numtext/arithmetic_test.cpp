@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "io/failure.h"
+#include "base/failure.h"
 
 namespace t2a {
 namespace {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "io/failure.h"
+#include "base/failure.h"
 
 namespace t2a {
 namespace {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "io/failure.h"
+#include "base/failure.h"
 
 namespace t2a {
 namespace {

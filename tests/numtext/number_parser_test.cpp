@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "io/failure.h"
+#include "base/failure.h"
 
 namespace t2a {
 namespace {

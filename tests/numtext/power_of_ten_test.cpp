@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "io/failure.h"
+#include "base/failure.h"
 
 namespace t2a {
 namespace {

@@ -1,6 +1,6 @@
 // The terminal keyboard and the raw mode on a pseudo-terminal, and the
 // spooler printer with stand-in commands.
-#include "io/posix_terminal.h"
+#include "terminal/posix_terminal.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -15,8 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "io/clock.h"
-#include "io/failure.h"
+#include "base/clock.h"
+#include "base/failure.h"
 
 namespace t2a {
 namespace {

@@ -1,7 +1,7 @@
 // The renderer's output fed into a real terminal emulator: what the emulator
 // shows must be what the screen model holds, cursor and pending wrap
 // included.
-#include "io/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "io/glyph_map.h"
-#include "io/screen_model.h"
+#include "terminal/glyph_map.h"
+#include "console/screen_model.h"
 #include "terminal/support/vterm_screen.h"
 
 namespace t2a {

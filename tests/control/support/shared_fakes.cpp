@@ -1,3 +1,3 @@
-// The io folder's test doubles, built into the control tests as well.
-#include "io/support/console_fakes.cpp"
-#include "io/support/files_fault_host.cpp"
+// The file and console layers' test doubles, built into the control tests as well.
+#include "console/support/console_fakes.cpp"
+#include "files/support/files_fault_host.cpp"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/failure.h"
-#include "io/output.h"
+#include "base/failure.h"
+#include "base/output.h"
 
 namespace t2a::testing {
 

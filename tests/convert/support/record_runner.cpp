@@ -8,7 +8,7 @@
 #include "convert/amsat_writer.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
-#include "io/steps.h"
+#include "base/steps.h"
 
 namespace t2a::testing {
 

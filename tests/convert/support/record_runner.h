@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/element_record.h"
-#include "io/output.h"
+#include "base/output.h"
 
 namespace t2a::testing {
 

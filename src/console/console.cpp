@@ -1,0 +1,390 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/failure.h"
+
+namespace t2a {
+
+namespace {
+
+// Redirected output is sent in blocks of about this size.
+constexpr std::size_t kStreamBlock = 4096;
+// A wait for a key blocks in slices of this length, so that requests set
+// from outside (a signal) are seen while nothing is typed.
+constexpr int kWaitSliceMs = 250;
+// The fast path of takeRequests looks at the clock once per this many calls.
+constexpr int kCallsPerClockCheck = 64;
+constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+constexpr auto kShowInterval = std::chrono::milliseconds(50);
+
+Text makeCommandTail(const std::vector<std::string>& arguments) {
+  Text joined;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined.push_back(' ');
+    joined += arguments[i];
+  }
+  const std::size_t start = std::min(joined.find_first_not_of(' '), joined.size());
+  Text tail = joined.substr(start);
+  for (char& byte : tail) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return tail;
+}
+
+}  // namespace
+
+Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
+                 std::vector<std::string> arguments)
+    : host_(host),
+      keyboard_(keyboard),
+      screen_(screen),
+      model_(host.outputIsTerminal() ? host.screenWidth() : 80,
+             host.outputIsTerminal() ? host.screenRows() : 25),
+      commandTail_(makeCommandTail(arguments)),
+      inputRedirected_(!host.inputIsTerminal()),
+      outputRedirected_(!host.outputIsTerminal()) {
+  keyboard_.setRequests(&requests_);
+}
+
+Console::~Console() {
+  try {
+    flush();
+  } catch (...) {
+    // A printer or screen failing at the very end has nobody left to tell.
+  }
+  keyboard_.setRequests(nullptr);
+}
+
+// ---- output ---------------------------------------------------------------
+
+void Console::clearScreen() {
+  model_.clear();
+  screenChanged();
+}
+
+void Console::write(std::string_view item) {
+  if (item.empty()) return;
+  if (outputRedirected_) {
+    streamFit(item.size());
+    streamBytes(item);
+  } else {
+    model_.writeItem(item);
+    screenChanged();
+  }
+  echoToPrinter(item);
+}
+
+void Console::endLine() {
+  if (outputRedirected_) {
+    streamLineEnd();
+  } else {
+    model_.lineEnd();
+    screenChanged();
+  }
+  echoToPrinter("\r");
+}
+
+std::int16_t Console::cursorRow() const { return static_cast<std::int16_t>(model_.cursorRow()); }
+
+std::int16_t Console::cursorColumn() const {
+  if (!outputRedirected_) return static_cast<std::int16_t>(model_.cursorColumn());
+  return static_cast<std::int16_t>(streamColumn_ > model_.width() ? 1 : streamColumn_);
+}
+
+void Console::placeCursor(std::int16_t row, std::int16_t column) {
+  model_.placeCursor(row, column);
+  screenChanged();
+}
+
+// The fit rule on the stream: the column counts the bytes since the last
+// line end.
+void Console::streamFit(std::size_t length) {
+  const long cellsLeft = model_.width() + 1 - streamColumn_;
+  if (static_cast<long>(length) > cellsLeft && streamColumn_ != 1) streamLineEnd();
+}
+
+void Console::streamBytes(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (byte == '\t') {
+      streamColumn_ = (streamColumn_ - 1) / 8 * 8 + 9;
+    } else if (byte == '\r' || byte == '\n') {
+      streamColumn_ = 1;
+    } else {
+      ++streamColumn_;
+    }
+  }
+  outputBuffer_.append(bytes);
+  if (outputBuffer_.size() >= kStreamBlock) sendStream();
+}
+
+void Console::streamLineEnd() {
+  outputBuffer_ += "\r\n";
+  streamColumn_ = 1;
+  if (outputBuffer_.size() >= kStreamBlock) sendStream();
+}
+
+void Console::sendStream() {
+  if (outputBuffer_.empty()) return;
+  std::string bytes;
+  bytes.swap(outputBuffer_);
+  host_.writeOutput(bytes);
+}
+
+// Shows the model at once when the last showing is older than the show
+// interval, so that long output reaches the terminal without one show per item.
+void Console::screenChanged() {
+  screenDirty_ = true;
+  if (screen_ != nullptr && Clock::now() - lastShow_ >= kShowInterval) showScreen();
+}
+
+void Console::showScreen() {
+  screenDirty_ = false;
+  lastShow_ = Clock::now();
+  if (screen_ == nullptr) return;
+  screen_->show(model_, insertMode_);
+  screen_->flush();
+}
+
+void Console::flush() {
+  sendStream();
+  if (screenDirty_) showScreen();
+}
+
+void Console::echoToPrinter(std::string_view bytes) {
+  if (!printerEcho_ || printer_ == nullptr) return;
+  std::string printed;
+  printed.reserve(bytes.size() + 2);
+  for (char byte : bytes) {
+    printed.push_back(byte);
+    if (byte == '\r') printed.push_back('\n');
+  }
+  printer_->print(printed);
+}
+
+// ---- control requests -----------------------------------------------------
+
+void Console::takeRequests() {
+  if (!requests_.any()) {
+    if (--pumpCountdown_ > 0) return;
+    periodicWork();
+    if (!requests_.any()) return;
+  }
+  actOnRequests();
+}
+
+// The slow path of takeRequests: now and then the keyboard is read, so that
+// control keys typed during a long run are seen, and the screen is shown.
+void Console::periodicWork() {
+  pumpCountdown_ = kCallsPerClockCheck;
+  const Clock::time_point now = Clock::now();
+  if (now - lastPump_ >= kPumpInterval) {
+    lastPump_ = now;
+    keyboard_.pump();
+  }
+  if (screenDirty_ && screen_ != nullptr && now - lastShow_ >= kShowInterval) showScreen();
+}
+
+void Console::actOnRequests() {
+  if (requests_.terminate.exchange(0) != 0) {
+    flush();
+    throw RunEnd(RunEnd::Kind::kTerminate);
+  }
+  if (requests_.stop.exchange(0) != 0) stop();
+  if (requests_.printerEcho.exchange(0) != 0) printerEcho_ = !printerEcho_;
+  if (requests_.pause.exchange(0) != 0) holdPause();
+}
+
+// Holds until the next pause request or a stop. Keys typed meanwhile are kept
+// for later; waiting blocks in the kernel.
+void Console::holdPause() {
+  flush();
+  for (;;) {
+    if (requests_.terminate.load() != 0 || requests_.stop.load() != 0) {
+      actOnRequests();
+    }
+    if (requests_.printerEcho.exchange(0) != 0) printerEcho_ = !printerEcho_;
+    if (requests_.pause.exchange(0) != 0) return;
+    if (keyboard_.exhausted()) {
+      host_.idle(kWaitSliceMs);
+      continue;
+    }
+    Text key = keyboard_.nextKey(kWaitSliceMs);
+    if (!key.empty()) pendingKeys_.push_back(std::move(key));
+  }
+}
+
+void Console::stop() {
+  keyboard_.flushKeys();
+  pendingKeys_.clear();
+  flush();
+  throw RunEnd(RunEnd::Kind::kStop);
+}
+
+// ---- keys -----------------------------------------------------------------
+
+// The LF that directly follows the CR that ended a redirected entry is no key.
+bool Console::skipsLineFeed(const Text& key) {
+  const bool skip = skipLineFeed_ && key == "\n";
+  skipLineFeed_ = false;
+  return skip;
+}
+
+// The next key, waiting for it without spinning and acting on control
+// requests at once. Empty only when the redirected input is exhausted.
+Text Console::waitKey() {
+  for (;;) {
+    if (requests_.any()) actOnRequests();
+    if (!pendingKeys_.empty()) {
+      Text key = std::move(pendingKeys_.front());
+      pendingKeys_.pop_front();
+      if (!skipsLineFeed(key)) return key;
+      continue;
+    }
+    flush();
+    Text key = keyboard_.nextKey(kWaitSliceMs);
+    if (!key.empty()) {
+      if (!skipsLineFeed(key)) return key;
+      continue;
+    }
+    if (keyboard_.exhausted()) return {};
+  }
+}
+
+Text Console::pollKey() {
+  if (inputRedirected_) {
+    Text key = waitKey();
+    if (key.empty()) {
+      flush();
+      throw RunEnd(RunEnd::Kind::kNormal);
+    }
+    return key;
+  }
+  if (!pendingKeys_.empty()) {
+    Text key = std::move(pendingKeys_.front());
+    pendingKeys_.pop_front();
+    return key;
+  }
+  Text key = keyboard_.nextKey(0);
+  if (key.empty() && screenDirty_) flush();
+  return key;
+}
+
+void Console::waitForKey(int timeoutMs) {
+  if (requests_.any() || !pendingKeys_.empty()) return;
+  flush();
+  if (inputRedirected_) return;  // the poll itself waits for the next byte
+  Text key = keyboard_.nextKey(timeoutMs);
+  if (!key.empty()) pendingKeys_.push_back(std::move(key));
+}
+
+// ---- prompted entry -------------------------------------------------------
+
+Text Console::enterItem(std::string_view prompt) {
+  for (;;) {
+    writePrompt(prompt);
+    LineEditor editor;
+    editLine(editor);
+    completeEntry(editor.line());
+    EntryItem taken = takeEntryItem(editor.line());
+    if (!taken.refused) return std::move(taken.item);
+    endLine();
+    write("Redo from start");
+    endLine();
+  }
+}
+
+// The prompt goes out byte by byte, without fitting.
+void Console::writePrompt(std::string_view prompt) {
+  if (outputRedirected_) {
+    streamBytes(prompt);
+  } else {
+    for (char byte : prompt) model_.putByte(static_cast<unsigned char>(byte));
+    screenChanged();
+  }
+  echoToPrinter(prompt);
+}
+
+// Edits one line on the screen until Enter (with a redirected input also a
+// LF), then moves to column 1 of the row below the cursor. Raises 62 when a
+// redirected input runs out first.
+void Console::editLine(LineEditor& editor) {
+  editor.reset();
+  insertMode_ = false;
+  EntryView view{model_.row(), model_.column(), 0};
+  showEntry(editor, view);
+  for (;;) {
+    Text key = waitKey();
+    if (key.empty()) {
+      flush();
+      raise(errc::kInputPastEndOfFile);
+    }
+    const bool endedByLineFeed = inputRedirected_ && key == "\n";
+    switch (editor.press(endedByLineFeed ? std::string_view("\r") : std::string_view(key))) {
+      case LineEditor::Outcome::kEnter:
+        placeEntryCursor(view, editor.cursor(), editor.line().size());
+        model_.lineEnd();
+        insertMode_ = false;
+        screenChanged();
+        skipLineFeed_ = inputRedirected_ && !endedByLineFeed;
+        return;
+      case LineEditor::Outcome::kStop:
+        stop();
+      case LineEditor::Outcome::kFunctionKeyLine:
+        model_.setFunctionKeyLine(!model_.functionKeyLine());
+        break;
+      case LineEditor::Outcome::kBell:
+        model_.putByte(0x07);
+        break;
+      case LineEditor::Outcome::kEdited:
+      case LineEditor::Outcome::kIgnored:
+        break;
+    }
+    insertMode_ = editor.insertMode();
+    showEntry(editor, view);
+  }
+}
+
+// Draws the line as glyphs from its start, blanks what is left of a longer
+// line shown before, and puts the cursor on its position. A scroll while
+// drawing moves the line's start up with the text.
+void Console::showEntry(const LineEditor& editor, EntryView& view) {
+  model_.setCursor(view.row, view.column);
+  const std::uint64_t scrollsBefore = model_.scrollCount();
+  for (char byte : editor.line()) model_.putGlyph(static_cast<unsigned char>(byte));
+  for (std::size_t i = editor.line().size(); i < view.shown; ++i) model_.putGlyph(' ');
+  view.shown = editor.line().size();
+  const auto scrolled = static_cast<int>(model_.scrollCount() - scrollsBefore);
+  view.row = std::max(1, view.row - scrolled);
+  placeEntryCursor(view, editor.cursor(), editor.line().size());
+  screenChanged();
+}
+
+// The cursor on the cell of `position`; at the end of a line that ends in
+// the last column it stays in the pending wrap, as after writing the line.
+void Console::placeEntryCursor(const EntryView& view, std::size_t position,
+                               std::size_t length) {
+  const long width = model_.width();
+  const long offset = view.column - 1 + static_cast<long>(position);
+  long row = view.row + offset / width;
+  long column = offset % width + 1;
+  if (position == length && offset > 0 && offset % width == 0) {
+    row -= 1;
+    column = width + 1;
+  }
+  model_.setCursor(static_cast<int>(row), static_cast<int>(column));
+}
+
+// With the output redirected the completed line goes to the stream as it
+// stood after the prompt, then a line end.
+void Console::completeEntry(std::string_view line) {
+  if (outputRedirected_) {
+    streamBytes(line);
+    streamLineEnd();
+  }
+  echoToPrinter(line);
+  echoToPrinter("\r");
+}
+
+}  // namespace t2a

@@ -1,0 +1,132 @@
+// The console: the text screen and the keyboard. Output goes to the screen
+// model (shown on a real terminal when there is one) or, when the standard
+// output is redirected, to the stream as bytes. Keys come from a Keyboard:
+// the raw terminal, or the bytes of a redirected standard input.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console_host.h"
+#include "console/line_editor.h"
+#include "base/output.h"
+#include "console/screen_model.h"
+#include "base/text.h"
+
+namespace t2a {
+
+class Console : public ConsoleOutput {
+ public:
+  // `screen` is null when no terminal shows the model. `arguments` are the
+  // program's arguments after its name.
+  Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
+          std::vector<std::string> arguments);
+  // Sends what is still buffered; never throws.
+  ~Console() override;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void clearScreen();
+  // One item, under the fit rule; an empty item writes nothing.
+  void write(std::string_view item) override;
+  void endLine() override;
+
+  std::int16_t cursorRow() const;
+  // With the output redirected: the stream's own column as the fit rule
+  // counts it (1 when that lies beyond column W).
+  std::int16_t cursorColumn() const;
+  void placeCursor(std::int16_t row, std::int16_t column);
+
+  // The next key text, or empty when none is waiting. With a redirected
+  // input it waits for the next byte; at the end of the input the run ends
+  // as at a normal end (RunEnd).
+  Text pollKey();
+  // Blocks until a key may be waiting or `timeoutMs` has passed, without
+  // using CPU; returns at once when a control request is pending.
+  void waitForKey(int timeoutMs);
+
+  // Writes the prompt, lets the user edit one line and returns the item it
+  // holds; an entry holding more than one item is refused with "Redo from
+  // start" and asked again. A redirected input that runs out raises 62.
+  Text enterItem(std::string_view prompt);
+
+  // The arguments joined by single blanks, leading blanks skipped, a to z
+  // made upper case. The same text on every call.
+  const Text& commandTail() const { return commandTail_; }
+
+  // Acts on the pending control requests: a stop ends the run (RunEnd), a
+  // pause holds until the next pause or a stop, a printer-echo request
+  // switches the echo. The step hook calls it at the start of every step.
+  void takeRequests();
+  ControlRequests& requests() { return requests_; }
+
+  // Sends buffered output; done before every wait and at the end.
+  void flush();
+
+  // The standard printer of the printer echo; null (the default) sends the
+  // echo nowhere. While the echo is on, every item, line end, prompt and
+  // completed entry is also printed, each carriage return followed there by
+  // a line feed.
+  void setPrinter(Printer* printer) { printer_ = printer; }
+  bool printerEcho() const { return printerEcho_; }
+
+  bool inputRedirected() const { return inputRedirected_; }
+  bool outputRedirected() const { return outputRedirected_; }
+  const ScreenModel& model() const { return model_; }
+  bool insertMode() const { return insertMode_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // Where the edited line's first byte goes on the screen (the column may be
+  // the pending wrap) and how many bytes of it are shown.
+  struct EntryView {
+    int row;
+    int column;
+    std::size_t shown;
+  };
+
+  void streamFit(std::size_t length);
+  void streamBytes(std::string_view bytes);
+  void streamLineEnd();
+  void sendStream();
+  void screenChanged();
+  void showScreen();
+  void echoToPrinter(std::string_view bytes);
+  void periodicWork();
+  void actOnRequests();
+  void holdPause();
+  [[noreturn]] void stop();
+  bool skipsLineFeed(const Text& key);
+  Text waitKey();
+  void writePrompt(std::string_view prompt);
+  void editLine(LineEditor& editor);
+  void showEntry(const LineEditor& editor, EntryView& view);
+  void placeEntryCursor(const EntryView& view, std::size_t position, std::size_t length);
+  void completeEntry(std::string_view line);
+
+  ConsoleHost& host_;
+  Keyboard& keyboard_;
+  TerminalScreen* screen_;
+  ScreenModel model_;
+  ControlRequests requests_;
+  Text commandTail_;
+  bool inputRedirected_;
+  bool outputRedirected_;
+  bool insertMode_ = false;
+  long streamColumn_ = 1;  // the redirected output's column, as the fit rule counts it
+  std::string outputBuffer_;
+  std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
+  bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
+  bool printerEcho_ = false;
+  Printer* printer_ = nullptr;
+  bool screenDirty_ = false;
+  int pumpCountdown_ = 0;
+  Clock::time_point lastShow_ = Clock::now();
+  Clock::time_point lastPump_{};  // the first slow path always reads the keyboard
+};
+
+}  // namespace t2a

@@ -1,0 +1,676 @@
+#include "files/text_file.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "files/file_name.h"
+#include "files/host_files.h"
+#include "base/short_copy.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace t2a {
+
+namespace {
+
+constexpr int kChannelCount = 255;
+constexpr char kEndOfDataMark = '\x1A';
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr int kEndOfData = -1;
+constexpr ErrorCode kDeviceIoError = 57;
+
+// ---------------------------------------------------------------------------
+// Host errors. Each errno value names a condition; each operation gives each
+// condition its ErrorCode.
+
+enum Condition : int {
+  kMissing,           // the file (or, without better knowledge, a component) is not there
+  kMissingDirectory,  // a directory of the path is not there
+  kRefused,
+  kIsDirectory,
+  kLock,  // a lock or sharing conflict with another program
+  kFull,
+  kExists,
+  kReadOnlyMedium,
+  kNotReady,  // the drive or medium is gone
+  kMediaType,
+  kDeviceError,
+  kTooManyOpen,
+  kCrossDevice,
+  kNameTooLong,
+  kOther,
+  kConditionCount
+};
+
+struct HostError {
+  int error;
+  Condition condition;
+};
+
+constexpr HostError kHostErrors[] = {
+    {ENOENT, kMissing},
+    {ENOTDIR, kMissingDirectory},
+    {EACCES, kRefused},
+    {EPERM, kRefused},
+    {EISDIR, kIsDirectory},
+    {EAGAIN, kLock},
+    {EWOULDBLOCK, kLock},
+    {ETXTBSY, kLock},
+    {EBUSY, kLock},
+    {ENOSPC, kFull},
+    {EDQUOT, kFull},
+    {EFBIG, kFull},
+    {EEXIST, kExists},
+    {ENOTEMPTY, kExists},
+    {EROFS, kReadOnlyMedium},
+    {ENXIO, kNotReady},
+    {ENODEV, kNotReady},
+    {ENOMEDIUM, kNotReady},
+    {EMEDIUMTYPE, kMediaType},
+    {EIO, kDeviceError},
+    {EMFILE, kTooManyOpen},
+    {ENFILE, kTooManyOpen},
+    {EXDEV, kCrossDevice},
+    {ENAMETOOLONG, kNameTooLong},
+};
+
+enum Operation : int {
+  kOpenRead,
+  kOpenWrite,
+  kRead,
+  kBlockWrite,
+  kDelete,
+  kRename,
+  kOperationCount
+};
+
+// Rows: operations; columns: conditions in the order of Condition. A block
+// write also stands for cutting the file to length 0 and closing it.
+constexpr ErrorCode kCodes[kOperationCount][kConditionCount] = {
+    //  miss mdir refu isdr lock full exis rofs nrdy medi dev many xdev long othr
+    {53, 76, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // open for reading
+    {53, 76, 75, 75, 70, 67, 67, 70, 71, 72, 57, 67, 67, 64, 67},  // open for writing
+    {57, 57, 75, 75, 70, 57, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block read
+    {57, 57, 75, 75, 70, 61, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block write
+    {53, 53, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // delete
+    {53, 76, 58, 58, 70, 5, 58, 70, 71, 72, 57, 5, 74, 64, 5},     // rename
+};
+
+Condition conditionOf(int error) {
+  for (const HostError& row : kHostErrors) {
+    if (row.error == error) return row.condition;
+  }
+  return kOther;
+}
+
+// A refusal closes the file and frees the channel when it comes during a
+// close; a device-level failure never does.
+bool isRefusal(Condition condition) {
+  return condition == kRefused || condition == kIsDirectory || condition == kLock;
+}
+
+// directoryMissing: the path was resolved and one of its directories was
+// not found, so a missing entry is a missing directory.
+[[noreturn]] void raiseHostError(Operation operation, int error, bool directoryMissing = false) {
+  Condition condition = conditionOf(error);
+  if (condition == kMissing && directoryMissing) condition = kMissingDirectory;
+  raise(kCodes[operation][condition]);
+}
+
+// ---------------------------------------------------------------------------
+// Names on the host.
+
+// A full path after its components were matched against the host's
+// entries.
+struct ResolvedPath {
+  std::string path;
+  bool directoryMissing = false;
+  bool namesDirectory = false;  // the last component is an existing directory
+};
+
+// The entry a component names: an exact match first, else the first entry
+// in byte order that matches without regard to case.
+std::optional<std::string> matchEntry(const std::vector<HostFiles::Entry>& entries,
+                                      const std::string& component) {
+  std::optional<std::string> found;
+  for (const HostFiles::Entry& entry : entries) {
+    if (entry.name == component) return entry.name;
+    if (sameNameIgnoringCase(entry.name, component) && (!found || entry.name < *found)) {
+      found = entry.name;
+    }
+  }
+  return found;
+}
+
+// Resolves the first `count` components of a full path. Components that
+// cannot be matched (or whose directory cannot be listed) keep the spelling
+// of the full path, so the host then reports what is missing.
+ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath, size_t count) {
+  ResolvedPath resolved;
+  bool matching = true;
+  std::vector<HostFiles::Entry> entries;
+  for (size_t i = 0; i < count; ++i) {
+    std::string component = fullPath.components[i];
+    if (matching) {
+      int error = host.listDirectory(resolved.path.empty() ? "/" : resolved.path, entries);
+      std::optional<std::string> match;
+      if (error == 0) match = matchEntry(entries, component);
+      if (match) {
+        component = *match;
+        if (i + 1 == count) {
+          for (const HostFiles::Entry& entry : entries) {
+            if (entry.name == component) {
+              resolved.namesDirectory = entry.kind == HostFiles::EntryKind::kDirectory;
+            }
+          }
+        }
+      } else {
+        matching = false;
+        bool dirGone = error == ENOENT || error == ENOTDIR || (error == 0 && i + 1 < count);
+        resolved.directoryMissing = dirGone;
+      }
+    }
+    resolved.path += '/';
+    resolved.path += component;
+  }
+  if (resolved.path.empty()) resolved.path = "/";
+  return resolved;
+}
+
+ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath) {
+  return resolvePath(host, fullPath, fullPath.components.size());
+}
+
+// The name rules, with the current directory fetched only when the name
+// needs it (68 when it cannot be obtained).
+FullPath fullPathOf(HostFiles& host, std::string_view name) {
+  std::string currentDirectory;
+  if (isRelativeName(name) && host.currentDirectory(currentDirectory) != 0) {
+    raise(errc::kDeviceUnavailable);
+  }
+  return normaliseName(name, currentDirectory);
+}
+
+bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+// The ordinary files of `entries` that the last component of a delete
+// matches: every visible one a pattern matches, in byte order, or the one
+// file a plain name resolves to.
+std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entries,
+                                       const std::string& last, bool pattern) {
+  std::vector<HostFiles::Entry> files;
+  for (const HostFiles::Entry& entry : entries) {
+    if (entry.kind == HostFiles::EntryKind::kOrdinaryFile) files.push_back(entry);
+  }
+  std::vector<std::string> names;
+  if (!pattern) {
+    if (std::optional<std::string> match = matchEntry(files, last)) names.push_back(*match);
+    return names;
+  }
+  for (const HostFiles::Entry& file : files) {
+    if (!isHidden(file.name) && matchesPattern(last, file.name)) names.push_back(file.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+// Channels.
+
+// The bytes that end a run of ordinary bytes within an item.
+template <char... Stops>
+struct StopBytes {};
+
+struct FileChannel {
+  enum class Mode { kReading, kWriting };
+
+  Mode mode;
+  // Empty once a host close failed at device level: the host has released
+  // the handle, the channel stays open until the next close frees it.
+  std::optional<HostFiles::Handle> handle;
+  std::string path;
+  std::array<char, TextFile::kBlockSize> buffer{};
+  size_t fill = 0;
+  size_t position = 0;
+  bool dataMayRemain = true;
+  bool emptyFirst = true;
+};
+
+}  // namespace
+
+struct TextFile::Channels {
+  explicit Channels(HostFiles& hostFiles) : host(hostFiles) {}
+
+  HostFiles& host;
+  std::array<std::unique_ptr<FileChannel>, kChannelCount + 1> slots;
+
+  static bool inRange(int channel) { return channel >= 1 && channel <= kChannelCount; }
+
+  // An open channel; 52 for a number out of range or a free channel.
+  FileChannel& open(int channel) {
+    if (!inRange(channel) || !slots[channel]) raise(errc::kBadFileNameOrNumber);
+    return *slots[channel];
+  }
+
+  void requireFree(int channel) const {
+    if (!inRange(channel)) raise(errc::kBadFileNameOrNumber);
+    if (slots[channel]) raise(errc::kFileAlreadyOpen);
+  }
+
+  bool isOpenPath(const std::string& path) const {
+    return std::any_of(slots.begin(), slots.end(), [&](const std::unique_ptr<FileChannel>& slot) {
+      return slot && slot->path == path;
+    });
+  }
+
+  // Closes the host file, if any, without looking at the result, and frees
+  // the channel.
+  void abandon(int channel) {
+    if (slots[channel]->handle) host.close(*slots[channel]->handle);
+    slots[channel].reset();
+  }
+
+  // --- reading bytes ---
+
+  // The next byte, or kEndOfData. The end-of-data mark stays in place.
+  int takeByte(FileChannel& c) {
+    if (!c.dataMayRemain) return kEndOfData;
+    if (c.position == c.fill && !readBlock(c)) return kEndOfData;
+    char byte = c.buffer[c.position];
+    if (byte == kEndOfDataMark) {
+      c.dataMayRemain = false;
+      return kEndOfData;
+    }
+    ++c.position;
+    return static_cast<unsigned char>(byte);
+  }
+
+  // Gives back the byte just taken.
+  static void giveBack(FileChannel& c) { --c.position; }
+
+  bool readBlock(FileChannel& c) {
+    size_t got = 0;
+    int error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
+    if (error != 0) raiseHostError(kRead, error);
+    c.fill = got;
+    c.position = 0;
+    if (got == 0) c.dataMayRemain = false;
+    return got > 0;
+  }
+
+  // --- opening ---
+
+  // The checks in their order (52, 64 and 68 from the name rules, 52 and 55
+  // for the channel, 68 for a device, 55 for a file already open when
+  // writing), then the host open. A directory is refused at the open.
+  void openFile(int channel, std::string_view name, FileChannel::Mode mode) {
+    if (name.empty()) raise(errc::kBadFileNameOrNumber);
+    bool device = isDeviceName(name);
+    FullPath fullPath;
+    if (!device) {
+      fullPath = fullPathOf(host, name);
+      if (fullPath.isPattern()) raise(errc::kBadFileName);
+    }
+    requireFree(channel);
+    if (device) raise(errc::kDeviceUnavailable);
+    bool writing = mode == FileChannel::Mode::kWriting;
+    ResolvedPath resolved = resolvePath(host, fullPath);
+    if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
+    Operation operation = writing ? kOpenWrite : kOpenRead;
+    HostFiles::Handle handle;
+    int error = writing ? host.openForWriting(resolved.path, handle)
+                        : host.openForReading(resolved.path, handle);
+    if (error != 0) raiseHostError(operation, error, resolved.directoryMissing);
+    bool directory = false;
+    error = host.isDirectory(handle, directory);
+    if (error != 0 || directory) {
+      host.close(handle);
+      raiseHostError(operation, directory ? EISDIR : error);
+    }
+    auto opened = std::make_unique<FileChannel>();
+    opened->mode = mode;
+    opened->handle = handle;
+    opened->path = resolved.path;
+    slots[channel] = std::move(opened);
+  }
+
+  // --- reading items ---
+
+  // Appends the bytes from the current position up to the first stop byte
+  // in the block, or up to the block's end, and leaves the position there.
+  template <char... Stops>
+  static void appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops);
+
+  void collectQuoted(FileChannel& c, Text& raw);
+  void collectUnquoted(FileChannel& c, Text& raw);
+
+  // --- writing bytes ---
+
+  // Bytes go into the block buffer; a full buffer is written as a block only
+  // when the next byte needs its room. Out of line: the callers copy what
+  // fits themselves.
+  [[gnu::noinline]] void putBytes(int channel, std::string_view bytes) {
+    while (!bytes.empty()) {
+      FileChannel& c = *slots[channel];
+      if (c.fill == c.buffer.size()) writeBlock(channel, false);
+      const size_t n = std::min(bytes.size(), c.buffer.size() - c.fill);
+      std::memcpy(c.buffer.data() + c.fill, bytes.data(), n);
+      c.fill += n;
+      bytes.remove_prefix(n);
+    }
+  }
+
+  [[gnu::noinline]] void putBlanks(int channel, int n) {
+    while (n > 0) {
+      FileChannel& c = *slots[channel];
+      if (c.fill == c.buffer.size()) writeBlock(channel, false);
+      const size_t run = std::min(static_cast<size_t>(n), c.buffer.size() - c.fill);
+      std::memset(c.buffer.data() + c.fill, ' ', run);
+      c.fill += run;
+      n -= static_cast<int>(run);
+    }
+  }
+
+  // Writes the waiting bytes as one block, cutting the file to length 0
+  // first when no block was written yet. The buffer counts as empty as soon
+  // as the block write begins.
+  void writeBlock(int channel, bool closing) {
+    FileChannel& c = *slots[channel];
+    size_t size = c.fill;
+    c.fill = 0;
+    if (!c.handle) raise(kDeviceIoError);
+    if (c.emptyFirst) {
+      if (int error = host.truncate(*c.handle); error != 0) failBlock(channel, error, closing);
+      c.emptyFirst = false;
+    }
+    if (size == 0) return;
+    size_t stored = 0;
+    int error = host.write(*c.handle, c.buffer.data(), size, stored);
+    if (error == 0 && stored < size) error = ENOSPC;
+    if (error != 0) failBlock(channel, error, closing);
+  }
+
+  // A full medium closes the file and frees the channel; so does a refusal
+  // during a close. Any other failure leaves the channel open.
+  [[noreturn]] void failBlock(int channel, int error, bool closing) {
+    Condition condition = conditionOf(error);
+    if (condition == kFull || (closing && isRefusal(condition))) abandon(channel);
+    raiseHostError(kBlockWrite, error);
+  }
+
+  void close(int channel) {
+    FileChannel& c = *slots[channel];
+    if (c.mode == FileChannel::Mode::kWriting && c.handle && (c.fill > 0 || c.emptyFirst)) {
+      writeBlock(channel, true);
+    }
+    if (c.handle) {
+      int error = host.close(*c.handle);
+      c.handle.reset();
+      if (error != 0) failBlock(channel, error, true);
+    }
+    slots[channel].reset();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Reading items.
+
+namespace {
+
+// Stage 1 appends through this: a raw text never grows beyond the longest
+// text.
+void appendRaw(Text& raw, int byte) {
+  if (raw.size() >= static_cast<size_t>(kMaxTextLength)) raise(errc::kIllegalFunctionCall);
+  raw.push_back(static_cast<char>(byte));
+}
+
+// Stage 2: the item from its raw text, in place.
+void trimRaw(Text& raw) {
+  size_t start = 0;
+  while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t' || raw[start] == '\n')) ++start;
+  if (start == raw.size()) {
+    raw.clear();
+    return;
+  }
+  size_t end;
+  if (raw[start] == '"') {
+    ++start;
+    end = std::min(raw.find('"', start), raw.size());
+  } else {
+    end = std::min(raw.find(',', start), raw.size());
+    while (end > start && raw[end - 1] == ' ') --end;
+  }
+  raw.resize(end);
+  if (start > 0) raw.erase(0, start);
+}
+
+// The number of bytes from `data` before the first of the stop bytes, or
+// `size` when none of them comes.
+template <char... Stops>
+size_t runLength(StopBytes<Stops...>, const char* data, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
+      return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  while (i < size && ((data[i] != Stops) && ...)) ++i;
+  return i;
+}
+
+// Unquoted items end at a comma, an LF or a CR; quoted ones at the closing
+// quote. Zero bytes are dropped from both, and the end-of-data mark ends the
+// data.
+constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
+constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
+
+}  // namespace
+
+template <char... Stops>
+void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops) {
+  const char* begin = c.buffer.data() + c.position;
+  const size_t run = runLength(stops, begin, c.fill - c.position);
+  const size_t room = static_cast<size_t>(kMaxTextLength) - raw.size();
+  if (run > room) {
+    // As if the byte after the room were taken and refused.
+    raw.append(begin, room);
+    c.position += room + 1;
+    raise(errc::kIllegalFunctionCall);
+  }
+  raw.append(begin, run);
+  c.position += run;
+}
+
+// Collects the raw text of one quoted item; `raw` holds the opening quote.
+// After the closing quote and its blanks, a comma, a CR with one LF right
+// after it, or one LF alone ends the item; any other byte is given back.
+void TextFile::Channels::collectQuoted(FileChannel& c, Text& raw) {
+  int byte;
+  for (;;) {
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    appendRun(c, raw, kQuotedStops);
+    if (c.position == c.fill) continue;
+    byte = takeByte(c);
+    if (byte == kEndOfData) return;
+    if (byte == 0) continue;
+    appendRaw(raw, byte);
+    break;
+  }
+  do {
+    byte = takeByte(c);
+  } while (byte == ' ');
+  if (byte == kEndOfData || byte == ',' || byte == kLineFeed) return;
+  if (byte == kCarriageReturn) {
+    byte = takeByte(c);
+    if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+    return;
+  }
+  giveBack(c);
+}
+
+// Collects the raw text of one unquoted item. A comma or an LF ends the item
+// and is consumed alone; a CR ends it and takes one LF right after it along.
+// Zero bytes are dropped.
+void TextFile::Channels::collectUnquoted(FileChannel& c, Text& raw) {
+  for (;;) {
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    appendRun(c, raw, kUnquotedStops);
+    if (c.position == c.fill) continue;
+    int byte = takeByte(c);
+    if (byte == kEndOfData) return;
+    if (byte == 0) continue;
+    if (byte == kCarriageReturn) {
+      byte = takeByte(c);
+      if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+    }
+    return;
+  }
+}
+
+TextFile::TextFile(HostFiles& host) : host_(host), channels_(std::make_unique<Channels>(host)) {}
+
+TextFile::~TextFile() = default;
+
+bool TextFile::isOpen(int channel) const {
+  return Channels::inRange(channel) && channels_->slots[channel] != nullptr;
+}
+
+void TextFile::openForReading(int channel, std::string_view name) {
+  channels_->openFile(channel, name, FileChannel::Mode::kReading);
+}
+
+void TextFile::openForWriting(int channel, std::string_view name) {
+  channels_->openFile(channel, name, FileChannel::Mode::kWriting);
+}
+
+Text TextFile::readItem(int channel) {
+  Text item;
+  readItem(channel, item);
+  return item;
+}
+
+void TextFile::readItem(int channel, Text& item) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  try {
+    int byte;
+    do {
+      byte = channels_->takeByte(c);
+      if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
+    } while (byte == ' ');
+    Text& raw = item;
+    raw.clear();
+    if (byte == '"') {
+      raw.push_back('"');
+      channels_->collectQuoted(c, raw);
+    } else {
+      Channels::giveBack(c);
+      channels_->collectUnquoted(c, raw);
+    }
+    trimRaw(raw);
+  } catch (const std::bad_alloc&) {
+    raise(errc::kOutOfStringSpace);
+  }
+}
+
+bool TextFile::atEnd(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
+  if (channels_->takeByte(c) == kEndOfData) return true;
+  Channels::giveBack(c);
+  return false;
+}
+
+void TextFile::write(int channel, std::string_view text) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
+  if (text.size() <= c.buffer.size() - c.fill) {  // no block write is due
+    copyShort(c.buffer.data() + c.fill, text.data(), text.size());
+    c.fill += text.size();
+    return;
+  }
+  channels_->putBytes(channel, text);
+}
+
+void TextFile::writeBlanks(int channel, std::int16_t n) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
+  if (n <= 0) return;
+  const int count = n % 255;
+  if (static_cast<size_t>(count) <= c.buffer.size() - c.fill) {  // no block write is due
+    std::memset(c.buffer.data() + c.fill, ' ', static_cast<size_t>(count));
+    c.fill += static_cast<size_t>(count);
+    return;
+  }
+  channels_->putBlanks(channel, count);
+}
+
+void TextFile::endLine(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
+  if (c.buffer.size() - c.fill >= 2) {  // no block write is due
+    c.buffer[c.fill] = kCarriageReturn;
+    c.buffer[c.fill + 1] = kLineFeed;
+    c.fill += 2;
+    return;
+  }
+  channels_->putBytes(channel, "\r\n");
+}
+
+void TextFile::closeAll() {
+  for (int channel = 1; channel <= kChannelCount; ++channel) {
+    if (channels_->slots[channel]) channels_->close(channel);
+  }
+}
+
+void TextFile::deleteFiles(std::string_view name) {
+  FullPath fullPath = fullPathOf(host_, name);
+  if (fullPath.components.empty()) raise(errc::kFileNotFound);
+  ResolvedPath directory = resolvePath(host_, fullPath, fullPath.components.size() - 1);
+  std::vector<HostFiles::Entry> entries;
+  if (host_.listDirectory(directory.path, entries) != 0) raise(errc::kFileNotFound);
+  std::vector<std::string> names =
+      matchingFiles(entries, fullPath.components.back(), fullPath.isPattern());
+  if (names.empty()) raise(errc::kFileNotFound);
+  std::string prefix = directory.path == "/" ? "" : directory.path;
+  for (const std::string& file : names) {
+    std::string path = prefix + "/" + file;
+    if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
+    if (int error = host_.unlink(path); error != 0) raiseHostError(kDelete, error);
+  }
+}
+
+void TextFile::rename(std::string_view oldName, std::string_view newName) {
+  auto checked = [&](std::string_view name) {
+    FullPath fullPath = fullPathOf(host_, name);
+    if (fullPath.isPattern()) raise(errc::kBadFileName);
+    ResolvedPath resolved = resolvePath(host_, fullPath);
+    if (channels_->isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
+    return resolved;
+  };
+  ResolvedPath newPath = checked(newName);
+  ResolvedPath oldPath = checked(oldName);
+  // Only files are renamed: a directory of the old name is no such file.
+  if (oldPath.namesDirectory) raise(errc::kFileNotFound);
+  if (int error = host_.renameNoReplace(oldPath.path, newPath.path); error != 0) {
+    raiseHostError(kRename, error, oldPath.directoryMissing || newPath.directoryMissing);
+  }
+}
+
+}  // namespace t2a

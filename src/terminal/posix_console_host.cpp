@@ -1,0 +1,63 @@
+#include "terminal/posix_console_host.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace t2a {
+
+PosixConsoleHost::PosixConsoleHost(bool streamsOnly)
+    : inputIsTerminal_(!streamsOnly && isatty(STDIN_FILENO) == 1),
+      outputIsTerminal_(!streamsOnly && isatty(STDOUT_FILENO) == 1) {
+  if (!outputIsTerminal_) return;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
+    width_ = size.ws_col;
+    rows_ = size.ws_row;
+  }
+}
+
+// 0 when the time ran out or a signal came first (the caller waits again);
+// -1 at the end of the input or when it cannot be read at all.
+long PosixConsoleHost::readInput(char* buffer, std::size_t size, int timeoutMs) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&input, 1, timeoutMs < 0 ? -1 : timeoutMs);
+  if (ready == 0) return 0;
+  if (ready < 0) return errno == EINTR ? 0 : -1;
+  if ((input.revents & POLLNVAL) != 0) return -1;
+  const ssize_t count = read(STDIN_FILENO, buffer, size);
+  if (count > 0) return static_cast<long>(count);
+  if (count == 0) return -1;
+  return (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, next, left);
+    if (written > 0) {
+      next += written;
+      left -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 1000);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void PosixConsoleHost::writeOutput(std::string_view bytes) {
+  // EPIPE and every other failure: nobody reads any more.
+  if (!outputBroken_ && !writeAll(STDOUT_FILENO, bytes)) outputBroken_ = true;
+}
+
+void PosixConsoleHost::idle(int timeoutMs) { poll(nullptr, 0, timeoutMs); }
+
+}  // namespace t2a

@@ -1,0 +1,45 @@
+// The standard streams of this process on a POSIX host: file descriptors 0
+// and 1, the terminal's size from the standard output, reads that block in
+// poll() with a timeout, and full writes.
+#pragma once
+
+#include <string_view>
+
+#include "console/console_host.h"
+
+namespace t2a {
+
+class PosixConsoleHost : public ConsoleHost {
+ public:
+  // With `streamsOnly` both streams are taken as redirected whatever they
+  // are: the console then reads the bytes the terminal's own line editing
+  // delivers and writes plain bytes, which serves until a raw terminal
+  // keyboard and screen take over.
+  explicit PosixConsoleHost(bool streamsOnly = false);
+
+  bool inputIsTerminal() const override { return inputIsTerminal_; }
+  bool outputIsTerminal() const override { return outputIsTerminal_; }
+  int screenWidth() const override { return width_; }
+  int screenRows() const override { return rows_; }
+  long readInput(char* buffer, std::size_t size, int timeoutMs) override;
+  // Writes everything, retrying after EINTR and waiting out EAGAIN. Once the
+  // reader has gone (EPIPE) or the stream failed, later bytes are dropped.
+  void writeOutput(std::string_view bytes) override;
+  void idle(int timeoutMs) override;
+
+  // True once a write to the standard output failed for good.
+  bool outputBroken() const { return outputBroken_; }
+
+ private:
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  int width_ = 80;
+  int rows_ = 25;
+  bool outputBroken_ = false;
+};
+
+// Writes all of `bytes` to `fd`, retrying after EINTR and waiting out
+// EAGAIN; a terminal that has gone (EIO, EPIPE) swallows them. False then.
+bool writeAll(int fd, std::string_view bytes);
+
+}  // namespace t2a

@@ -1,0 +1,144 @@
+#include "terminal/process_console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/clock.h"
+#include "terminal/posix_console_host.h"
+#include "terminal/posix_terminal.h"
+#include "console/stream_keyboard.h"
+#include "terminal/terminal_renderer.h"
+
+namespace t2a {
+namespace {
+
+// The short pause before the end-of-program wait empties the keyboard, so a
+// key still held from the last answer does not end it at once.
+constexpr int kEndPauseMs = 100;
+
+// The terminal that shows the screen: the standard output when it is one;
+// with the output redirected and the input a terminal, the controlling
+// terminal (for the line entry's echo); else none (-1).
+int screenDescriptor(const ConsoleHost& host) {
+  if (host.outputIsTerminal()) return STDOUT_FILENO;
+  if (!host.inputIsTerminal()) return -1;
+  return open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+TerminalRenderer::CursorShapes cursorShapes() {
+  const char* term = std::getenv("TERM");
+  const std::string_view name = term != nullptr ? term : "";
+  return name.substr(0, 5) == "linux" ? TerminalRenderer::CursorShapes::kLinuxConsole
+                                      : TerminalRenderer::CursorShapes::kDecscusr;
+}
+
+std::unique_ptr<Keyboard> makeKeyboard(ConsoleHost& host) {
+  if (!host.inputIsTerminal() || !PosixTerminal::enterRawMode(STDIN_FILENO)) {
+    return std::make_unique<StreamKeyboard>(host);
+  }
+  return std::make_unique<TerminalKeyboard>(STDIN_FILENO, PosixTerminal::wakeFd(),
+                                            monotonicMilliseconds);
+}
+
+class PosixProcessConsole : public ProcessConsole {
+ public:
+  explicit PosixProcessConsole(std::vector<std::string> arguments);
+  ~PosixProcessConsole() override;
+
+  Console& console() override { return console_; }
+  ConsoleHost& host() override { return host_; }
+  void waitAnyKey() override;
+  void restoreTerminal() override;
+
+ private:
+  static std::optional<TerminalRenderer> makeRenderer(int fd);
+
+  PosixConsoleHost host_;
+  int screenFd_;
+  bool handlersIn_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::optional<TerminalRenderer> renderer_;
+  SpoolerPrinter printer_;
+  Console console_;
+};
+
+// The handlers go in before the keyboard takes the raw mode, so that a
+// signal in between still finds the wake-up pipe.
+PosixProcessConsole::PosixProcessConsole(std::vector<std::string> arguments)
+    : screenFd_(screenDescriptor(host_)),
+      handlersIn_((PosixTerminal::installSignalHandlers(nullptr), true)),
+      keyboard_(makeKeyboard(host_)),
+      renderer_(makeRenderer(screenFd_)),
+      console_(host_, *keyboard_, renderer_ ? &*renderer_ : nullptr, std::move(arguments)) {
+  console_.setPrinter(&printer_);
+  PosixTerminal::setRequests(&console_.requests());
+  if (renderer_) {
+    // For the fatal signals: the cursor's shape back, and a scroll region
+    // that a cut-off update may have left lifted, the cursor kept.
+    const std::string bytes =
+        "\0337\033[r\0338" + std::string(TerminalRenderer::defaultShape(cursorShapes()));
+    PosixTerminal::setRestoreBytes(screenFd_, bytes);
+  }
+}
+
+std::optional<TerminalRenderer> PosixProcessConsole::makeRenderer(int fd) {
+  if (fd < 0) return std::nullopt;
+  return std::optional<TerminalRenderer>(
+      std::in_place, [fd](std::string_view bytes) { writeAll(fd, bytes); }, cursorShapes());
+}
+
+PosixProcessConsole::~PosixProcessConsole() {
+  restoreTerminal();
+  PosixTerminal::setRequests(nullptr);
+  if (screenFd_ > STDERR_FILENO) close(screenFd_);
+}
+
+void PosixProcessConsole::waitAnyKey() {
+  console_.flush();
+  pauseMilliseconds(kEndPauseMs);
+  keyboard_->flushKeys();
+  // Control keys pressed before the wait went with the buffer.
+  ControlRequests& requests = console_.requests();
+  requests.stop.store(0);
+  requests.pause.store(0);
+  requests.printerEcho.store(0);
+  for (;;) {
+    if (!keyboard_->nextKey(-1).empty() || keyboard_->exhausted()) return;
+    if (requests.terminate.load() != 0) return;
+    // A control key is a key here too.
+    if (requests.stop.exchange(0) != 0 || requests.pause.exchange(0) != 0 ||
+        requests.printerEcho.exchange(0) != 0) {
+      return;
+    }
+  }
+}
+
+void PosixProcessConsole::restoreTerminal() {
+  try {
+    console_.flush();
+  } catch (...) {
+    // A printer failing at the very end has nobody left to tell.
+  }
+  if (renderer_) {
+    const std::string restore = renderer_->restoreSequence();
+    if (!restore.empty()) writeAll(screenFd_, restore);
+  }
+  PosixTerminal::setRestoreBytes(-1, {});
+  PosixTerminal::restore();
+}
+
+}  // namespace
+
+std::unique_ptr<ProcessConsole> makeProcessConsole(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return std::make_unique<PosixProcessConsole>(std::move(arguments));
+}
+
+}  // namespace t2a

@@ -1,0 +1,36 @@
+// The console of this process, built from what the standard streams are:
+// a terminal keyboard in raw mode or the bytes of a redirected input; a
+// renderer on the terminal of the standard output (or, with the output
+// redirected and the input a terminal, on the controlling terminal, which
+// then shows the line entry's echo) or none; the spooler as the printer;
+// and the signal handlers that turn SIGINT, SIGTERM and SIGHUP into
+// requests and restore the terminal on every way out.
+#pragma once
+
+#include <memory>
+
+#include "console/console.h"
+
+namespace t2a {
+
+class ProcessConsole {
+ public:
+  virtual ~ProcessConsole() = default;
+  virtual Console& console() = 0;
+  virtual ConsoleHost& host() = 0;
+  // The end-of-program wait: a short pause, the keyboard's buffer emptied,
+  // then one key waited for (not echoed; a control key counts as a key).
+  // Returns at once when no key can come (the input exhausted, the terminal
+  // gone) and when a request to end arrives from outside.
+  virtual void waitAnyKey() = 0;
+  // Sends what is buffered and puts the terminal back as the program found
+  // it (keyboard modes, cursor shape). Safe to call more than once; also
+  // done at exit and on the fatal signals.
+  virtual void restoreTerminal() = 0;
+};
+
+// `argc` and `argv` as main() has them; the arguments after the program's
+// name make the command tail.
+std::unique_ptr<ProcessConsole> makeProcessConsole(int argc, char** argv);
+
+}  // namespace t2a

@@ -1,0 +1,233 @@
+// The console with both standard streams redirected: the exact bytes of the
+// standard output, and the keys the input stream gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "base/failure.h"
+#include "console/stream_keyboard.h"
+#include "console/support/console_fakes.h"
+#include "base/support/failure_code.h"
+
+namespace t2a {
+namespace {
+
+using testing::FakeConsoleHost;
+using testing::runEndOf;
+
+class RedirectedConsole : public ::testing::Test {
+ protected:
+  void start(std::string input, std::size_t chunk = 4096) {
+    host = std::make_unique<FakeConsoleHost>(false, false, std::move(input));
+    host->chunk = chunk;
+    keyboard = std::make_unique<StreamKeyboard>(*host);
+    console = std::make_unique<Console>(*host, *keyboard, nullptr, std::vector<std::string>{});
+  }
+  // Everything the console sent to the standard output so far.
+  const std::string& output() {
+    console->flush();
+    return host->output();
+  }
+
+  std::unique_ptr<FakeConsoleHost> host;
+  std::unique_ptr<StreamKeyboard> keyboard;
+  std::unique_ptr<Console> console;
+};
+
+TEST_F(RedirectedConsole, RefusedEntryThenAcceptedEntryByteForByte) {
+  start("a,b\r\n  orbits.txt  \n");
+  EXPECT_EQ(console->enterItem("Source filename in full: "), "orbits.txt");
+  EXPECT_EQ(output(),
+            "Source filename in full: a,b\r\n"
+            "\r\n"
+            "Redo from start\r\n"
+            "Source filename in full:   orbits.txt  \r\n");
+  EXPECT_EQ(console->cursorColumn(), 1);
+}
+
+TEST_F(RedirectedConsole, EditedLineIsWrittenAsItStoodAfterThePrompt) {
+  // Ctrl+G sounds the bell, which never reaches the stream; Ctrl+] is Left.
+  start("abd\x07\x1d" "c\r");
+  EXPECT_EQ(console->enterItem("P: "), "abc");
+  EXPECT_EQ(output(), "P: abc\r\n");
+}
+
+TEST_F(RedirectedConsole, PromptIsWrittenWithoutFitting) {
+  start("x\n");
+  console->write(std::string(70, '-'));
+  EXPECT_EQ(console->enterItem("Source filename in full: "), "x");
+  EXPECT_EQ(output(), std::string(70, '-') + "Source filename in full: x\r\n");
+}
+
+TEST_F(RedirectedConsole, EntryCutShortByEndOfInputWritesNothingAndRaises62) {
+  start("amateur");
+  EXPECT_EQ(test::failureCodeOf([&] { console->enterItem("P: "); }), errc::kInputPastEndOfFile);
+  EXPECT_EQ(output(), "P: ");
+}
+
+TEST_F(RedirectedConsole, PipedAnswersWithLineFeeds) {
+  start("amateur.txt\ny\nn\n", 3);
+  EXPECT_EQ(console->enterItem("Source filename in full: "), "amateur.txt");
+  EXPECT_EQ(console->pollKey(), "y");
+  EXPECT_EQ(console->pollKey(), "\n");
+  EXPECT_EQ(console->pollKey(), "n");
+  EXPECT_EQ(console->pollKey(), "\n");
+  EXPECT_EQ(runEndOf([&] { console->pollKey(); }), RunEnd::Kind::kNormal);
+}
+
+TEST_F(RedirectedConsole, LineFeedAfterTheReturnThatEndedAnEntryIsSkipped) {
+  start("amateur.txt\r\nyn");
+  EXPECT_EQ(console->enterItem("P: "), "amateur.txt");
+  EXPECT_EQ(console->pollKey(), "y");
+  EXPECT_EQ(console->pollKey(), "n");
+}
+
+TEST_F(RedirectedConsole, OnlyOneLineFeedIsSkippedAndOnlyRightAfterReturn) {
+  start("a\r\n\nb\r" "c\n");
+  EXPECT_EQ(console->enterItem("P: "), "a");
+  EXPECT_EQ(console->pollKey(), "\n");  // the second LF is a key
+  EXPECT_EQ(console->enterItem("P: "), "b");
+  EXPECT_EQ(console->pollKey(), "c");  // no LF followed the CR
+}
+
+TEST_F(RedirectedConsole, LineFeedAfterARefusedEntryIsSkippedToo) {
+  start("a,b\r\n\r");
+  EXPECT_EQ(console->enterItem("P: "), "");
+  EXPECT_EQ(output(), "P: a,b\r\n\r\nRedo from start\r\nP: \r\n");
+}
+
+TEST_F(RedirectedConsole, CtrlCInEntryStopsAtOnce) {
+  start("ab\x03" "cd\r");
+  EXPECT_EQ(runEndOf([&] { console->enterItem("P: "); }), RunEnd::Kind::kStop);
+  EXPECT_EQ(output(), "P: ");
+}
+
+TEST_F(RedirectedConsole, CountColumnAndCountAtTheSavedPosition) {
+  start("");
+  console->clearScreen();
+  console->write("Processing data, please QRX.");
+  console->write("  Records processed: ");
+  const std::int16_t column = console->cursorColumn();
+  const std::int16_t row = console->cursorRow();
+  EXPECT_EQ(column, 50);
+  EXPECT_EQ(row, 1);
+  console->write(" 0 ");
+  for (const char* count : {" 1 ", " 2 "}) {
+    console->placeCursor(row, column);
+    console->write(count);
+  }
+  EXPECT_EQ(output(), "Processing data, please QRX.  Records processed:  0  1  2 ");
+  EXPECT_EQ(console->cursorColumn(), 59);
+  EXPECT_EQ(console->cursorRow(), 1);  // no stream output moves the screen
+}
+
+TEST_F(RedirectedConsole, CountsRunOnUnderTheFitRule) {
+  start("");
+  console->write(std::string(76, '.'));
+  console->write(" 9 ");
+  console->write(" 10 ");
+  EXPECT_EQ(output(), std::string(76, '.') + " 9 \r\n 10 ");
+  EXPECT_EQ(console->cursorColumn(), 5);
+}
+
+TEST_F(RedirectedConsole, FitRuleCountsBytesSinceLastLineEnd) {
+  start("");
+  console->write(std::string(60, 'a'));
+  console->write(std::string(20, 'b'));  // columns 61 to 80: fits
+  console->write("c");                   // the row is full
+  console->endLine();
+  console->write(std::string(69, 'd'));
+  console->write(std::string(20, 'e'));  // from column 70 it does not fit
+  EXPECT_EQ(output(), std::string(60, 'a') + std::string(20, 'b') + "\r\nc\r\n" +
+                          std::string(69, 'd') + "\r\n" + std::string(20, 'e'));
+}
+
+TEST_F(RedirectedConsole, ColumnBeyondTheRowReportsOne) {
+  start("");
+  console->write(std::string(100, 'x'));
+  EXPECT_EQ(console->cursorColumn(), 1);
+  console->write("y");
+  EXPECT_EQ(output(), std::string(100, 'x') + "\r\ny");
+  EXPECT_EQ(console->cursorColumn(), 2);
+}
+
+TEST_F(RedirectedConsole, TabsAndLineEndBytesInsideItemsMoveTheColumn) {
+  start("");
+  console->write("a\tb");  // the tab goes to column 9
+  EXPECT_EQ(console->cursorColumn(), 10);
+  console->write("\t");
+  EXPECT_EQ(console->cursorColumn(), 17);
+  console->write("xy\rz");
+  EXPECT_EQ(console->cursorColumn(), 2);
+  console->write("12\n345");
+  EXPECT_EQ(console->cursorColumn(), 4);
+  EXPECT_EQ(output(), "a\tb\txy\rz12\n345");  // bytes as they are
+}
+
+TEST_F(RedirectedConsole, EmptyItemWritesNothingEvenAtRowEnd) {
+  start("");
+  console->write(std::string(80, 'x'));
+  console->write("");
+  EXPECT_EQ(output(), std::string(80, 'x'));
+}
+
+TEST_F(RedirectedConsole, PlacingAndClearingActOnTheScreenOnly) {
+  start("");
+  console->write("abc");
+  console->clearScreen();
+  console->placeCursor(25, 80);
+  EXPECT_EQ(console->cursorRow(), 25);
+  EXPECT_EQ(test::failureCodeOf([&] { console->placeCursor(26, 1); }), errc::kIllegalFunctionCall);
+  EXPECT_EQ(output(), "abc");
+  EXPECT_EQ(console->cursorColumn(), 4);
+}
+
+TEST_F(RedirectedConsole, OutputIsBufferedUntilFlushOrAFewKiB) {
+  start("");
+  for (int i = 0; i < 10; ++i) console->write(" 1 ");
+  EXPECT_EQ(host->writes(), 0);
+  for (int i = 0; i < 5000; ++i) console->write(" 1 ");
+  EXPECT_GT(host->writes(), 0);
+  EXPECT_LT(host->writes(), 10);
+  EXPECT_EQ(output().size(), 5010u * 3 + 2 * (5010u * 3 / 78));
+}
+
+TEST_F(RedirectedConsole, OutputIsSentBeforeWaitingForAKey) {
+  start("y");
+  console->write("Question? ");
+  EXPECT_EQ(console->pollKey(), "y");
+  EXPECT_EQ(host->output(), "Question? ");
+}
+
+TEST_F(RedirectedConsole, ConsoleSendsWhatIsLeftWhenItGoes) {
+  start("");
+  console->write("last words");
+  console.reset();
+  EXPECT_EQ(host->output(), "last words");
+}
+
+TEST_F(RedirectedConsole, ScreenIsEightyByTwentyFiveWhateverTheHostSays) {
+  host = std::make_unique<FakeConsoleHost>(false, false, "", 120, 50);
+  keyboard = std::make_unique<StreamKeyboard>(*host);
+  Console wide(*host, *keyboard, nullptr, {});
+  EXPECT_EQ(wide.model().width(), 80);
+  EXPECT_EQ(wide.model().rows(), 25);
+}
+
+TEST(StreamKeyboard, EveryByteIsAKeyThenExhausted) {
+  FakeConsoleHost host(false, false, std::string("\0\x3b" "a", 3));
+  host.chunk = 2;
+  StreamKeyboard keyboard(host);
+  EXPECT_EQ(keyboard.nextKey(-1), std::string(1, '\0'));
+  EXPECT_EQ(keyboard.nextKey(-1), "\x3b");
+  EXPECT_FALSE(keyboard.exhausted());
+  EXPECT_EQ(keyboard.nextKey(0), "a");
+  EXPECT_EQ(keyboard.nextKey(-1), "");
+  EXPECT_TRUE(keyboard.exhausted());
+}
+
+}  // namespace
+}  // namespace t2a

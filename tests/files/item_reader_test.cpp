@@ -1,0 +1,365 @@
+// Item reading and the end test: source bytes in, items out.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/support/files_fault_host.h"
+#include "files/text_file.h"
+
+namespace t2a {
+namespace {
+
+using test::failureCodeOf;
+using test::FilesFaultHost;
+using test::FilesTempDir;
+using test::HostCall;
+
+using Items = std::vector<std::string>;
+
+class ItemReaderTest : public testing::Test {
+ protected:
+  // Opens a file holding `bytes` on channel 1.
+  void openWith(const std::string& bytes) {
+    dir_.writeFile("SOURCE.TXT", bytes);
+    files_.openForReading(1, "source.txt");
+  }
+
+  // Every item up to the end test's true.
+  Items readAll() {
+    Items items;
+    while (!files_.atEnd(1)) items.push_back(files_.readItem(1));
+    return items;
+  }
+
+  FilesTempDir dir_;
+  FilesFaultHost host_{dir_.path()};
+  TextFile files_{host_};
+};
+
+struct ItemCase {
+  const char* label;
+  std::string bytes;
+  Items items;
+};
+
+const std::string kElementLine =
+    "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9005";
+
+const ItemCase kItemCases[] = {
+    {"CrLfLines",
+     "ISS (ZARYA)             \r\n" + kElementLine + "\r\nL2\r\n",
+     {"ISS (ZARYA)", kElementLine, "L2"}},
+    {"CrLfWithEndMark", "A\r\nB\r\n\x1A", {"A", "B"}},
+    {"EndMarkHidesTheRest",
+     "A\r\n\x1A"
+     "B\r\n",
+     {"A"}},
+    {"EndMarkInsideLine",
+     "AB\x1A"
+     "CD",
+     {"AB"}},
+    {"LfLines", "A\nB\nC\n", {"A", "B", "C"}},
+    {"LfEmptyLine", "ISS\n\nLINE1\n", {"ISS", "", "LINE1"}},
+    {"CrLfEmptyLine", "ISS\r\n\r\nLINE1\r\n", {"ISS", "", "LINE1"}},
+    {"LfCrStartsNextItem", "A\n\rB", {"A", "", "B"}},
+    {"CrLfLfEmptyItem", "A\r\n\nB", {"A", "", "B"}},
+    {"CrCrLf", "A\r\r\nB\r\n", {"A", "", "B"}},
+    {"CrAlone", "A\rB\r", {"A", "B"}},
+    {"LastLineWithoutEnd", "A\r\nB", {"A", "B"}},
+    {"BlanksAroundElementLine", "  " + kElementLine + " \r\n", {kElementLine}},
+    {"BlanksThenLfEndsEmptyItem", "   \nA", {"", "A"}},
+    {"LeadingTabRemoved", "\t X\r\n", {"X"}},
+    {"TrailingTabKept", "X\t \r\n", {"X\t"}},
+    {"InnerBlanksKept", "A  B\r\n", {"A  B"}},
+    {"CommaSplits", "OBJECT A, B\r\nC\r\n", {"OBJECT A", "B", "C"}},
+    {"CommaAtLineEnd", "A,\r\nB\r\n", {"A", "", "B"}},
+    {"QuotedComma", "\"A, B\"\r\nC\r\n", {"A, B", "C"}},
+    {"QuotedKeepsBlanks", "  \"  A  \"  \r\nC", {"  A  ", "C"}},
+    {"QuotedThenComma", "\"A\" , B\r\n", {"A", "B"}},
+    {"QuotedThenOtherByte", "\"A\"x\r\n", {"A", "x"}},
+    {"QuotedThenLf", "\"A\"\nB", {"A", "B"}},
+    {"QuotedThenOneLfOnly", "\"A\"\n\nB", {"A", "", "B"}},
+    {"QuotedLfIsData", "\"A\nB\"\r\n", {"A\nB"}},
+    {"QuotedCrLfIsData", "\"A\r\nB\"", {"A\r\nB"}},
+    {"QuotedUnterminated", "\"AB\r\nC", {"AB\r\nC"}},
+    {"QuotedEmpty", "\"\"\r\nA", {"", "A"}},
+    {"QuoteAfterTab", "\t\"A,B\"\r\n", {"A", "B\""}},
+    {"QuoteInsideUnquoted", "A\"B\r\n", {"A\"B"}},
+    {"ZeroBytesDropped", std::string("A\0B\0\r\n", 6), {"AB"}},
+    {"ZeroBytesDroppedInQuotes", std::string("\"A\0B\"", 5), {"AB"}},
+    {"ControlBytesKept", "A\x01\x7F\xFF\r\n", {"A\x01\x7F\xFF"}},
+    {"EmptyFile", "", {}},
+    {"EndMarkFirst",
+     "\x1A"
+     "A\r\n",
+     {}},
+};
+
+class ItemCaseTest : public ItemReaderTest, public testing::WithParamInterface<ItemCase> {};
+
+TEST_P(ItemCaseTest, CutsBytesIntoItems) {
+  openWith(GetParam().bytes);
+  EXPECT_EQ(readAll(), GetParam().items);
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(1); }), errc::kInputPastEndOfFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ItemCaseTest, testing::ValuesIn(kItemCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ItemReaderTest, EndTestIsTrueRightAfterTheLastLineEnd) {
+  openWith("A\r\nB\r\n");
+  EXPECT_FALSE(files_.atEnd(1));
+  EXPECT_EQ(files_.readItem(1), "A");
+  EXPECT_EQ(files_.readItem(1), "B");
+  EXPECT_TRUE(files_.atEnd(1));
+  EXPECT_TRUE(files_.atEnd(1));
+}
+
+TEST_F(ItemReaderTest, ExtraEmptyLineIsNotTheEnd) {
+  openWith("A\r\n\r\n");
+  EXPECT_EQ(files_.readItem(1), "A");
+  EXPECT_FALSE(files_.atEnd(1));
+  EXPECT_EQ(files_.readItem(1), "");
+  EXPECT_TRUE(files_.atEnd(1));
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(1); }), errc::kInputPastEndOfFile);
+}
+
+TEST_F(ItemReaderTest, OnlyBlanksLeftCountsAsNoItem) {
+  openWith("A\r\n   ");
+  EXPECT_EQ(files_.readItem(1), "A");
+  EXPECT_FALSE(files_.atEnd(1));
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(1); }), errc::kInputPastEndOfFile);
+  EXPECT_TRUE(files_.atEnd(1));
+}
+
+TEST_F(ItemReaderTest, EndTestDoesNotSkipBlanksOrLineEnds) {
+  openWith("\r\n");
+  EXPECT_FALSE(files_.atEnd(1));
+  EXPECT_EQ(files_.readItem(1), "");
+  EXPECT_TRUE(files_.atEnd(1));
+}
+
+TEST_F(ItemReaderTest, ReadsOneBlockPerHostRead) {
+  // 1,500 bytes: three blocks, then one read that delivers nothing.
+  std::string line(98, 'X');
+  std::string bytes;
+  for (int i = 0; i < 15; ++i) bytes += line + "\r\n";
+  openWith(bytes);
+  EXPECT_EQ(host_.calls(HostCall::kRead), 0);
+  EXPECT_EQ(readAll().size(), 15u);
+  EXPECT_EQ(host_.calls(HostCall::kRead), 4);
+  files_.atEnd(1);
+  files_.atEnd(1);
+  EXPECT_EQ(host_.calls(HostCall::kRead), 4);
+}
+
+TEST_F(ItemReaderTest, LineEndSplitAcrossBlocks) {
+  // The CR is the 512th byte, its LF the first of the next block; then a CR
+  // at the end of the second block followed by a byte that is given back.
+  std::string first(511, 'A');
+  std::string second(510, 'B');
+  openWith(first + "\r\n" + second + "\rC\r\n");
+  EXPECT_EQ(readAll(), (Items{first, second, "C"}));
+}
+
+TEST_F(ItemReaderTest, LongestItemIsRead) {
+  std::string longest(32767, 'Q');
+  openWith(longest + "\r\nNEXT\r\n");
+  EXPECT_EQ(files_.readItem(1), longest);
+  EXPECT_EQ(files_.readItem(1), "NEXT");
+}
+
+TEST_F(ItemReaderTest, RawTextBeyondLongestTextRaises5) {
+  // The raw text counts its trailing blanks, too.
+  openWith(std::string(32767, 'Q') + " \r\n");
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(1); }), errc::kIllegalFunctionCall);
+}
+
+TEST_F(ItemReaderTest, LongQuotedItemRaises5) {
+  openWith("\"" + std::string(40000, 'Q') + "\"");
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(1); }), errc::kIllegalFunctionCall);
+}
+
+TEST_F(ItemReaderTest, LineOfZeroBytesIsNotCounted) {
+  openWith(std::string(40000, '\0') + "A\r\n");
+  EXPECT_EQ(files_.readItem(1), "A");
+}
+
+// The item rules applied one byte at a time to a whole source, as the
+// reference the block reader must match: every item (or the code a read
+// raised) and every end test, in order.
+class ByteByByteItems {
+ public:
+  explicit ByteByByteItems(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  // Items and end tests alternately, "!code" for a raised read, up to the end.
+  Items readAll() {
+    Items log;
+    while (!atEnd()) {
+      log.push_back(atEnd() ? "end" : "more");
+      std::string item;
+      ErrorCode code = failureCodeOf([&] { item = readItem(); });
+      log.push_back(code == 0 ? item : "!" + std::to_string(code));
+    }
+    return log;
+  }
+
+ private:
+  static constexpr int kEnd = -1;
+
+  int take() {
+    if (ended_ || position_ == bytes_.size() || bytes_[position_] == '\x1A') {
+      ended_ = true;
+      return kEnd;
+    }
+    return static_cast<unsigned char>(bytes_[position_++]);
+  }
+  void giveBack() { --position_; }
+  bool atEnd() {
+    if (take() == kEnd) return true;
+    giveBack();
+    return false;
+  }
+  static void append(std::string& raw, int byte) {
+    if (raw.size() >= 32767) raise(errc::kIllegalFunctionCall);
+    raw.push_back(static_cast<char>(byte));
+  }
+  // Consumes the LF right after a CR, if there is one.
+  void afterCarriageReturn() {
+    int byte = take();
+    if (byte != kEnd && byte != '\n') giveBack();
+  }
+  std::string readItem() {
+    int byte;
+    do {
+      byte = take();
+      if (byte == kEnd) raise(errc::kInputPastEndOfFile);
+    } while (byte == ' ');
+    std::string raw;
+    if (byte == '"') {
+      raw = "\"";
+      while ((byte = take()) != kEnd) {
+        if (byte == 0) continue;
+        append(raw, byte);
+        if (byte == '"') break;
+      }
+      if (byte != kEnd) {
+        do byte = take();
+        while (byte == ' ');
+        if (byte == '\r') afterCarriageReturn();
+        else if (byte != kEnd && byte != ',' && byte != '\n') giveBack();
+      }
+    } else {
+      for (; byte != kEnd && byte != ',' && byte != '\n'; byte = take()) {
+        if (byte == '\r') {
+          afterCarriageReturn();
+          break;
+        }
+        if (byte != 0) append(raw, byte);
+      }
+    }
+    return trimmed(raw);
+  }
+  static std::string trimmed(const std::string& raw) {
+    size_t start = raw.find_first_not_of(" \t\n");
+    if (start == std::string::npos) return "";
+    if (raw[start] == '"') {
+      size_t end = raw.find('"', start + 1);
+      return raw.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+    }
+    size_t end = std::min(raw.find(',', start), raw.size());
+    while (end > start && raw[end - 1] == ' ') --end;
+    return raw.substr(start, end - start);
+  }
+
+  std::string bytes_;
+  size_t position_ = 0;
+  bool ended_ = false;
+};
+
+// The same log from the text file.
+Items readLog(TextFile& files) {
+  Items log;
+  while (!files.atEnd(1)) {
+    log.push_back(files.atEnd(1) ? "end" : "more");
+    std::string item;
+    ErrorCode code = failureCodeOf([&] { item = files.readItem(1); });
+    log.push_back(code == 0 ? item : "!" + std::to_string(code));
+  }
+  return log;
+}
+
+TEST_F(ItemReaderTest, RandomSourcesGiveTheByteByByteItems) {
+  // Few ordinary bytes and many special ones, so that items, quotes, line
+  // ends and zero bytes meet block ends in every combination.
+  const std::string alphabet = std::string("AB \t,\"\r\n\r\n", 10) + std::string(1, '\0');
+  std::mt19937 random(4);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(std::uniform_int_distribution<size_t>(0, 1600)(random), 'A');
+    for (char& byte : bytes) {
+      byte = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    }
+    if (round % 10 == 9) bytes[bytes.size() / 2] = '\x1A';
+    std::string label = "SRC" + std::to_string(round) + ".TXT";
+    dir_.writeFile(label, bytes);
+    files_.openForReading(1, label);
+    ASSERT_EQ(readLog(files_), ByteByByteItems(bytes).readAll()) << "round " << round;
+    files_.closeAll();
+  }
+}
+
+TEST_F(ItemReaderTest, ReadingGoesOnAfterTheRefusedByteOfALongItem) {
+  // Refused at the 32768th byte of a raw text, whether it comes in a run of
+  // ordinary bytes, as a blank or as the closing quote.
+  for (const std::string& bytes :
+       {std::string(32770, 'Q') + ",X\r\n", std::string(32767, 'Q') + "  Y\r\nZ",
+        "\"" + std::string(32766, 'Q') + "\"\"W\r\n", "\"" + std::string(32767, 'Q') + "\"V"}) {
+    dir_.writeFile("LONG.TXT", bytes);
+    files_.openForReading(1, "LONG.TXT");
+    EXPECT_EQ(readLog(files_), ByteByByteItems(bytes).readAll());
+    files_.closeAll();
+  }
+}
+
+TEST_F(ItemReaderTest, ExhaustedMemoryRaises14) {
+  openWith(std::string(100, 'M') + "\r\n");
+  ErrorCode code;
+  {
+    test::FilesAllocationFailure noMemory;
+    code = failureCodeOf([&] { files_.readItem(1); });
+  }
+  EXPECT_EQ(code, errc::kOutOfStringSpace);
+}
+
+TEST_F(ItemReaderTest, ReadErrorsRaiseTheirCodes) {
+  openWith("A\r\n");
+  host_.inject(HostCall::kRead, EIO);
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(1); }), 57);
+  host_.inject(HostCall::kRead, ENXIO);
+  EXPECT_EQ(failureCodeOf([&] { files_.atEnd(1); }), 71);
+  EXPECT_EQ(files_.readItem(1), "A");
+}
+
+TEST_F(ItemReaderTest, SameFileOnTwoReadingChannels) {
+  openWith("A\r\nB\r\n");
+  files_.openForReading(2, "SOURCE.TXT");
+  EXPECT_EQ(files_.readItem(1), "A");
+  EXPECT_EQ(files_.readItem(2), "A");
+  EXPECT_EQ(files_.readItem(1), "B");
+}
+
+TEST_F(ItemReaderTest, ChannelChecks) {
+  openWith("A\r\n");
+  files_.openForWriting(2, "OUT.TXT");
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(3); }), errc::kBadFileNameOrNumber);
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(0); }), errc::kBadFileNameOrNumber);
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(256); }), errc::kBadFileNameOrNumber);
+  EXPECT_EQ(failureCodeOf([&] { files_.atEnd(3); }), errc::kBadFileNameOrNumber);
+  EXPECT_EQ(failureCodeOf([&] { files_.readItem(2); }), errc::kInputPastEndOfFile);
+  EXPECT_EQ(failureCodeOf([&] { files_.atEnd(2); }), errc::kBadFileMode);
+}
+
+}  // namespace
+}  // namespace t2a

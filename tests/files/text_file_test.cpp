@@ -1,0 +1,571 @@
+// Opening, writing in blocks, closing, deleting and renaming text files, and
+// the host failures each maps onto its ErrorCode.
+#include "files/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "files/support/files_fault_host.h"
+
+namespace t2a {
+namespace {
+
+using test::failureCodeOf;
+using test::FilesFaultHost;
+using test::FilesTempDir;
+using test::HostCall;
+
+class TextFileTest : public testing::Test {
+ protected:
+  template <typename Action>
+  ErrorCode codeOf(Action&& action) {
+    return failureCodeOf(std::forward<Action>(action));
+  }
+
+  // The absolute name of a file in the test directory, as a user types it.
+  std::string absolute(const std::string& name) const {
+    std::string path = "C:" + dir_.at(name);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }
+
+  FilesTempDir dir_;
+  FilesFaultHost host_{dir_.path()};
+  TextFile files_{host_};
+};
+
+// --- opening ---
+
+TEST_F(TextFileTest, OpenChecksComeInTheirOrder) {
+  files_.openForWriting(1, "A.TXT");
+  // Empty name before the channel number; the name rules before the channel;
+  // the channel before the device.
+  EXPECT_EQ(codeOf([&] { files_.openForReading(0, ""); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(0, "A<B"); }), 64);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "X*"); }), 64);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(0, "LPT1:"); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "LPT1:"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, "scrn:"); }), 68);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(256, "B.TXT"); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "B.TXT"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(2, "d:B.TXT"); }), 68);
+  EXPECT_FALSE(files_.isOpen(2));
+  EXPECT_FALSE(dir_.exists("B.TXT"));
+}
+
+TEST_F(TextFileTest, MissingFileAndDirectory) {
+  dir_.writeFile("FILE.TXT", "x");
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "NONE.TXT"); }), 53);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "NODIR\\NONE.TXT"); }), 76);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "FILE.TXT\\X"); }), 76);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "NODIR/NEW.TXT"); }), 76);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "FILE.TXT/NEW.TXT"); }), 76);
+  EXPECT_FALSE(files_.isOpen(1));
+}
+
+TEST_F(TextFileTest, DirectoryOpenedAsFileIsRefusedAtTheOpen) {
+  dir_.makeDirectory("SUB");
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "sub"); }), 75);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "sub"); }), 75);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "C:\\"); }), 75);
+  EXPECT_FALSE(files_.isOpen(1));
+  EXPECT_EQ(host_.calls(HostCall::kRead), 0);
+}
+
+TEST_F(TextFileTest, NamesMatchStoredNamesWithoutRegardToCase) {
+  dir_.makeDirectory("Data");
+  dir_.writeFile("Data/orbits.txt", "STORED\r\n");
+  for (const char* name : {"Data/orbits.txt", "DATA\\ORBITS.TXT", "data/Orbits.Txt"}) {
+    files_.openForReading(1, name);
+    EXPECT_EQ(files_.readItem(1), "STORED") << name;
+    files_.closeAll();
+  }
+  files_.openForReading(1, absolute("DATA/orbits.txt"));
+  EXPECT_EQ(files_.readItem(1), "STORED");
+}
+
+TEST_F(TextFileTest, ExactMatchFirstElseFirstInByteOrder) {
+  dir_.writeFile("a.txt", "LOWER");
+  dir_.writeFile("A.TXT", "UPPER");
+  dir_.writeFile("aB.txt", "SECOND");
+  dir_.writeFile("Ab.txt", "FIRST");
+  files_.openForReading(1, "a.txt");
+  EXPECT_EQ(files_.readItem(1), "UPPER");
+  files_.openForReading(2, "ab.txt");
+  EXPECT_EQ(files_.readItem(2), "FIRST");
+}
+
+TEST_F(TextFileTest, CreatedFilesGetTheUpperCaseName) {
+  dir_.makeDirectory("out");
+  files_.openForWriting(1, "out/amsat.kep");
+  files_.write(1, "X");
+  files_.closeAll();
+  EXPECT_EQ(dir_.readFile("out/AMSAT.KEP"), "X");
+  EXPECT_FALSE(dir_.exists("out/amsat.kep"));
+}
+
+TEST_F(TextFileTest, WritingReachesAnExistingFileStoredInLowerCase) {
+  dir_.writeFile("amsat.kep", "OLD CONTENTS");
+  files_.openForWriting(1, "AMSAT.KEP");
+  files_.write(1, "NEW");
+  files_.closeAll();
+  EXPECT_EQ(dir_.readFile("amsat.kep"), "NEW");
+  EXPECT_FALSE(dir_.exists("AMSAT.KEP"));
+}
+
+TEST_F(TextFileTest, DotDotLeadsOutOfTheCurrentDirectory) {
+  dir_.makeDirectory("SUB");
+  dir_.writeFile("TOP.TXT", "TOP");
+  FilesFaultHost inSub(dir_.at("SUB"));
+  TextFile files(inSub);
+  files.openForReading(1, "..\\top.txt");
+  EXPECT_EQ(files.readItem(1), "TOP");
+}
+
+TEST_F(TextFileTest, CurrentDirectoryUnavailableRaises68ForRelativeNamesOnly) {
+  dir_.writeFile("A.TXT", "A");
+  host_.inject(HostCall::kCwd, ENOENT, 0, true);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "A.TXT"); }), 68);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, absolute("A.TXT")); }), 0);
+}
+
+TEST_F(TextFileTest, WritingRefusesAFileOpenOnAnyChannel) {
+  dir_.writeFile("SRC.TXT", "S");
+  files_.openForReading(1, "SRC.TXT");
+  files_.openForReading(2, "src.txt");
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(3, "Src.Txt"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(3, absolute("SRC.TXT")); }), 55);
+  files_.openForWriting(3, "OUT.TXT");
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(4, "out.txt"); }), 55);
+}
+
+struct OpenFault {
+  const char* label;
+  bool writing;
+  int error;
+  ErrorCode code;
+};
+
+const OpenFault kOpenFaults[] = {
+    {"ReadRefused", false, EACCES, 75},
+    {"ReadNotPermitted", false, EPERM, 75},
+    {"ReadLocked", false, EAGAIN, 70},
+    {"ReadBusyText", false, ETXTBSY, 70},
+    {"ReadTooMany", false, EMFILE, 53},
+    {"ReadTooManySystem", false, ENFILE, 53},
+    {"ReadIoError", false, EIO, 57},
+    {"ReadNoDevice", false, ENXIO, 71},
+    {"ReadNoMedium", false, ENOMEDIUM, 71},
+    {"ReadMediumType", false, EMEDIUMTYPE, 72},
+    {"ReadOther", false, EINVAL, 53},
+    {"ReadNameTooLong", false, ENAMETOOLONG, 64},
+    {"WriteRefused", true, EACCES, 75},
+    {"WriteBusyText", true, ETXTBSY, 70},
+    {"WriteReadOnlyMedium", true, EROFS, 70},
+    {"WriteNoFreeEntry", true, ENOSPC, 67},
+    {"WriteTooMany", true, EMFILE, 67},
+    {"WriteTooManySystem", true, ENFILE, 67},
+    {"WriteIoError", true, EIO, 57},
+    {"WriteNoDevice", true, ENODEV, 71},
+    {"WriteMediumType", true, EMEDIUMTYPE, 72},
+    {"WriteVanished", true, ENOENT, 53},
+    {"WriteOther", true, EINVAL, 67},
+};
+
+class OpenFaultTest : public TextFileTest, public testing::WithParamInterface<OpenFault> {};
+
+TEST_P(OpenFaultTest, MapsHostErrorAndLeavesChannelFree) {
+  const OpenFault& c = GetParam();
+  dir_.writeFile("F.TXT", "x");
+  host_.inject(c.writing ? HostCall::kOpenWrite : HostCall::kOpenRead, c.error);
+  EXPECT_EQ(codeOf([&] {
+              if (c.writing) {
+                files_.openForWriting(1, "F.TXT");
+              } else {
+                files_.openForReading(1, "F.TXT");
+              }
+            }),
+            c.code);
+  EXPECT_FALSE(files_.isOpen(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenFaultTest, testing::ValuesIn(kOpenFaults),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// --- writing ---
+
+TEST_F(TextFileTest, WritesOneHostBlockPer512Bytes) {
+  files_.openForWriting(1, "OUT.TXT");
+  files_.write(1, std::string(512, 'A'));
+  EXPECT_EQ(host_.calls(HostCall::kWrite), 0);
+  files_.write(1, "B");
+  EXPECT_EQ(host_.calls(HostCall::kWrite), 1);
+  EXPECT_EQ(host_.lastWriteSize(), 512u);
+  files_.write(1, std::string(511, 'C'));
+  files_.closeAll();
+  EXPECT_EQ(host_.calls(HostCall::kWrite), 2);
+  EXPECT_EQ(dir_.readFile("OUT.TXT"), std::string(512, 'A') + "B" + std::string(511, 'C'));
+}
+
+TEST_F(TextFileTest, ByteCountsGiveBlockWrites) {
+  for (auto [bytes, writes] : {std::pair{1024, 2}, {1025, 3}, {1, 1}, {0, 0}}) {
+    FilesFaultHost host(dir_.path());
+    TextFile files(host);
+    files.openForWriting(1, "OUT.TXT");
+    files.write(1, std::string(bytes, 'x'));
+    files.closeAll();
+    EXPECT_EQ(host.calls(HostCall::kWrite), writes) << bytes;
+    EXPECT_EQ(dir_.readFile("OUT.TXT").size(), static_cast<size_t>(bytes));
+  }
+}
+
+TEST_F(TextFileTest, OlderContentsStayUntilTheFirstBlock) {
+  dir_.writeFile("AMSAT.KEP", std::string(2000, 'o'));
+  files_.openForWriting(2, "AMSAT.KEP");
+  files_.write(2, "NEW");
+  EXPECT_EQ(dir_.readFile("AMSAT.KEP").size(), 2000u);
+  files_.closeAll();
+  EXPECT_EQ(dir_.readFile("AMSAT.KEP"), "NEW");
+  EXPECT_EQ(host_.calls(HostCall::kTruncate), 1);
+}
+
+TEST_F(TextFileTest, NothingWrittenLeavesAnEmptyFile) {
+  dir_.writeFile("AMSAT.KEP", "OLD");
+  files_.openForWriting(2, "AMSAT.KEP");
+  files_.closeAll();
+  EXPECT_EQ(dir_.readFile("AMSAT.KEP"), "");
+  EXPECT_EQ(host_.calls(HostCall::kWrite), 0);
+}
+
+TEST_F(TextFileTest, ItemsBlanksAndLineEndsAsBytes) {
+  files_.openForWriting(2, "OUT.TXT");
+  files_.write(2, "Epoch time:");
+  files_.writeBlanks(2, 5);
+  files_.write(2, "");
+  files_.write(2, std::string("\x1A\0\r", 3));
+  files_.endLine(2);
+  files_.write(2, "deg");
+  files_.closeAll();
+  EXPECT_EQ(dir_.readFile("OUT.TXT"), std::string("Epoch time:     \x1A\0\r\r\ndeg", 24));
+}
+
+TEST_F(TextFileTest, WriteBlanksCountsModulo255) {
+  for (auto [n, blanks] : {std::pair<std::int16_t, size_t>{0, 0},
+                           {-3, 0},
+                           {255, 0},
+                           {256, 1},
+                           {15, 15},
+                           {510, 0},
+                           {511, 1},
+                           {-32768, 0},
+                           {32767, 127}}) {
+    FilesFaultHost host(dir_.path());
+    TextFile files(host);
+    files.openForWriting(1, "BLANKS.TXT");
+    files.writeBlanks(1, n);
+    files.closeAll();
+    EXPECT_EQ(dir_.readFile("BLANKS.TXT"), std::string(blanks, ' ')) << n;
+  }
+}
+
+TEST_F(TextFileTest, WritingChannelChecks) {
+  dir_.writeFile("IN.TXT", "x");
+  files_.openForReading(1, "IN.TXT");
+  EXPECT_EQ(codeOf([&] { files_.write(1, "x"); }), 54);
+  EXPECT_EQ(codeOf([&] { files_.writeBlanks(1, 1); }), 54);
+  EXPECT_EQ(codeOf([&] { files_.endLine(1); }), 54);
+  EXPECT_EQ(codeOf([&] { files_.write(2, "x"); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.endLine(0); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.writeBlanks(300, 1); }), 52);
+}
+
+TEST_F(TextFileTest, ChannelOutputWritesThroughItsChannel) {
+  files_.openForWriting(7, "OUT.TXT");
+  ChannelOutput output(files_, 7);
+  output.write("A");
+  output.writeBlanks(2);
+  output.endLine();
+  files_.closeAll();
+  EXPECT_EQ(dir_.readFile("OUT.TXT"), "A  \r\n");
+}
+
+TEST_F(TextFileTest, FullMediumRaises61AndFreesTheChannel) {
+  files_.openForWriting(2, "AMSAT.KEP");
+  host_.setCapacity(600);
+  files_.write(2, std::string(1024, 'k'));
+  EXPECT_EQ(codeOf([&] { files_.write(2, "x"); }), 61);
+  EXPECT_FALSE(files_.isOpen(2));
+  EXPECT_EQ(dir_.readFile("AMSAT.KEP").size(), 600u);
+  EXPECT_EQ(codeOf([&] { files_.closeAll(); }), 0);
+  EXPECT_EQ(host_.calls(HostCall::kClose), 1);
+  files_.openForWriting(2, "AMSAT.KEP");  // the channel is free again
+}
+
+TEST_F(TextFileTest, NoSpaceReportedByTheHostRaises61) {
+  files_.openForWriting(2, "AMSAT.KEP");
+  host_.inject(HostCall::kWrite, EDQUOT);
+  EXPECT_EQ(codeOf([&] { files_.write(2, std::string(513, 'k')); }), 61);
+  EXPECT_FALSE(files_.isOpen(2));
+}
+
+struct WriteFault {
+  const char* label;
+  HostCall call;
+  int error;
+  ErrorCode code;
+};
+
+const WriteFault kWriteFaults[] = {
+    {"Refused", HostCall::kWrite, EACCES, 75},
+    {"Locked", HostCall::kWrite, EAGAIN, 70},
+    {"ReadOnlyMedium", HostCall::kWrite, EROFS, 70},
+    {"NotReady", HostCall::kWrite, ENXIO, 71},
+    {"MediumType", HostCall::kWrite, EMEDIUMTYPE, 72},
+    {"IoError", HostCall::kWrite, EIO, 57},
+    {"CutRefused", HostCall::kTruncate, EPERM, 75},
+    {"CutReadOnly", HostCall::kTruncate, EROFS, 70},
+};
+
+class WriteFaultTest : public TextFileTest, public testing::WithParamInterface<WriteFault> {};
+
+TEST_P(WriteFaultTest, BlockIsDroppedAndChannelStaysOpen) {
+  const WriteFault& c = GetParam();
+  files_.openForWriting(2, "OUT.TXT");
+  files_.write(2, std::string(512, 'a'));
+  host_.inject(c.call, c.error);
+  EXPECT_EQ(codeOf([&] { files_.write(2, "bc"); }), c.code);
+  EXPECT_TRUE(files_.isOpen(2));
+  files_.write(2, "de");
+  files_.closeAll();
+  EXPECT_EQ(dir_.readFile("OUT.TXT"), "de");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WriteFaultTest, testing::ValuesIn(kWriteFaults),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// --- closing ---
+
+struct CloseFault {
+  const char* label;
+  HostCall call;
+  int error;
+  ErrorCode code;
+  bool freed;
+};
+
+const CloseFault kCloseFaults[] = {
+    {"ShortLastBlock", HostCall::kWrite, ENOSPC, 61, true},
+    {"LastBlockRefused", HostCall::kWrite, EACCES, 75, true},
+    {"LastBlockLocked", HostCall::kWrite, ETXTBSY, 70, true},
+    {"LastBlockIoError", HostCall::kWrite, EIO, 57, false},
+    {"LastBlockReadOnlyMedium", HostCall::kWrite, EROFS, 70, false},
+    {"CloseNotReady", HostCall::kClose, ENXIO, 71, false},
+    {"CloseIoError", HostCall::kClose, EIO, 57, false},
+    {"CloseNoSpace", HostCall::kClose, EDQUOT, 61, true},
+};
+
+class CloseFaultTest : public TextFileTest, public testing::WithParamInterface<CloseFault> {};
+
+TEST_P(CloseFaultTest, FreesOrKeepsTheChannelAndClosesTheHostFileOnce) {
+  const CloseFault& c = GetParam();
+  files_.openForWriting(2, "OUT.TXT");
+  files_.write(2, "waiting");
+  host_.inject(c.call, c.error);
+  EXPECT_EQ(codeOf([&] { files_.closeAll(); }), c.code);
+  EXPECT_EQ(files_.isOpen(2), !c.freed);
+  EXPECT_EQ(codeOf([&] { files_.closeAll(); }), 0);
+  EXPECT_FALSE(files_.isOpen(2));
+  EXPECT_EQ(host_.calls(HostCall::kClose), 1);
+  if (c.call == HostCall::kWrite) {
+    EXPECT_EQ(dir_.readFile("OUT.TXT"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CloseFaultTest, testing::ValuesIn(kCloseFaults),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TextFileTest, CloseStopsAtTheFailingChannel) {
+  files_.openForWriting(1, "ONE.TXT");
+  files_.openForWriting(3, "THREE.TXT");
+  host_.inject(HostCall::kClose, ENXIO);
+  EXPECT_EQ(codeOf([&] { files_.closeAll(); }), 71);
+  EXPECT_TRUE(files_.isOpen(1));
+  EXPECT_TRUE(files_.isOpen(3));
+  files_.closeAll();
+  EXPECT_FALSE(files_.isOpen(1));
+  EXPECT_FALSE(files_.isOpen(3));
+  EXPECT_EQ(host_.calls(HostCall::kClose), 2);
+}
+
+TEST_F(TextFileTest, CloseAllWithNothingOpenDoesNothing) {
+  files_.closeAll();
+  EXPECT_EQ(host_.calls(HostCall::kClose), 0);
+}
+
+// --- deleting ---
+
+TEST_F(TextFileTest, DeletesOneFileWhateverItsCase) {
+  dir_.writeFile("amsat.bak", "old");
+  files_.deleteFiles("AMSAT.BAK");
+  EXPECT_FALSE(dir_.exists("amsat.bak"));
+  EXPECT_EQ(codeOf([&] { files_.deleteFiles("AMSAT.BAK"); }), 53);
+  EXPECT_EQ(codeOf([&] { files_.deleteFiles("NODIR\\AMSAT.BAK"); }), 53);
+}
+
+TEST_F(TextFileTest, DeletesOrdinaryFilesMatchingAPattern) {
+  dir_.writeFile("a.tmp", "");
+  dir_.writeFile("B.TMP", "");
+  dir_.writeFile("c.txt", "");
+  dir_.writeFile(".hidden.tmp", "");
+  dir_.makeDirectory("D.TMP");
+  files_.deleteFiles("*.tmp");
+  EXPECT_FALSE(dir_.exists("a.tmp"));
+  EXPECT_FALSE(dir_.exists("B.TMP"));
+  EXPECT_TRUE(dir_.exists("c.txt"));
+  EXPECT_TRUE(dir_.exists(".hidden.tmp"));
+  EXPECT_TRUE(dir_.exists("D.TMP"));
+  EXPECT_EQ(codeOf([&] { files_.deleteFiles("*.tmp"); }), 53);
+  EXPECT_EQ(codeOf([&] { files_.deleteFiles("D.TMP"); }), 53);
+}
+
+TEST_F(TextFileTest, DeleteStopsAtAnOpenFileKeepingEarlierDeletions) {
+  dir_.writeFile("A.TMP", "");
+  dir_.writeFile("B.TMP", "");
+  dir_.writeFile("C.TMP", "");
+  files_.openForReading(1, "b.tmp");
+  EXPECT_EQ(codeOf([&] { files_.deleteFiles("?.TMP"); }), 55);
+  EXPECT_FALSE(dir_.exists("A.TMP"));
+  EXPECT_TRUE(dir_.exists("B.TMP"));
+  EXPECT_TRUE(dir_.exists("C.TMP"));
+}
+
+struct DeleteFault {
+  const char* label;
+  int error;
+  ErrorCode code;
+};
+
+const DeleteFault kDeleteFaults[] = {
+    {"Refused", EACCES, 75}, {"NotPermitted", EPERM, 75}, {"ReadOnlyMedium", EROFS, 70},
+    {"Busy", EBUSY, 70},     {"IoError", EIO, 57},        {"NotReady", ENXIO, 71},
+    {"Other", EINVAL, 53},
+};
+
+class DeleteFaultTest : public TextFileTest, public testing::WithParamInterface<DeleteFault> {};
+
+TEST_P(DeleteFaultTest, MapsHostError) {
+  dir_.writeFile("AMSAT.BAK", "");
+  host_.inject(HostCall::kUnlink, GetParam().error);
+  EXPECT_EQ(codeOf([&] { files_.deleteFiles("AMSAT.BAK"); }), GetParam().code);
+  EXPECT_TRUE(dir_.exists("AMSAT.BAK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeleteFaultTest, testing::ValuesIn(kDeleteFaults),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// --- renaming ---
+
+TEST_F(TextFileTest, RenamesToTheUpperCaseName) {
+  dir_.writeFile("amsat.kep", "K");
+  files_.rename("AMSAT.KEP", "amsat.bak");
+  EXPECT_EQ(dir_.readFile("AMSAT.BAK"), "K");
+  EXPECT_FALSE(dir_.exists("amsat.kep"));
+}
+
+TEST_F(TextFileTest, RenameNeverReplacesTheTarget) {
+  dir_.writeFile("AMSAT.KEP", "K");
+  dir_.writeFile("amsat.bak", "B");
+  EXPECT_EQ(codeOf([&] { files_.rename("AMSAT.KEP", "AMSAT.BAK"); }), 58);
+  EXPECT_EQ(dir_.readFile("AMSAT.KEP"), "K");
+  EXPECT_EQ(dir_.readFile("amsat.bak"), "B");
+}
+
+TEST_F(TextFileTest, RenameMissingFileOrDirectory) {
+  dir_.writeFile("A.TXT", "");
+  EXPECT_EQ(codeOf([&] { files_.rename("NONE.TXT", "B.TXT"); }), 53);
+  EXPECT_EQ(codeOf([&] { files_.rename("NODIR\\A.TXT", "B.TXT"); }), 76);
+  EXPECT_EQ(codeOf([&] { files_.rename("A.TXT", "NODIR\\B.TXT"); }), 76);
+  EXPECT_TRUE(dir_.exists("A.TXT"));
+}
+
+// Only files are renamed: a directory that happens to bear the old name is
+// left where it is, as no such file.
+TEST_F(TextFileTest, RenameLeavesADirectoryOfTheOldName) {
+  dir_.makeDirectory("AMSAT.KEP");
+  EXPECT_EQ(codeOf([&] { files_.rename("AMSAT.KEP", "AMSAT.BAK"); }), 53);
+  EXPECT_TRUE(dir_.exists("AMSAT.KEP"));
+  EXPECT_FALSE(dir_.exists("AMSAT.BAK"));
+}
+
+TEST_F(TextFileTest, RenameChecksTheNewNameFirst) {
+  dir_.writeFile("OPEN.TXT", "");
+  files_.openForReading(1, "OPEN.TXT");
+  EXPECT_EQ(codeOf([&] { files_.rename("OPEN.TXT", "X*.TXT"); }), 64);
+  EXPECT_EQ(codeOf([&] { files_.rename("X*.TXT", "open.txt"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.rename("OPEN.TXT", "NEW.TXT"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.rename("A?.TXT", "NEW.TXT"); }), 64);
+  EXPECT_EQ(codeOf([&] { files_.rename("A.TXT", "d:NEW.TXT"); }), 68);
+  EXPECT_EQ(host_.calls(HostCall::kRename), 0);
+}
+
+struct RenameFault {
+  const char* label;
+  int error;
+  ErrorCode code;
+};
+
+const RenameFault kRenameFaults[] = {
+    {"AcrossFileSystems", EXDEV, 74}, {"Refused", EACCES, 58},       {"NotPermitted", EPERM, 58},
+    {"Exists", EEXIST, 58},           {"ReadOnlyMedium", EROFS, 70}, {"IoError", EIO, 57},
+    {"NotReady", ENODEV, 71},         {"Other", EINVAL, 5},          {"NoSpace", ENOSPC, 5},
+};
+
+class RenameFaultTest : public TextFileTest, public testing::WithParamInterface<RenameFault> {};
+
+TEST_P(RenameFaultTest, MapsHostError) {
+  dir_.writeFile("AMSAT.KEP", "");
+  host_.inject(HostCall::kRename, GetParam().error);
+  EXPECT_EQ(codeOf([&] { files_.rename("AMSAT.KEP", "AMSAT.BAK"); }), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenameFaultTest, testing::ValuesIn(kRenameFaults),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// --- the POSIX host itself ---
+
+TEST(PosixHostFilesTest, ReportsErrnoValues) {
+  FilesTempDir dir;
+  PosixHostFiles host;
+  HostFiles::Handle handle;
+  EXPECT_EQ(host.openForReading(dir.at("NONE"), handle), ENOENT);
+  dir.writeFile("A", "a");
+  dir.writeFile("B", "b");
+  EXPECT_EQ(host.renameNoReplace(dir.at("A"), dir.at("B")), EEXIST);
+  EXPECT_EQ(host.renameNoReplace(dir.at("A"), dir.at("C")), 0);
+  EXPECT_EQ(dir.readFile("C"), "a");
+  std::vector<HostFiles::Entry> entries;
+  dir.makeDirectory("D");
+  ASSERT_EQ(host.listDirectory(dir.path(), entries), 0);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].kind, HostFiles::EntryKind::kOrdinaryFile);
+  EXPECT_EQ(entries[2].name, "D");
+  EXPECT_EQ(entries[2].kind, HostFiles::EntryKind::kDirectory);
+  EXPECT_EQ(host.listDirectory(dir.at("NONE"), entries), ENOENT);
+  EXPECT_EQ(host.listDirectory(dir.at("B"), entries), ENOTDIR);
+}
+
+TEST(PosixHostFilesTest, CurrentDirectoryIsTheProcesses) {
+  PosixHostFiles host;
+  std::string path;
+  ASSERT_EQ(host.currentDirectory(path), 0);
+  EXPECT_EQ(path, std::filesystem::current_path().string());
+}
+
+}  // namespace
+}  // namespace t2a
