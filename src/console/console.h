@@ -60,7 +60,7 @@ class Console : public ConsoleOutput {
 
   // Acts on the pending control requests: a stop ends the run (RunEnd), a
   // pause holds until the next pause or a stop, a printer-echo request
-  // switches the echo. The step hook calls it at the start of every step.
+  // switches the echo. The step hook calls it at a step start.
   void takeRequests();
   ControlRequests& requests() { return requests_; }
 

@@ -1,5 +1,6 @@
 #include "control/conversion_driver.h"
 
+#include "control/file_names.h"
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
 #include "convert/amsat_writer.h"
@@ -16,8 +17,6 @@ constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by
 constexpr std::string_view kPrompt = "Source filename in full: ";
 constexpr std::string_view kChecksumQuestion =
     "Do you want Amsat-format checksums on the output ? (Y/N) ";
-constexpr std::string_view kOutputName = "AMSAT.KEP";
-constexpr std::string_view kBackupName = "AMSAT.BAK";
 constexpr long kElementLineLength = 69;
 
 // The marker for "hand over to the results viewer".

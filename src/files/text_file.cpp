@@ -28,7 +28,6 @@ constexpr char kEndOfDataMark = '\x1A';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr int kEndOfData = -1;
-constexpr ErrorCode kDeviceIoError = 57;
 
 // ---------------------------------------------------------------------------
 // Host errors. Each errno value names a condition; each operation gives each
@@ -389,7 +388,7 @@ struct TextFile::Channels {
     FileChannel& c = *slots[channel];
     size_t size = c.fill;
     c.fill = 0;
-    if (!c.handle) raise(kDeviceIoError);
+    if (!c.handle) raise(errc::kDeviceIoError);
     if (c.emptyFirst) {
       if (int error = host.truncate(*c.handle); error != 0) failBlock(channel, error, closing);
       c.emptyFirst = false;
