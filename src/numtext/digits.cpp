@@ -70,7 +70,7 @@ int leadingZeroDigits(std::uint64_t bytes) {
 // above bit 72 one by one. The first digit is not 0.
 int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   using u128 = unsigned __int128;
-  const int shift = static_cast<int>(s.biasedExponent()) - 16446 + 72;  // 5 to 8
+  const int shift = static_cast<int>(s.biasedExponent()) - Extended::kSignificandOffset + 72;  // 5 to 8
   u128 fraction = static_cast<u128>(s.significand()) << shift;
   fraction += static_cast<u128>(kHalfUnitAddend) << 8;
   constexpr std::uint64_t kTenToSixteen = 10000000000000000u;
