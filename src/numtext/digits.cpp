@@ -142,6 +142,22 @@ DigitString significantDigits(double value) {
 
 DigitString significantDigits(float value) { return significantDigits(static_cast<double>(value)); }
 
+DigitString integerDigits(std::int32_t value) {
+  DigitString d;
+  d.sign = value < 0 ? '-' : ' ';
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char reversed[10];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  for (int i = 0; i < n; ++i) d.digits[static_cast<size_t>(i)] = reversed[n - 1 - i];
+  d.count = n;
+  return d;
+}
+
 DigitString roundDigits(const DigitString& digits, int m) {
   const int n = digits.count;
   if (n <= m) return digits;
