@@ -20,13 +20,7 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 constexpr auto kShowInterval = std::chrono::milliseconds(50);
 
 Text makeCommandTail(const std::vector<std::string>& arguments) {
-  Text joined;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) joined.push_back(' ');
-    joined += arguments[i];
-  }
-  const std::size_t start = std::min(joined.find_first_not_of(' '), joined.size());
-  Text tail = joined.substr(start);
+  Text tail = commandTailOf(arguments);
   for (char& byte : tail) {
     if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
   }
@@ -34,6 +28,16 @@ Text makeCommandTail(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
+
+Text commandTailOf(const std::vector<std::string>& arguments) {
+  Text joined;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined.push_back(' ');
+    joined += arguments[i];
+  }
+  const std::size_t start = std::min(joined.find_first_not_of(' '), joined.size());
+  return joined.substr(start);
+}
 
 Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
                  std::vector<std::string> arguments)

@@ -19,6 +19,10 @@
 
 namespace t2a {
 
+// The command tail that `arguments` (the program's arguments after its
+// name) make: joined by single blanks, leading blanks removed.
+Text commandTailOf(const std::vector<std::string>& arguments);
+
 class Console : public ConsoleOutput {
  public:
   // `screen` is null when no terminal shows the model. `arguments` are the

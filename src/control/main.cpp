@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "control/program.h"
+#include "control/usage.h"
 #include "console/console.h"
 #include "files/posix_host_files.h"
 #include "terminal/process_console.h"
@@ -34,6 +37,11 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
 int main(int argc, char** argv) try {
   // A closed standard output must not end the run before its files are closed.
   signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answer = t2a::informationRequested(arguments)) {
+    t2a::writeAll(STDOUT_FILENO, *answer);
+    return 0;
+  }
   std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole(argc, argv);
   t2a::PosixHostFiles hostFiles;
   t2a::TextFile files(hostFiles);

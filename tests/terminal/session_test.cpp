@@ -170,6 +170,15 @@ TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
   expectCleanEnd(*session, 130);
 }
 
+// --help on a terminal: the text as it is, no screen clearing, no raw mode.
+TEST_F(SessionTest, HelpLeavesTheTerminalAlone) {
+  auto session = start({"--help"});
+  expectCleanEnd(*session);
+  EXPECT_EQ(session->output().find('\033'), std::string::npos) << session->output();
+  EXPECT_NE(session->rowWith("Usage: tle2amsat [SOURCE] [/CKS | /NCS]"), 0)
+      << session->screen().dump();
+}
+
 // The count goes at column 50 of its row; after 12 records it shows " 12 ".
 class CountTest : public SessionTest, public ::testing::WithParamInterface<std::array<int, 2>> {};
 
