@@ -85,10 +85,12 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
     case 150:
       Steps::begin(150);
       console_.clearScreen();
-      files_.deleteFiles(kBackupName);
+      rotateOutput();
       [[fallthrough]];
     case 160:
       Steps::begin(160);
+      // Without an output file to keep there is nothing to rename.
+      if (outputBefore_ == TextFile::Content::kNoFile) raise(errc::kFileNotFound);
       files_.rename(kOutputName, kBackupName);
       [[fallthrough]];
     default:
@@ -97,6 +99,23 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
       console_.write(kTitle);
       console_.endLine();
       return 190;
+  }
+}
+
+// Step 150: only a previous output that holds data replaces the backup, so
+// a run that writes nothing never costs the last good output. An empty
+// previous output is deleted instead; without one nothing is deleted.
+void ConversionDriver::rotateOutput() {
+  outputBefore_ = files_.contentOf(kOutputName);
+  switch (outputBefore_) {
+    case TextFile::Content::kData:
+      files_.deleteFiles(kBackupName);
+      break;
+    case TextFile::Content::kEmptyFile:
+      files_.deleteFiles(kOutputName);
+      break;
+    case TextFile::Content::kNoFile:
+      break;
   }
 }
 

@@ -656,6 +656,17 @@ void TextFile::deleteFiles(std::string_view name) {
   }
 }
 
+TextFile::Content TextFile::contentOf(std::string_view name) {
+  const ResolvedPath resolved = resolvePath(host_, fullPathOf(host_, name));
+  HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
+  std::uint64_t size = 0;
+  if (int error = host_.status(resolved.path, kind, size); error != 0) {
+    return error == ENOENT || error == ENOTDIR ? Content::kNoFile : Content::kData;
+  }
+  if (kind != HostFiles::EntryKind::kOrdinaryFile) return Content::kNoFile;
+  return size == 0 ? Content::kEmptyFile : Content::kData;
+}
+
 void TextFile::rename(std::string_view oldName, std::string_view newName) {
   auto checked = [&](std::string_view name) {
     FullPath fullPath = fullPathOf(host_, name);

@@ -84,6 +84,7 @@ std::string reportOf(int code, int step) {
 }
 
 TEST_F(ProgramRun, RefusedDeleteOfTheBackupReportsStep150) {
+  dir.writeFile("AMSAT.KEP", "previous");
   dir.writeFile("AMSAT.BAK", "older");
   host.inject(HostCall::kUnlink, EACCES);
   run(records(1), "n");

@@ -70,13 +70,13 @@ TEST(Backup, PreviousOutputBecomesTheBackup) {
   EXPECT_EQ(dir.read("AMSAT.KEP"), kExampleBlock + kCrLf);
 }
 
-TEST(Backup, OnlyAnOldBackupIsDeleted) {
+TEST(Backup, WithoutAPreviousOutputTheBackupStays) {
   ScratchDir dir;
   dir.write("src.tle", "");
   dir.write("AMSAT.BAK", "older");
   RunResult run = runProgram(dir, {"src.tle", "/NCS"}, "n");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_FALSE(dir.exists("AMSAT.BAK"));
+  EXPECT_EQ(dir.read("AMSAT.BAK"), "older");
   bool exists = false;
   EXPECT_EQ(dir.read("AMSAT.KEP", &exists), "");
   EXPECT_TRUE(exists);

@@ -3,6 +3,8 @@
 #include "files/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -536,6 +538,26 @@ INSTANTIATE_TEST_SUITE_P(Table, RenameFaultTest, testing::ValuesIn(kRenameFaults
                          [](const auto& info) { return std::string(info.param.label); });
 
 // --- the POSIX host itself ---
+
+// --- what a name holds, for the backup ---
+
+TEST_F(TextFileTest, ContentOfTellsDataEmptyAndNoFile) {
+  using Content = TextFile::Content;
+  dir_.writeFile("data.kep", "x");
+  dir_.writeFile("EMPTY.KEP", "");
+  dir_.makeDirectory("FOLDER.KEP");
+  ASSERT_EQ(mkfifo(dir_.at("FIFO.KEP").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("data.kep", dir_.at("LINK.KEP").c_str()), 0);
+  ASSERT_EQ(symlink("gone", dir_.at("DANGLING.KEP").c_str()), 0);
+  EXPECT_EQ(files_.contentOf("DATA.KEP"), Content::kData) << "matched without regard to case";
+  EXPECT_EQ(files_.contentOf("LINK.KEP"), Content::kData) << "links are followed";
+  EXPECT_EQ(files_.contentOf("EMPTY.KEP"), Content::kEmptyFile);
+  for (const char* none : {"MISSING.KEP", "FOLDER.KEP", "FIFO.KEP", "DANGLING.KEP", "NO\\X.KEP"}) {
+    EXPECT_EQ(files_.contentOf(none), Content::kNoFile) << none;
+  }
+  host_.inject(HostCall::kStatus, EIO);
+  EXPECT_EQ(files_.contentOf("EMPTY.KEP"), Content::kData) << "a size that cannot be found";
+}
 
 TEST(PosixHostFilesTest, ReportsErrnoValues) {
   FilesTempDir dir;
