@@ -19,14 +19,6 @@ constexpr int kCallsPerClockCheck = 64;
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 constexpr auto kShowInterval = std::chrono::milliseconds(50);
 
-Text makeCommandTail(const std::vector<std::string>& arguments) {
-  Text tail = commandTailOf(arguments);
-  for (char& byte : tail) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
-  return tail;
-}
-
 }  // namespace
 
 Text commandTailOf(const std::vector<std::string>& arguments) {
@@ -46,7 +38,7 @@ Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
       screen_(screen),
       model_(host.outputIsTerminal() ? host.screenWidth() : 80,
              host.outputIsTerminal() ? host.screenRows() : 25),
-      commandTail_(makeCommandTail(arguments)),
+      commandTail_(commandTailOf(arguments)),
       inputRedirected_(!host.inputIsTerminal()),
       outputRedirected_(!host.outputIsTerminal()) {
   keyboard_.setRequests(&requests_);

@@ -58,8 +58,8 @@ class Console : public ConsoleOutput {
   // start" and asked again. A redirected input that runs out raises 62.
   Text enterItem(std::string_view prompt);
 
-  // The arguments joined by single blanks, leading blanks skipped, a to z
-  // made upper case. The same text on every call.
+  // The arguments joined by single blanks, leading blanks skipped, the case
+  // kept. The same text on every call.
   const Text& commandTail() const { return commandTail_; }
 
   // Acts on the pending control requests: a stop ends the run (RunEnd), a

@@ -38,6 +38,7 @@ class ConversionDriver {
   StepNumber startUp(StepNumber number);
   void rotateOutput();
   StepNumber commandTailSteps(StepNumber number);
+  StepNumber incompatibleTail();
   StepNumber prompt();
   StepNumber checksumQuestion();
   StepNumber openFiles(StepNumber number);

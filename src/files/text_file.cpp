@@ -194,12 +194,16 @@ ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath) {
 
 // The name rules, with the current directory fetched only when the name
 // needs it (68 when it cannot be obtained).
-FullPath fullPathOf(HostFiles& host, std::string_view name) {
+FullPath fullPathOf(HostFiles& host, std::string_view name, bool keepCase = false) {
   std::string currentDirectory;
   if (isRelativeName(name) && host.currentDirectory(currentDirectory) != 0) {
     raise(errc::kDeviceUnavailable);
   }
-  return normaliseName(name, currentDirectory);
+  return normaliseName(name, currentDirectory, keepCase);
+}
+
+bool hasLowerCase(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
@@ -325,6 +329,7 @@ struct TextFile::Channels {
     requireFree(channel);
     if (device) raise(errc::kDeviceUnavailable);
     bool writing = mode == FileChannel::Mode::kWriting;
+    if (!writing && hasLowerCase(name) && openAsTyped(channel, name)) return;
     ResolvedPath resolved = resolvePath(host, fullPath);
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
     Operation operation = writing ? kOpenWrite : kOpenRead;
@@ -338,10 +343,32 @@ struct TextFile::Channels {
       host.close(handle);
       raiseHostError(operation, directory ? EISDIR : error);
     }
+    occupy(channel, mode, handle, resolved.path);
+  }
+
+  // A name to read is opened with the case it was typed in first, so that
+  // of two names that differ in case only the one typed is read, and a file
+  // in a folder that may be searched but not listed is found. False when
+  // that open fails: the name is then matched without regard to case.
+  bool openAsTyped(int channel, std::string_view name) {
+    const std::string path = fullPathOf(host, name, true).hostPath();
+    HostFiles::Handle handle;
+    if (host.openForReading(path, handle) != 0) return false;
+    bool directory = false;
+    if (host.isDirectory(handle, directory) != 0 || directory) {
+      host.close(handle);
+      return false;
+    }
+    occupy(channel, FileChannel::Mode::kReading, handle, path);
+    return true;
+  }
+
+  void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
+              const std::string& path) {
     auto opened = std::make_unique<FileChannel>();
     opened->mode = mode;
     opened->handle = handle;
-    opened->path = resolved.path;
+    opened->path = path;
     slots[channel] = std::move(opened);
   }
 

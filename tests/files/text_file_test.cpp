@@ -90,15 +90,33 @@ TEST_F(TextFileTest, NamesMatchStoredNamesWithoutRegardToCase) {
   EXPECT_EQ(files_.readItem(1), "STORED");
 }
 
-TEST_F(TextFileTest, ExactMatchFirstElseFirstInByteOrder) {
+// A name to read is opened as typed first; then the upper-case name, else
+// the first name in byte order that matches without regard to case.
+TEST_F(TextFileTest, TypedCaseFirstThenExactMatchElseFirstInByteOrder) {
   dir_.writeFile("a.txt", "LOWER");
   dir_.writeFile("A.TXT", "UPPER");
   dir_.writeFile("aB.txt", "SECOND");
   dir_.writeFile("Ab.txt", "FIRST");
+  dir_.writeFile("b.TXT", "MIXED");
   files_.openForReading(1, "a.txt");
-  EXPECT_EQ(files_.readItem(1), "UPPER");
-  files_.openForReading(2, "ab.txt");
-  EXPECT_EQ(files_.readItem(2), "FIRST");
+  EXPECT_EQ(files_.readItem(1), "LOWER");
+  files_.openForReading(2, "A.TXT");
+  EXPECT_EQ(files_.readItem(2), "UPPER");
+  files_.openForReading(3, "ab.txt");
+  EXPECT_EQ(files_.readItem(3), "FIRST");
+  files_.openForReading(4, "B.txt");
+  EXPECT_EQ(files_.readItem(4), "MIXED");
+}
+
+// A folder that may be searched but not listed: the name as typed still
+// opens the file in it.
+TEST_F(TextFileTest, TypedNameOpensBelowAFolderThatCannotBeListed) {
+  dir_.makeDirectory("keps");
+  dir_.writeFile("keps/amateur.tle", "FOUND");
+  host_.inject(HostCall::kList, EACCES, 0, true);
+  files_.openForReading(1, "keps/amateur.tle");
+  EXPECT_EQ(files_.readItem(1), "FOUND");
+  EXPECT_EQ(codeOf([&] { files_.openForReading(2, "keps/AMATEUR.tle"); }), 53);
 }
 
 TEST_F(TextFileTest, CreatedFilesGetTheUpperCaseName) {
