@@ -212,7 +212,8 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 
 StepNumber ConversionDriver::readRecord() {
   Steps::begin(370);
-  if (files_.atEnd(kSourceChannel)) return 970;
+  // Blank lines after the last record are the end of the source too.
+  if (files_.atEndPastBlanks(kSourceChannel)) return 970;
   Steps::begin(380);
   files_.readItem(kSourceChannel, record_.nameLine);
   files_.readItem(kSourceChannel, record_.line1);

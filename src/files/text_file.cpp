@@ -249,7 +249,61 @@ struct FileChannel {
   size_t position = 0;
   bool dataMayRemain = true;
   bool emptyFirst = true;
+  // Bytes a look-ahead read from the host beyond the buffer; blocks are
+  // taken from here first.
+  std::string ahead;
+  size_t aheadTaken = 0;
 };
+
+bool isBlankByte(char byte) {
+  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed;
+}
+
+// A run of blank bytes at the start of a record, as the item reader takes
+// it. When anything else follows, the reader's record is one whose first
+// item is empty (an incompatible record) once the run holds a line end, so
+// nothing after the run's third line end is ever read; the blanks that
+// begin an item are skipped; and a line longer than the longest text fails
+// at its first byte too many. A look-ahead keeps only what the reader can
+// see, so a long run costs no memory.
+class BlankRun {
+ public:
+  // True when `byte` (a blank byte) must be kept for the reader.
+  bool keep(char byte) {
+    if (lineEnds_ >= 3) return false;
+    const bool afterCarriageReturn = afterCarriageReturn_;
+    afterCarriageReturn_ = byte == kCarriageReturn;
+    if (byte == kCarriageReturn || (byte == kLineFeed && !afterCarriageReturn)) {
+      ++lineEnds_;
+      itemStart_ = true;
+      lineBytes_ = 0;
+      return true;
+    }
+    if (byte == kLineFeed) return true;
+    if (byte == ' ' && itemStart_) return false;
+    itemStart_ = false;
+    return ++lineBytes_ <= static_cast<size_t>(kMaxTextLength) + 1;
+  }
+
+ private:
+  int lineEnds_ = 0;
+  bool afterCarriageReturn_ = false;
+  bool itemStart_ = true;
+  size_t lineBytes_ = 0;
+};
+
+// What a look-ahead found in a piece of the data.
+enum class Ahead { kOnlyBlanks, kMore, kEnd };
+
+// Looks at bytes that stay as they are, counting the blanks into `run`.
+Ahead scanKept(BlankRun& run, const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == kEndOfDataMark) return Ahead::kEnd;
+    if (!isBlankByte(data[i])) return Ahead::kMore;
+    run.keep(data[i]);
+  }
+  return Ahead::kOnlyBlanks;
+}
 
 }  // namespace
 
@@ -304,6 +358,18 @@ struct TextFile::Channels {
   static void giveBack(FileChannel& c) { --c.position; }
 
   bool readBlock(FileChannel& c) {
+    if (c.aheadTaken < c.ahead.size()) {
+      const size_t n = std::min(c.buffer.size(), c.ahead.size() - c.aheadTaken);
+      std::memcpy(c.buffer.data(), c.ahead.data() + c.aheadTaken, n);
+      c.aheadTaken += n;
+      if (c.aheadTaken == c.ahead.size()) {
+        c.ahead.clear();
+        c.aheadTaken = 0;
+      }
+      c.fill = n;
+      c.position = 0;
+      return true;
+    }
     size_t got = 0;
     int error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
     if (error != 0) raiseHostError(kRead, error);
@@ -311,6 +377,43 @@ struct TextFile::Channels {
     c.position = 0;
     if (got == 0) c.dataMayRemain = false;
     return got > 0;
+  }
+
+  // True when only blank bytes are left before the end of the data. The
+  // buffer and what an earlier look-ahead kept are looked at in place;
+  // blocks read from the host go to the look-ahead's store, as much of
+  // them as the reader can see.
+  bool onlyBlanksLeft(FileChannel& c) {
+    if (!c.dataMayRemain) return true;
+    BlankRun run;
+    for (Ahead found :
+         {scanKept(run, c.buffer.data() + c.position, c.fill - c.position),
+          scanKept(run, c.ahead.data() + c.aheadTaken, c.ahead.size() - c.aheadTaken)}) {
+      if (found != Ahead::kOnlyBlanks) return found == Ahead::kEnd;
+    }
+    std::string kept;
+    std::array<char, TextFile::kBlockSize> block;
+    for (;;) {
+      size_t got = 0;
+      int error = c.handle ? host.read(*c.handle, block.data(), block.size(), got) : EIO;
+      if (error != 0) raiseHostError(kRead, error);
+      if (got == 0) break;
+      for (size_t i = 0; i < got; ++i) {
+        if (block[i] == kEndOfDataMark) {
+          c.ahead += kept;
+          c.ahead.push_back(kEndOfDataMark);
+          return true;
+        }
+        if (!isBlankByte(block[i])) {
+          c.ahead += kept;
+          c.ahead.append(block.data() + i, got - i);
+          return false;
+        }
+        if (run.keep(block[i])) kept.push_back(block[i]);
+      }
+    }
+    c.ahead += kept;
+    return true;
   }
 
   // --- opening ---
@@ -614,6 +717,12 @@ void TextFile::readItem(int channel, Text& item) {
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }
+}
+
+bool TextFile::atEndPastBlanks(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
+  return channels_->onlyBlanksLeft(c);
 }
 
 bool TextFile::atEnd(int channel) {

@@ -31,6 +31,11 @@ class TextFile {
   // three items per record).
   void readItem(int channel, Text& item);
   bool atEnd(int channel);
+  // The end test at the start of a record: true also when nothing but
+  // blanks, tabs, carriage returns and line feeds is left before the end of
+  // the data. Consumes nothing the item reader would see when anything else
+  // follows.
+  bool atEndPastBlanks(int channel);
   void write(int channel, std::string_view text);
   void writeBlanks(int channel, std::int16_t n);
   void endLine(int channel);
