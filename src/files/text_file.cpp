@@ -722,6 +722,11 @@ void TextFile::readItem(int channel, Text& item) {
 bool TextFile::atEndPastBlanks(int channel) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
+  // A record normally starts with a byte that is neither blank nor the mark.
+  if (c.dataMayRemain && c.position < c.fill) {
+    const char next = c.buffer[c.position];
+    if (!isBlankByte(next) && next != kEndOfDataMark) return false;
+  }
   return channels_->onlyBlanksLeft(c);
 }
 
