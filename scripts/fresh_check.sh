@@ -50,7 +50,7 @@ in_root() {
 }
 
 status=0
-if in_root "printf yn | make run" >"$logs/make-run.log" 2>&1 &&
+if in_root "printf yn | make run JOBS=${JOBS:-$(nproc)}" >"$logs/make-run.log" 2>&1 &&
   cmp -s "$root/src/tle2amsat/build/run/AMSAT.KEP" "$repo/examples/amateur.cks.kep"; then
   say "make run: passed (AMSAT.KEP as examples/amateur.cks.kep)"
 else
