@@ -2,7 +2,7 @@
 # make run           builds it and runs it on the bundled sample in a scratch folder
 # make test          installs what the tests need when missing, builds everything,
 #                    runs every test through CTest
-# make install       installs the program and its manual page under PREFIX
+# make install       installs the program and its manual page under PREFIX (and DESTDIR)
 # make package       builds the Debian package build/tle2amsat_<version>_<arch>.deb
 # make fresh-check   tries make run and make test in a fresh Debian root (root,
 #                    network; not part of make test)
