@@ -28,13 +28,19 @@ class ConversionDriver {
   // From now on the command tail counts as empty (the source was not found).
   void markCommandTailSpent() { commandTailSpent_ = true; }
   const Text& sourceName() const { return sourceName_; }
+  // True once "All done" was written (step 970).
+  bool allDoneWritten() const { return allDoneWritten_; }
+  // True when the run ended at step 410 ("Incompatible file - terminating").
+  bool endedIncompatible() const { return endedIncompatible_; }
 
  private:
   // Runs the group of steps that begins at `number` and returns the step
   // the next group begins at; kEnd ends the program.
   StepNumber step(StepNumber number);
   StepNumber startUp(StepNumber number);
+  void rotateOutput();
   StepNumber commandTailSteps(StepNumber number);
+  StepNumber incompatibleTail();
   StepNumber prompt();
   StepNumber checksumQuestion();
   StepNumber openFiles(StepNumber number);
@@ -49,6 +55,10 @@ class ConversionDriver {
 
   Text sourceName_;
   bool commandTailSpent_ = false;
+  bool allDoneWritten_ = false;
+  // What "AMSAT.KEP" was at step 150.
+  TextFile::Content outputBefore_ = TextFile::Content::kData;
+  bool endedIncompatible_ = false;
   ChecksumChoice checksums_ = false;
   Text commandTail_;
   RecordCount recordCount_;

@@ -2,7 +2,6 @@
 
 #include "control/file_names.h"
 #include "control/key_poll.h"
-#include "base/clock.h"
 #include "base/steps.h"
 
 namespace t2a {
@@ -44,10 +43,7 @@ void ResultsViewer::list() {
     console_.write(files_.readItem(kChannel));
     console_.endLine();
     Steps::begin(2070);
-    if (!console_.outputRedirected()) {
-      console_.flush();
-      pauseMilliseconds(kPauseMilliseconds);
-    }
+    if (!console_.outputRedirected()) console_.pauseWatchingKeys(kPauseMilliseconds);
     Steps::begin(2080);
   }
 }
