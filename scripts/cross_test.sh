@@ -85,25 +85,29 @@ for target in "${targets[@]}"; do
   echo "== $target: static build in $dir, tests under $emulator"
   start=$(date +%s)
   status=passed
+  mkdir -p "$dir"
+  logs="$dir/cross-test"
   if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
            -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$target.cmake" \
-           -DTLE2AMSAT_GTEST_SOURCE="$GTEST_SOURCE" -DTLE2AMSAT_BENCH=OFF >"$work/$target.configure.log" &&
-         cmake --build "$dir" -j "$JOBS" >"$work/$target.build.log" 2>&1; }; then
-    cat "$work/$target.configure.log" "$work/$target.build.log" | grep -iE 'error|warning' | head -40 || true
-    echo "!! $target: build failed"
+           -DTLE2AMSAT_GTEST_SOURCE="$GTEST_SOURCE" -DTLE2AMSAT_BENCH=OFF >"$logs.configure.log" 2>&1 &&
+         cmake --build "$dir" -j "$JOBS" >"$logs.build.log" 2>&1; }; then
+    cat "$logs.configure.log" "$logs.build.log" | grep -iE 'error' | head -40 || true
+    echo "!! $target: build failed (logs: $logs.*.log)"
     failed=1
     summary+=("$target: build failed after $(($(date +%s) - start)) s")
     continue
   fi
-  grep 'left out under emulation' "$work/$target.configure.log" | sed 's/^-- /   /' || true
+  grep 'left out under emulation' "$logs.configure.log" | sed 's/^-- /   /' || true
   built=$(date +%s)
-  if ! (cd "$dir" && ctest -j "$JOBS" --output-on-failure >"$work/$target.ctest.log" 2>&1); then
-    grep -E 'Failed|Timeout|Not Run|\*\*\*' "$work/$target.ctest.log" | head -40 || true
+  if ! ctest --test-dir "$dir" -j "$JOBS" --output-on-failure >"$logs.ctest.log" 2>&1; then
+    # The failing tests' own output, without the lines of the passing ones.
+    grep -vE '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' "$logs.ctest.log" | head -200 || true
+    echo "!! $target: tests failed (log: $logs.ctest.log)"
     status="TESTS FAILED"
     failed=1
   fi
   tested=$(date +%s)
-  tally=$(grep -E 'tests passed|tests failed' "$work/$target.ctest.log" | tail -1)
+  tally=$(grep -E 'tests passed|tests failed' "$logs.ctest.log" | tail -1)
   echo "   $tally"
 
   differences=0
@@ -115,6 +119,7 @@ for target in "${targets[@]}"; do
       if ! cmp -s "$work/native/$name/$file" "$work/$target/$name/$file"; then
         echo "!! $target: $file of $source $switch differs from the native one:"
         cmp "$work/native/$name/$file" "$work/$target/$name/$file" || true
+        diff -a "$work/native/$name/$file" "$work/$target/$name/$file" | head -12 || true
         differences=$((differences + 1))
       fi
     done
