@@ -89,7 +89,8 @@ for target in "${targets[@]}"; do
   logs="$dir/cross-test"
   if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
            -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$target.cmake" \
-           -DTLE2AMSAT_GTEST_SOURCE="$GTEST_SOURCE" -DTLE2AMSAT_BENCH=OFF >"$logs.configure.log" 2>&1 &&
+           -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_GTEST_SOURCE="$GTEST_SOURCE" -DTLE2AMSAT_BENCH=OFF \
+           >"$logs.configure.log" 2>&1 &&
          cmake --build "$dir" -j "$JOBS" >"$logs.build.log" 2>&1; }; then
     cat "$logs.configure.log" "$logs.build.log" | grep -iE 'error' | head -40 || true
     echo "!! $target: build failed (logs: $logs.*.log)"
@@ -97,7 +98,7 @@ for target in "${targets[@]}"; do
     summary+=("$target: build failed after $(($(date +%s) - start)) s")
     continue
   fi
-  grep 'left out under emulation' "$logs.configure.log" | sed 's/^-- /   /' || true
+  grep 'Cross build:' "$logs.configure.log" | sed 's/^-- /   /' || true
   built=$(date +%s)
   if ! ctest --test-dir "$dir" -j "$JOBS" --output-on-failure >"$logs.ctest.log" 2>&1; then
     # The failing tests' own output, without the lines of the passing ones.
