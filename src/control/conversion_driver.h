@@ -26,13 +26,19 @@ class ConversionDriver {
   // From now on the command tail counts as empty (the source was not found).
   void markCommandTailSpent() { commandTailSpent_ = true; }
   const Text& sourceName() const { return sourceName_; }
+  // True once "All done" was written (step 970).
+  bool allDoneWritten() const { return allDoneWritten_; }
+  // True when the run ended at step 410 ("Incompatible file - terminating").
+  bool endedIncompatible() const { return endedIncompatible_; }
 
  private:
   // Each runs one step (or one tight group of steps) and returns the next
   // step; kEnd ends the program.
   StepNumber step(StepNumber number);
   StepNumber startUp(StepNumber number);
+  void rotateOutput();
   StepNumber commandTailSteps(StepNumber number);
+  StepNumber incompatibleTail();
   StepNumber prompt();
   StepNumber checksumQuestion();
   StepNumber openFiles(StepNumber number);
@@ -47,6 +53,10 @@ class ConversionDriver {
 
   Text sourceName_;
   bool commandTailSpent_ = false;
+  bool allDoneWritten_ = false;
+  // What "AMSAT.KEP" was at step 150.
+  TextFile::Content outputBefore_ = TextFile::Content::kData;
+  bool endedIncompatible_ = false;
   ChecksumChoice choice_ = "N";
   Text commandTail_;
   float recordCount_ = 0;

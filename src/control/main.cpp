@@ -1,13 +1,18 @@
 // The entry point: builds the process's console and file layer and runs one
-// conversion. The exit status is always 0.
+// conversion; its exit status is the run's.
 #include <signal.h>
+#include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "control/program.h"
+#include "control/usage.h"
 #include "console/console.h"
 #include "files/posix_host_files.h"
 #include "terminal/process_console.h"
+#include "terminal/posix_console_host.h"
 #include "files/text_file.h"
 
 namespace {
@@ -21,6 +26,7 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
   }
   void waitForAnyKey() override { process_.waitAnyKey(); }
   void restoreTerminal() override { process_.restoreTerminal(); }
+  void writeStandardError(std::string_view bytes) override { t2a::writeAll(STDERR_FILENO, bytes); }
 
  private:
   t2a::ProcessConsole& process_;
@@ -31,12 +37,17 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
 int main(int argc, char** argv) try {
   // A closed standard output must not end the run before its files are closed.
   signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answer = t2a::informationRequested(arguments)) {
+    t2a::writeAll(STDOUT_FILENO, *answer);
+    return 0;
+  }
   std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole(argc, argv);
   t2a::PosixHostFiles hostFiles;
   t2a::TextFile files(hostFiles);
   ProcessEnvironment environment(*process);
   return t2a::runProgram(process->console(), files, environment);
 } catch (...) {
-  // Whatever happens outside the run itself, the exit status stays 0.
-  return 0;
+  // Something outside the run itself failed: the program could not start.
+  return 1;
 }

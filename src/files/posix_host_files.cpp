@@ -115,6 +115,14 @@ int PosixHostFiles::isDirectory(Handle handle, bool& directory) {
   return 0;
 }
 
+int PosixHostFiles::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
+  struct stat info;
+  if (retry([&] { return ::stat(path.c_str(), &info); }) != 0) return errno;
+  kind = kindOf(info.st_mode);
+  size = static_cast<std::uint64_t>(info.st_size);
+  return 0;
+}
+
 int PosixHostFiles::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   entries.clear();
   DIR* dir = ::opendir(path.c_str());

@@ -194,12 +194,16 @@ ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath) {
 
 // The name rules, with the current directory fetched only when the name
 // needs it (68 when it cannot be obtained).
-FullPath fullPathOf(HostFiles& host, std::string_view name) {
+FullPath fullPathOf(HostFiles& host, std::string_view name, bool keepCase = false) {
   std::string currentDirectory;
   if (isRelativeName(name) && host.currentDirectory(currentDirectory) != 0) {
     raise(errc::kDeviceUnavailable);
   }
-  return normaliseName(name, currentDirectory);
+  return normaliseName(name, currentDirectory, keepCase);
+}
+
+bool hasLowerCase(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
@@ -245,7 +249,61 @@ struct FileChannel {
   size_t position = 0;
   bool dataMayRemain = true;
   bool emptyFirst = true;
+  // Bytes a look-ahead read from the host beyond the buffer; blocks are
+  // taken from here first.
+  std::string ahead;
+  size_t aheadTaken = 0;
 };
+
+bool isBlankByte(char byte) {
+  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed;
+}
+
+// A run of blank bytes at the start of a record, as the item reader takes
+// it. When anything else follows, the reader's record is one whose first
+// item is empty (an incompatible record) once the run holds a line end, so
+// nothing after the run's third line end is ever read; the blanks that
+// begin an item are skipped; and a line longer than the longest text fails
+// at its first byte too many. A look-ahead keeps only what the reader can
+// see, so a long run costs no memory.
+class BlankRun {
+ public:
+  // True when `byte` (a blank byte) must be kept for the reader.
+  bool keep(char byte) {
+    if (lineEnds_ >= 3) return false;
+    const bool afterCarriageReturn = afterCarriageReturn_;
+    afterCarriageReturn_ = byte == kCarriageReturn;
+    if (byte == kCarriageReturn || (byte == kLineFeed && !afterCarriageReturn)) {
+      ++lineEnds_;
+      itemStart_ = true;
+      lineBytes_ = 0;
+      return true;
+    }
+    if (byte == kLineFeed) return true;
+    if (byte == ' ' && itemStart_) return false;
+    itemStart_ = false;
+    return ++lineBytes_ <= static_cast<size_t>(kMaxTextLength) + 1;
+  }
+
+ private:
+  int lineEnds_ = 0;
+  bool afterCarriageReturn_ = false;
+  bool itemStart_ = true;
+  size_t lineBytes_ = 0;
+};
+
+// What a look-ahead found in a piece of the data.
+enum class Ahead { kOnlyBlanks, kMore, kEnd };
+
+// Looks at bytes that stay as they are, counting the blanks into `run`.
+Ahead scanKept(BlankRun& run, const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == kEndOfDataMark) return Ahead::kEnd;
+    if (!isBlankByte(data[i])) return Ahead::kMore;
+    run.keep(data[i]);
+  }
+  return Ahead::kOnlyBlanks;
+}
 
 }  // namespace
 
@@ -300,6 +358,18 @@ struct TextFile::Channels {
   static void giveBack(FileChannel& c) { --c.position; }
 
   bool readBlock(FileChannel& c) {
+    if (c.aheadTaken < c.ahead.size()) {
+      const size_t n = std::min(c.buffer.size(), c.ahead.size() - c.aheadTaken);
+      std::memcpy(c.buffer.data(), c.ahead.data() + c.aheadTaken, n);
+      c.aheadTaken += n;
+      if (c.aheadTaken == c.ahead.size()) {
+        c.ahead.clear();
+        c.aheadTaken = 0;
+      }
+      c.fill = n;
+      c.position = 0;
+      return true;
+    }
     size_t got = 0;
     int error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
     if (error != 0) raiseHostError(kRead, error);
@@ -307,6 +377,43 @@ struct TextFile::Channels {
     c.position = 0;
     if (got == 0) c.dataMayRemain = false;
     return got > 0;
+  }
+
+  // True when only blank bytes are left before the end of the data. The
+  // buffer and what an earlier look-ahead kept are looked at in place;
+  // blocks read from the host go to the look-ahead's store, as much of
+  // them as the reader can see.
+  bool onlyBlanksLeft(FileChannel& c) {
+    if (!c.dataMayRemain) return true;
+    BlankRun run;
+    for (Ahead found :
+         {scanKept(run, c.buffer.data() + c.position, c.fill - c.position),
+          scanKept(run, c.ahead.data() + c.aheadTaken, c.ahead.size() - c.aheadTaken)}) {
+      if (found != Ahead::kOnlyBlanks) return found == Ahead::kEnd;
+    }
+    std::string kept;
+    std::array<char, TextFile::kBlockSize> block;
+    for (;;) {
+      size_t got = 0;
+      int error = c.handle ? host.read(*c.handle, block.data(), block.size(), got) : EIO;
+      if (error != 0) raiseHostError(kRead, error);
+      if (got == 0) break;
+      for (size_t i = 0; i < got; ++i) {
+        if (block[i] == kEndOfDataMark) {
+          c.ahead += kept;
+          c.ahead.push_back(kEndOfDataMark);
+          return true;
+        }
+        if (!isBlankByte(block[i])) {
+          c.ahead += kept;
+          c.ahead.append(block.data() + i, got - i);
+          return false;
+        }
+        if (run.keep(block[i])) kept.push_back(block[i]);
+      }
+    }
+    c.ahead += kept;
+    return true;
   }
 
   // --- opening ---
@@ -325,6 +432,7 @@ struct TextFile::Channels {
     requireFree(channel);
     if (device) raise(errc::kDeviceUnavailable);
     bool writing = mode == FileChannel::Mode::kWriting;
+    if (!writing && hasLowerCase(name) && openAsTyped(channel, name)) return;
     ResolvedPath resolved = resolvePath(host, fullPath);
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
     Operation operation = writing ? kOpenWrite : kOpenRead;
@@ -338,10 +446,32 @@ struct TextFile::Channels {
       host.close(handle);
       raiseHostError(operation, directory ? EISDIR : error);
     }
+    occupy(channel, mode, handle, resolved.path);
+  }
+
+  // A name to read is opened with the case it was typed in first, so that
+  // of two names that differ in case only the one typed is read, and a file
+  // in a folder that may be searched but not listed is found. False when
+  // that open fails: the name is then matched without regard to case.
+  bool openAsTyped(int channel, std::string_view name) {
+    const std::string path = fullPathOf(host, name, true).hostPath();
+    HostFiles::Handle handle;
+    if (host.openForReading(path, handle) != 0) return false;
+    bool directory = false;
+    if (host.isDirectory(handle, directory) != 0 || directory) {
+      host.close(handle);
+      return false;
+    }
+    occupy(channel, FileChannel::Mode::kReading, handle, path);
+    return true;
+  }
+
+  void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
+              const std::string& path) {
     auto opened = std::make_unique<FileChannel>();
     opened->mode = mode;
     opened->handle = handle;
-    opened->path = resolved.path;
+    opened->path = path;
     slots[channel] = std::move(opened);
   }
 
@@ -589,6 +719,17 @@ void TextFile::readItem(int channel, Text& item) {
   }
 }
 
+bool TextFile::atEndPastBlanks(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
+  // A record normally starts with a byte that is neither blank nor the mark.
+  if (c.dataMayRemain && c.position < c.fill) {
+    const char next = c.buffer[c.position];
+    if (!isBlankByte(next) && next != kEndOfDataMark) return false;
+  }
+  return channels_->onlyBlanksLeft(c);
+}
+
 bool TextFile::atEnd(int channel) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
@@ -654,6 +795,17 @@ void TextFile::deleteFiles(std::string_view name) {
     if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
     if (int error = host_.unlink(path); error != 0) raiseHostError(kDelete, error);
   }
+}
+
+TextFile::Content TextFile::contentOf(std::string_view name) {
+  const ResolvedPath resolved = resolvePath(host_, fullPathOf(host_, name));
+  HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
+  std::uint64_t size = 0;
+  if (int error = host_.status(resolved.path, kind, size); error != 0) {
+    return error == ENOENT || error == ENOTDIR ? Content::kNoFile : Content::kData;
+  }
+  if (kind != HostFiles::EntryKind::kOrdinaryFile) return Content::kNoFile;
+  return size == 0 ? Content::kEmptyFile : Content::kData;
 }
 
 void TextFile::rename(std::string_view oldName, std::string_view newName) {

@@ -70,13 +70,13 @@ TEST(Backup, PreviousOutputBecomesTheBackup) {
   EXPECT_EQ(dir.read("AMSAT.KEP"), kExampleBlock + kCrLf);
 }
 
-TEST(Backup, OnlyAnOldBackupIsDeleted) {
+TEST(Backup, WithoutAPreviousOutputTheBackupStays) {
   ScratchDir dir;
   dir.write("src.tle", "");
   dir.write("AMSAT.BAK", "older");
   RunResult run = runProgram(dir, {"src.tle", "/NCS"}, "n");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_FALSE(dir.exists("AMSAT.BAK"));
+  EXPECT_EQ(dir.read("AMSAT.BAK"), "older");
   bool exists = false;
   EXPECT_EQ(dir.read("AMSAT.KEP", &exists), "");
   EXPECT_TRUE(exists);
@@ -88,6 +88,7 @@ struct TailCase {
   std::vector<std::string> arguments;
   std::string input;
   std::string expectedAfterTitle;
+  int exitStatus = 0;
 };
 
 void PrintTo(const TailCase& c, std::ostream* out) { *out << c.label; }
@@ -99,7 +100,7 @@ TEST_P(CommandTail, ChoosesNameAndSwitch) {
   ScratchDir dir;
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, c.arguments, c.input);
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, c.exitStatus);
   ASSERT_EQ(run.output.substr(0, kTitle.size()), kTitle);
   EXPECT_EQ(run.output.substr(kTitle.size()), c.expectedAfterTitle);
 }
@@ -115,11 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"WholeTailWithBlankIsTheName",
          {"orbits.txt", "other"},
          "",
-         kQuestion},
-        {"NameEndsAtFirstBlank",
+         kQuestion,
+         1},
+        {"BlanksStayInTheName",
          {"orbits.txt", "file.txt", "/CKS"},
-         "n",
-         kEmptyRun},
+         "orbits.txt\rnn",
+         "Can't see 'orbits.txt file.txt' try again\r\n" + kTitle + kPrompt + "orbits.txt\r\n" +
+             kQuestion + "n\r\n" + kEmptyRun},
         {"TrailingBlankIsNoSwitch",
          {"orbits.txt", "/CKS "},
          "orbits.txt\r\nNn",
@@ -138,15 +141,16 @@ TEST(CommandTail, WholeTailWithBlankIsNotFoundThenPrompted) {
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, {"orbits.txt", "other"}, "xorbits.txt\nnn");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kTitle + kQuestion + "x\r\n" + "Can't see 'ORBITS.TXT OTHER' try again\r\n" +
+  EXPECT_EQ(run.output, kTitle + kQuestion + "x\r\n" + "Can't see 'orbits.txt other' try again\r\n" +
                             kTitle + kPrompt + "orbits.txt\r\n" + kQuestion + "n\r\n" + kEmptyRun);
 }
 
 TEST(CommandTail, SwitchAloneGivesAnEmptyName) {
   ScratchDir dir;
   RunResult run = runProgram(dir, {"/CKS"}, "");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.output, kTitle + "Error - terminating, error No  52  in line  330 \r\n");
+  EXPECT_EQ(run.errors, "tle2amsat: error 52 (Bad file name or number) at step 330\n");
 }
 
 TEST(Prompt, EmptyEntriesAskAgainAndTheRetryAsksTheQuestionAgain) {
@@ -154,7 +158,7 @@ TEST(Prompt, EmptyEntriesAskAgainAndTheRetryAsksTheQuestionAgain) {
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, {"missing.txt", "/CKS"}, "\n   \r\n  orbits.TXT  \r\nYn");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kTitle + "Can't see 'MISSING.TXT' try again\r\n" + kTitle + kPrompt +
+  EXPECT_EQ(run.output, kTitle + "Can't see 'missing.txt' try again\r\n" + kTitle + kPrompt +
                             "\r\nI need the filename\r\n" + kPrompt +
                             "   \r\nI need the filename\r\n" + kPrompt + "  orbits.TXT  \r\n" +
                             kQuestion + "Y\r\n" + kEmptyRun);
@@ -171,7 +175,8 @@ TEST(Prompt, RefusedEntryIsAskedAgain) {
 TEST(Prompt, InputEndingDuringTheEntryReportsStep280) {
   ScratchDir dir;
   RunResult run = runProgram(dir, {}, "orbits");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "tle2amsat: error 62 (Input past end of file) at step 280\n");
   EXPECT_EQ(run.output, kTitle + kPrompt + "Error - terminating, error No  62  in line  280 \r\n");
 }
 
@@ -195,11 +200,12 @@ TEST(PipedAnswers, KeysWithoutLineEndsSkipTheListing) {
                             " 1 All done\r\n" + kResultsQuestion + "n\r\n");
 }
 
-TEST(PipedAnswers, InputEndingAtAQuestionEndsTheRunQuietly) {
+TEST(PipedAnswers, InputEndingAtTheChecksumQuestionEndsTheRunQuietlyButFails) {
   ScratchDir dir;
   dir.write("src.tle", exampleRecord("EXAMPLE 1", "\n"));
   RunResult run = runProgram(dir, {"src.tle"}, "");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "tle2amsat: input ended before the conversion\n");
   EXPECT_EQ(run.output, kTitle + kQuestion);
   EXPECT_FALSE(dir.exists("AMSAT.KEP"));
 }

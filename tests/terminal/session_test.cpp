@@ -121,14 +121,18 @@ class SessionTest : public ::testing::Test {
         << session.screen().dump();
   }
 
-  // The program ends with status 0 and leaves the terminal's modes as it
-  // found them.
-  static void expectCleanEnd(PtySession& session) {
+  // The program ends with `expected` as its status, leaves the terminal's
+  // modes as it found them and, when it wrote its output there, the cursor
+  // at the start of a line, for the shell's prompt.
+  static void expectCleanEnd(PtySession& session, int expected = 0, bool outputShown = true) {
     const auto status = session.waitForExit();
     ASSERT_TRUE(status.has_value()) << "the program did not end\n" << session.screen().dump();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, expected);
     EXPECT_TRUE(termtest::sameModes(session.modesNow(), session.modesAtStart()))
         << "terminal modes not restored";
+    if (outputShown) {
+      EXPECT_EQ(session.screen().cursorColumn(), 1) << session.screen().dump();
+    }
   }
 
   // The end-of-program wait empties the keyboard's buffer after its text
@@ -163,7 +167,16 @@ TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
   EXPECT_EQ(screen.cursorColumn(), static_cast<int>(kPrompt.size()) + 1);
   session->type(kCtrlC);
   pressKeyToEnd(*session);
+  expectCleanEnd(*session, 130);
+}
+
+// --help on a terminal: the text as it is, no screen clearing, no raw mode.
+TEST_F(SessionTest, HelpLeavesTheTerminalAlone) {
+  auto session = start({"--help"});
   expectCleanEnd(*session);
+  EXPECT_EQ(session->output().find('\033'), std::string::npos) << session->output();
+  EXPECT_NE(session->rowWith("Usage: tle2amsat [SOURCE] [/CKS | /NCS]"), 0)
+      << session->screen().dump();
 }
 
 // The count goes at column 50 of its row; after 12 records it shows " 12 ".
@@ -273,7 +286,7 @@ TEST_F(SessionTest, FullRowAndLineEndLeaveNoEmptyRow) {
   EXPECT_EQ(session->rowWith(kChecksumQuestion), row + 1) << session->screen().dump();
   session->type(kCtrlC);
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 TEST_F(SessionTest, CtrlCAtTheChecksumQuestionBreaksAndWaitsForAKey) {
@@ -288,7 +301,7 @@ TEST_F(SessionTest, CtrlCAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   EXPECT_EQ(screen.rowText(waitRow - 1), std::string(kChecksumQuestion) + "*Break*");
   EXPECT_FALSE(session->waitForExit(300).has_value()) << "the program waits for a key";
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 // The name line holds ESC and a clear-screen command; the skip message shows
@@ -316,18 +329,23 @@ TEST_F(SessionTest, SigintIsAStop) {
   ASSERT_TRUE(session->waitForText(kChecksumQuestion));
   session->signal(SIGINT);
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 class EndingSignalTest : public SessionTest, public ::testing::WithParamInterface<int> {};
 
+// "*Break*" and then a line end, so the shell's prompt starts a line of its
+// own; the status is 128 and the signal's number.
 TEST_P(EndingSignalTest, EndsWithoutAKeyWaitAndRestores) {
   writeSource("A.TLE", sourceText(3));
   auto session = start({"a.tle"});
   ASSERT_TRUE(session->waitForText(kChecksumQuestion));
+  const int row = session->rowWith(kChecksumQuestion);
   session->signal(GetParam());
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 128 + GetParam());
   EXPECT_EQ(session->rowWith(kEndWait), 0);
+  EXPECT_EQ(session->screen().rowText(row), std::string(kChecksumQuestion) + "*Break*");
+  EXPECT_EQ(session->screen().cursorRow(), row + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP));
@@ -364,7 +382,7 @@ TEST_F(SessionTest, FunctionKeyLineAndTheLongestEntry) {
   EXPECT_EQ(session->screen().cursorColumn(), 41);
   session->type(kCtrlC);
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 // Ctrl+^ holds the run at the start of the next step; a key typed meanwhile
@@ -380,6 +398,34 @@ TEST_F(SessionTest, PauseKeyHoldsTheRunUntilPressedAgain) {
   EXPECT_NE(session->rowWith(std::string(kChecksumQuestion) + "y"), 0);
   session->type("n");
   expectCleanEnd(*session);
+}
+
+// A listing of some four thousand lines, each followed by its short pause:
+// Ctrl+^ holds it and, pressed again, lets it go on; Ctrl+C breaks it
+// within a fraction of a second (the bounds here are generous, to catch a
+// keyboard that is read only every few thousand lines).
+TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
+  writeSource("BIG.TLE", sourceText(300));
+  auto session = start({"big.tle", "/NCS"});
+  ASSERT_TRUE(session->waitForText(kResultsQuestion, 30000)) << session->screen().dump();
+  session->type("y");
+  ASSERT_TRUE(session->waitForText("Satellite: SAT-20 ")) << session->screen().dump();
+  const auto settle = [&](int ms) { session->waitUntil([](const VtermScreen&) { return false; }, ms); };
+  session->type("\036");
+  settle(300);
+  const std::size_t held = session->output().size();
+  settle(700);
+  EXPECT_EQ(session->output().size(), held) << "the listing goes on while held";
+  EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0);
+  session->type("\036");
+  ASSERT_TRUE(session->waitUntil([&](const VtermScreen&) {
+    return session->output().size() > held + 2000;
+  }, 3000)) << "the listing does not go on";
+  session->type(kCtrlC);
+  ASSERT_TRUE(session->waitForText("*Break*", 2000)) << session->screen().dump();
+  EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0) << "the listing ran to its end";
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 // Ctrl+_ switches the printer echo on; the spooler found on PATH gets the
@@ -412,7 +458,8 @@ TEST_F(SessionTest, UnreachablePrinterRaises57) {
   session->type("\037a.tle\r");
   ASSERT_TRUE(session->waitForText("Error - terminating, error No  57  in line  280"))
       << session->screen().dump();
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 1);
+  EXPECT_EQ(session->rowWith("tle2amsat:"), 0) << "the screen shows the report already";
 }
 
 // With the standard output redirected and the input a terminal, the entry
@@ -439,7 +486,7 @@ TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
     session.waitForExit(50);
   }
   session.type("n");
-  expectCleanEnd(session);
+  expectCleanEnd(session, 0, false);
   const std::string out = readFile(dir / "out");
   EXPECT_NE(out.find(std::string(kPrompt) + "a.tle\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.find('\033'), std::string::npos) << "no terminal sequences in the output";
