@@ -5,8 +5,9 @@
 # GoogleTest built from Debian's sources, its unit and end-to-end tests run
 # through qemu-user by CTest, then the target's program and the native one
 # convert the bundled sample and a generated 10,000-record source, with
-# checksums on and off, and their AMSAT.KEP and standard output must agree
-# byte for byte. Missing packages are installed (as root, with apt-get).
+# checksums on and off, and their AMSAT.KEP, standard output and error and
+# exit status must agree byte for byte. Missing packages are installed (as
+# root, with apt-get).
 #
 #   scripts/cross_test.sh [target ...]   targets: aarch64-linux-gnu arm-linux-gnueabihf
 #
@@ -59,13 +60,14 @@ cp examples/amateur.tle "$work/amateur.tle"
 
 # Converts `source` with `switch` in a fresh folder `out` by `program...`
 # (a binary, or an emulator and a binary); the results question is answered
-# "Y", so the standard output holds the listing too.
+# "Y", so the standard output holds the listing too. The standard error and
+# the exit status go to the files stderr and status.
 convert() {
   local out=$1 source=$2 switch=$3
   shift 3
   mkdir -p "$out"
   cp "$work/$source" "$out/"
-  (cd "$out" && printf 'y' | timeout 600 "$@" "$source" "$switch" >stdout)
+  (cd "$out" && { printf 'y' | timeout 600 "$@" "$source" "$switch" >stdout 2>stderr && echo 0 || echo $?; } >status)
 }
 
 cases=()
@@ -115,8 +117,8 @@ for target in "${targets[@]}"; do
   for entry in "${cases[@]}"; do
     read -r source switch <<<"$entry"
     name="$source${switch//\//.}"
-    convert "$work/$target/$name" "$source" "$switch" "$emulator" "$PWD/$dir/tle2amsat" || true
-    for file in AMSAT.KEP stdout; do
+    convert "$work/$target/$name" "$source" "$switch" "$emulator" "$PWD/$dir/tle2amsat"
+    for file in AMSAT.KEP stdout stderr status; do
       if ! cmp -s "$work/native/$name/$file" "$work/$target/$name/$file"; then
         echo "!! $target: $file of $source $switch differs from the native one:"
         cmp "$work/native/$name/$file" "$work/$target/$name/$file" || true
@@ -126,7 +128,7 @@ for target in "${targets[@]}"; do
     done
   done
   if [ $differences -eq 0 ]; then
-    echo "   AMSAT.KEP and standard output identical to the native build (${#cases[@]} runs)"
+    echo "   AMSAT.KEP, standard output and error and exit status identical to the native build (${#cases[@]} runs)"
   else
     status="$status, $differences outputs differ"
     failed=1
