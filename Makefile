@@ -4,6 +4,8 @@
 #                    runs every test through CTest
 # make install       installs the program and its manual page under PREFIX (and DESTDIR)
 # make package       builds the Debian package build/tle2amsat_<version>_<arch>.deb
+# make cross-test    builds for 64- and 32-bit ARM, runs the tests under qemu-user and
+#                    compares the outputs with the native build's
 # make fresh-check   tries make run and make test in a fresh Debian root (root,
 #                    network; not part of make test)
 
@@ -12,7 +14,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= examples/amateur.tle
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-build install package fresh-check bench clean
+.PHONY: all build run test test-build cross-test install package fresh-check bench clean
 
 all: build
 
@@ -37,6 +39,9 @@ test-build:
 test: test-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+cross-test:
+	BUILD_DIR=$(BUILD_DIR) JOBS=$(JOBS) scripts/cross_test.sh
+
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
@@ -52,4 +57,4 @@ bench: $(BUILD_DIR)/CMakeCache.txt
 	$(BUILD_DIR)/bench/t2a_numtext_bench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-aarch64-linux-gnu $(BUILD_DIR)-arm-linux-gnueabihf

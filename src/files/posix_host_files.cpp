@@ -14,6 +14,10 @@
 namespace t2a {
 
 static_assert(kMaxFullPathLength == PATH_MAX - 1, "the name rules use the host's path limit");
+// On a 32-bit host the narrow forms fail with EOVERFLOW on a folder entry
+// whose inode number needs more than 32 bits and on a file of 2 GiB or more;
+// the build asks for the wide ones.
+static_assert(sizeof(ino_t) == 8 && sizeof(off_t) == 8, "64-bit inode numbers and offsets");
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace t2a {
 class PortableUint128 {
  public:
   constexpr PortableUint128() = default;
-  constexpr PortableUint128(std::uint64_t value) noexcept
-      : low_(value) {}  // implicit, as for a built-in type
+  // Implicit, as a built-in integer converts.
+  constexpr PortableUint128(std::uint64_t value) noexcept : low_(value) {}
 
   // The full product of two 64-bit values, from four 32 x 32 -> 64 products.
   static constexpr PortableUint128 product(std::uint64_t a, std::uint64_t b) noexcept {
