@@ -117,10 +117,10 @@ std::vector<StepNumber> dueSteps(const std::vector<StepNumber>& everyStep, int i
   return due;
 }
 
-// Where the hook falls due within a text, the characters before and after it
-// are counted in pieces: the result, any failure and its step, and the steps
-// the hook runs at must be those of beginning every step.
-TEST_F(CountedSteps, PiecesAgreeWithEveryStepWhereTheHookFallsDue) {
+// Where the hook falls due within a text, the text goes step by step: the
+// result, any failure and its step, and the steps the hook runs at must be
+// those of beginning every step.
+TEST_F(CountedSteps, DigitSumsAgreeWithEveryStepWhereTheHookFallsDue) {
   std::mt19937 random(1000);
   for (int round = 0; round < 3000; ++round) {
     std::string text = randomText(random, random() % 70);
@@ -184,7 +184,7 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
   }
 }
 
-TEST_F(CountedSteps, LinePiecesAgreeWithEveryStepWhereTheHookFallsDue) {
+TEST_F(CountedSteps, LinesAgreeWithEveryStepWhereTheHookFallsDue) {
   std::mt19937 random(460);
   for (int round = 0; round < 3000; ++round) {
     std::string line = randomText(random, 69);
