@@ -132,13 +132,19 @@ void checksumLine(BlockText& block, std::int16_t total) {
   block.endLine();
 }
 
-}  // namespace
+// What lines 1 to 12 leave for the end of the block: the decay text and the
+// eccentricity field as written, which the checksum sums, and the place of
+// step 820 among the steps.
+struct BlockLines {
+  Text decayText;
+  std::string_view eccentricity;  // in the block's bytes: valid until more is put
+  std::size_t revolutionStep;
+};
 
-void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fields,
-                             ChecksumChoice checksums, OutputChannel& channel,
-                             AmsatChecksum& checksum) {
+// Steps 690 to 820: lines 1 to 12 into `block`.
+BlockLines assembleLines(BlockText& block, std::string_view blockName, const ElementFields& fields) {
   const BlockTemplates& t = templates();
-  BlockText block(bytes_, starts_, blockName.size() + kRoomBesideTheName);
+  BlockLines lines;
   block.step(690);
   block.put("Satellite: ");
   block.put(blockName);
@@ -163,20 +169,34 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
   // Steps 780 and 790: the number text of the decay rate, shortened to its
   // first 7 and last 4 characters when longer than 10 (it is at most 13).
   block.step(780);
-  Text decayText = NumberText::format(fields.decayRate);
-  if (decayText.size() > 10) {
+  lines.decayText = NumberText::format(fields.decayRate);
+  if (lines.decayText.size() > 10) {
     block.step(790);
-    decayText.erase(7, decayText.size() - 11);
+    lines.decayText.erase(7, lines.decayText.size() - 11);
   }
   block.step(800);
   block.put("Decay rate:");
-  block.blanks(15 - static_cast<int>(decayText.size()));
-  block.put(decayText);
+  block.blanks(15 - static_cast<int>(lines.decayText.size()));
+  block.put(lines.decayText);
   block.step(810);
   block.put(" rev/day^2");
   block.endLine();
-  const std::size_t revolutionStep = block.stepCount();
+  lines.revolutionStep = block.stepCount();
   block.line(820, "Epoch rev:", 11, t.whole, significantDigits(fields.revolution));
+  // The eccentricity field lies between its label and the line end.
+  const std::string_view eccentricityLine = block.part(eccentricityStep);
+  lines.eccentricity = eccentricityLine.substr(
+      kEccentricityLabel.size(), eccentricityLine.size() - kEccentricityLabel.size() - 2);
+  return lines;
+}
+
+}  // namespace
+
+void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fields,
+                             ChecksumChoice checksums, OutputChannel& channel,
+                             AmsatChecksum& checksum) {
+  BlockText block(bytes_, starts_, blockName.size() + kRoomBesideTheName);
+  const BlockLines lines = assembleLines(block, blockName, fields);
   if (!checksums) {
     block.step(830);
     block.endLine();
@@ -187,16 +207,10 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
     }
     return;
   }
-
-  // The eccentricity is summed as its line shows it: the field between the
-  // label and the line end.
-  std::string_view eccentricityField = block.part(eccentricityStep);
-  eccentricityField = eccentricityField.substr(kEccentricityLabel.size(),
-                                               eccentricityField.size() - kEccentricityLabel.size() - 2);
   const std::array<std::string_view, kSummedTexts> summed = {
-      fields.catalogueText, fields.epochText,   fields.setText,     fields.inclinationText,
-      fields.nodeText,      eccentricityField,  fields.perigeeText, fields.anomalyText,
-      fields.motionText,    decayText,          fields.revolutionText,
+      fields.catalogueText, fields.epochText,     fields.setText,     fields.inclinationText,
+      fields.nodeText,      lines.eccentricity,   fields.perigeeText, fields.anomalyText,
+      fields.motionText,    lines.decayText,      fields.revolutionText,
   };
   summed_.clear();
   for (const std::string_view text : summed) summed_ += text;
@@ -210,9 +224,9 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
     block.writeCounted(channel);
     return;
   }
-  block.writeEachStep(channel, 0, revolutionStep);
+  block.writeEachStep(channel, 0, lines.revolutionStep);
   checksum.add(2);
-  block.writeEachStep(channel, revolutionStep, block.stepCount());
+  block.writeEachStep(channel, lines.revolutionStep, block.stepCount());
   StepNumber step = kFirstSumStep;
   for (const std::string_view text : summed) {
     Steps::begin(step);
