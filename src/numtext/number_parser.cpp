@@ -248,8 +248,8 @@ std::optional<double> NumberParser::parsePlain(std::string_view text) {
   if (text.size() - i > kExaminedLength) return std::nullopt;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  // Leading zeros add nothing to the digits read as one integer, so its
-  // decimal length is the count of significant digits.
+  // The text's digits read as one integer: its value is that integer over
+  // 10^places.
   std::uint64_t digits = 0;
   int count = 0;
   int beforePoint = -1;  // -1 while no full stop was met
@@ -268,13 +268,7 @@ std::optional<double> NumberParser::parsePlain(std::string_view text) {
   if (digits == 0) return 0.0;
   const std::size_t places = beforePoint < 0 ? 0 : static_cast<std::size_t>(count - beforePoint);
   if (const std::optional<double> q = nearestQuotient(digits, places)) return negative ? -*q : *q;
-  Mantissa m;
-  m.digits = digits;
-  const int t = (std::bit_width(digits) * 1233) >> 12;  // the length, or one less
-  m.significant = t + (digits >= kIntegerPowersOfTen[t] ? 1 : 0);
-  m.beforePoint = beforePoint < 0 ? count : beforePoint;
-  m.leadingZeros = count - m.significant;
-  return valueOf(negative, m, 0);
+  return parseGeneral(text);  // rare: the general path decides
 }
 
 double NumberParser::parseGeneral(std::string_view text) {
