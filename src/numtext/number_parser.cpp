@@ -24,7 +24,6 @@ constexpr int kHighestScale = 314;
 // (2 - 2^-53) * 2^1023: from here on rounding to a double gives infinity.
 constexpr Extended kDoubleOverflow = Extended::fromParts(false, 16383 + 1023, ~std::uint64_t{0} << 10);
 
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The blanks of the decimal path: blank, tab, LF and CR.
