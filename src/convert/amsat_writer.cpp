@@ -66,13 +66,12 @@ class BlockText {
     char* at = room(FieldTemplate::kLongestText);
     size_ = static_cast<std::size_t>(form.render(digits, letter, at) - data_);
   }
-  // Begins `step` and writes label, blanks, the field of a double and suffix
-  // as one line.
-  void line(StepNumber at, std::string_view label, int blankCount, const FieldTemplate& form,
+  // Begins `step` and writes the label (with the blanks that follow it), the
+  // field of a double and the suffix as one line.
+  void line(StepNumber at, std::string_view label, const FieldTemplate& form,
             const DigitString& digits, std::string_view suffix = {}) {
     step(at);
     put(label);
-    blanks(blankCount);
     field(form, digits, 'D');
     put(suffix);
     endLine();
@@ -125,8 +124,7 @@ constexpr std::size_t kRoomBesideTheName =
 // Step 940: the "Checksum:" line and the empty line.
 void checksumLine(BlockText& block, std::int16_t total) {
   block.step(940);
-  block.put("Checksum:");
-  block.blanks(12);
+  block.put("Checksum:            ");
   block.field(templates().whole, integerDigits(total), 'E');
   block.endLine();
   block.endLine();
@@ -152,20 +150,19 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.put("Catalog number: ");
   block.put(fields.catalogueText);
   block.endLine();
-  block.line(700, "Epoch time:", 6, t.epoch, significantDigits(fields.epoch));
+  block.line(700, "Epoch time:      ", t.epoch, significantDigits(fields.epoch));
   block.step(710);
-  block.put("Element set:");
-  block.blanks(4);
+  block.put("Element set:    ");
   block.put(NumberText::formatPrinted(fields.setNumber));
   block.endLine();
-  block.line(720, "Inclination:", 4, t.angle, significantDigits(fields.inclination), " deg");
-  block.line(730, "RA of node:", 5, t.angle, significantDigits(fields.node), " deg");
+  block.line(720, "Inclination:    ", t.angle, significantDigits(fields.inclination), " deg");
+  block.line(730, "RA of node:     ", t.angle, significantDigits(fields.node), " deg");
   constexpr std::string_view kEccentricityLabel = "Eccentricity: ";
-  block.line(740, kEccentricityLabel, 0, t.eccentricity, significantDigits(fields.eccentricity));
+  block.line(740, kEccentricityLabel, t.eccentricity, significantDigits(fields.eccentricity));
   const std::size_t eccentricityStep = block.stepCount() - 1;
-  block.line(750, "Arg of perigee: ", 0, t.angle, significantDigits(fields.perigee), " deg");
-  block.line(760, "Mean anomaly:   ", 0, t.angle, significantDigits(fields.anomaly), " deg");
-  block.line(770, "Mean motion:", 0, t.epoch, significantDigits(fields.motion), " rev/day");
+  block.line(750, "Arg of perigee: ", t.angle, significantDigits(fields.perigee), " deg");
+  block.line(760, "Mean anomaly:   ", t.angle, significantDigits(fields.anomaly), " deg");
+  block.line(770, "Mean motion:", t.epoch, significantDigits(fields.motion), " rev/day");
   // Steps 780 and 790: the number text of the decay rate, shortened to its
   // first 7 and last 4 characters when longer than 10 (it is at most 13).
   block.step(780);
@@ -182,7 +179,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.put(" rev/day^2");
   block.endLine();
   lines.revolutionStep = block.stepCount();
-  block.line(820, "Epoch rev:", 11, t.whole, significantDigits(fields.revolution));
+  block.line(820, "Epoch rev:           ", t.whole, significantDigits(fields.revolution));
   // The eccentricity field lies between its label and the line end.
   const std::string_view eccentricityLine = block.part(eccentricityStep);
   lines.eccentricity = eccentricityLine.substr(
