@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "base/failure.h"
 #include "base/short_copy.h"
@@ -62,6 +63,11 @@ class BlockText {
     size_ += static_cast<std::size_t>(n);
   }
   void endLine() { put("\r\n"); }
+  // The printed number text of a double.
+  void printed(double value) {
+    char* at = room(NumberText::kLongestText);
+    size_ = static_cast<std::size_t>(NumberText::writePrinted(value, at) - data_);
+  }
   void field(const FieldTemplate& form, const DigitString& digits, char letter) {
     char* at = room(FieldTemplate::kLongestText);
     size_ = static_cast<std::size_t>(form.render(digits, letter, at) - data_);
@@ -134,8 +140,9 @@ void checksumLine(BlockText& block, std::int16_t total) {
 // eccentricity field as written, which the checksum sums, and the place of
 // step 820 among the steps.
 struct BlockLines {
-  Text decayText;
-  std::string_view eccentricity;  // in the block's bytes: valid until more is put
+  // In the block's bytes: valid until more is put.
+  std::string_view decayText;
+  std::string_view eccentricity;
   std::size_t revolutionStep;
 };
 
@@ -153,7 +160,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.line(700, "Epoch time:      ", t.epoch, significantDigits(fields.epoch));
   block.step(710);
   block.put("Element set:    ");
-  block.put(NumberText::formatPrinted(fields.setNumber));
+  block.printed(fields.setNumber);
   block.endLine();
   block.line(720, "Inclination:    ", t.angle, significantDigits(fields.inclination), " deg");
   block.line(730, "RA of node:     ", t.angle, significantDigits(fields.node), " deg");
@@ -166,21 +173,27 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   // Steps 780 and 790: the number text of the decay rate, shortened to its
   // first 7 and last 4 characters when longer than 10 (it is at most 13).
   block.step(780);
-  lines.decayText = NumberText::format(fields.decayRate);
-  if (lines.decayText.size() > 10) {
+  char decay[NumberText::kLongestText];
+  std::size_t decaySize = static_cast<std::size_t>(NumberText::write(fields.decayRate, decay) - decay);
+  if (decaySize > 10) {
     block.step(790);
-    lines.decayText.erase(7, lines.decayText.size() - 11);
+    std::memmove(decay + 7, decay + decaySize - 4, 4);
+    decaySize = 11;
   }
   block.step(800);
   block.put("Decay rate:");
-  block.blanks(15 - static_cast<int>(lines.decayText.size()));
-  block.put(lines.decayText);
+  block.blanks(15 - static_cast<int>(decaySize));
+  block.put(std::string_view(decay, decaySize));
+  const std::size_t decayStep = block.stepCount() - 1;
   block.step(810);
   block.put(" rev/day^2");
   block.endLine();
   lines.revolutionStep = block.stepCount();
   block.line(820, "Epoch rev:           ", t.whole, significantDigits(fields.revolution));
-  // The eccentricity field lies between its label and the line end.
+  // The decay text ends the bytes of step 800; the eccentricity field lies
+  // between its label and the line end.
+  const std::string_view decayPart = block.part(decayStep);
+  lines.decayText = decayPart.substr(decayPart.size() - decaySize);
   const std::string_view eccentricityLine = block.part(eccentricityStep);
   lines.eccentricity = eccentricityLine.substr(
       kEccentricityLabel.size(), eccentricityLine.size() - kEccentricityLabel.size() - 2);

@@ -1,5 +1,6 @@
 #include "numtext/number_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -9,39 +10,38 @@
 namespace t2a {
 namespace {
 
-// A number text made in place, then handed out as one string: the longest
-// has a sign, a point and 16 digits with zeros before or after them (at most
-// 16 places in all), or the 10 digits of a long, and the printed form's blank.
+// A number text made in place in a caller's buffer of kLongestText
+// characters: the longest has a sign, a point and 16 digits with zeros
+// before or after them (at most 16 places in all), or the 10 digits of a
+// long, and the printed form's blank.
 class TextBuilder {
  public:
-  void put(char c) { bytes_[size_++] = c; }
+  explicit TextBuilder(char* out) : out_(out) {}
+
+  void put(char c) { *out_++ = c; }
   void put(std::string_view text) {
-    std::memcpy(bytes_ + size_, text.data(), text.size());
-    size_ += text.size();
+    std::memcpy(out_, text.data(), text.size());
+    out_ += text.size();
   }
-  void zeros(int n) {
-    std::memset(bytes_ + size_, '0', static_cast<size_t>(n));
-    size_ += static_cast<size_t>(n);
-  }
-  // The text, with a blank after it for the printed form.
-  std::string text(bool printed) {
+  void zeros(int n) { out_ = std::fill_n(out_, n, '0'); }
+  // The end of the text, with a blank after it for the printed form.
+  char* end(bool printed) {
     if (printed) put(' ');
-    return std::string(bytes_, size_);
+    return out_;
   }
 
  private:
-  char bytes_[48];
-  size_t size_ = 0;
+  char* out_;
 };
 
 // The sign position and the decimal digits of the magnitude; the most
 // negative value keeps its full magnitude.
-std::string integerText(std::int32_t value, bool printed) {
+char* integerText(std::int32_t value, bool printed, char* out) {
   const DigitString digits = integerDigits(value);
-  TextBuilder text;
+  TextBuilder text(out);
   text.put(digits.sign);
   text.put(digits.view());
-  return text.text(printed);
+  return text.end(printed);
 }
 
 // The digit limit and exponent letter of a floating-point kind.
@@ -92,11 +92,11 @@ void appendExponent(TextBuilder& text, const DigitString& d, char letter) {
   text.put(static_cast<char>('0' + magnitude % 10));
 }
 
-std::string floatText(const DigitString& d, FloatKind kind, bool printed) {
-  TextBuilder text;
+char* floatText(const DigitString& d, FloatKind kind, bool printed, char* out) {
+  TextBuilder text(out);
   if (d.isZero()) {
     text.put(" 0");
-    return text.text(printed);
+    return text.end(printed);
   }
   text.put(d.sign);
   const bool exponentForm =
@@ -106,27 +106,37 @@ std::string floatText(const DigitString& d, FloatKind kind, bool printed) {
   } else {
     appendPlain(text, d);
   }
-  return text.text(printed);
+  return text.end(printed);
 }
 
-std::string singleText(float value, bool printed) {
-  return floatText(roundDigits(significantDigits(value), kSingle.limit), kSingle, printed);
+char* singleText(float value, bool printed, char* out) {
+  return floatText(roundDigits(significantDigits(value), kSingle.limit), kSingle, printed, out);
 }
 
-std::string doubleText(double value, bool printed) {
-  return floatText(significantDigits(value), kDouble, printed);
+char* doubleText(double value, bool printed, char* out) {
+  return floatText(significantDigits(value), kDouble, printed, out);
+}
+
+// The text a writer gives, as a string.
+template <typename Value>
+std::string textOf(char* (*write)(Value, bool, char*), Value value, bool printed) {
+  char text[NumberText::kLongestText];
+  return std::string(text, write(value, printed, text));
 }
 
 }  // namespace
 
-std::string NumberText::format(std::int16_t value) { return integerText(value, false); }
-std::string NumberText::format(std::int32_t value) { return integerText(value, false); }
-std::string NumberText::format(float value) { return singleText(value, false); }
-std::string NumberText::format(double value) { return doubleText(value, false); }
+std::string NumberText::format(std::int16_t value) { return textOf<std::int32_t>(integerText, value, false); }
+std::string NumberText::format(std::int32_t value) { return textOf(integerText, value, false); }
+std::string NumberText::format(float value) { return textOf(singleText, value, false); }
+std::string NumberText::format(double value) { return textOf(doubleText, value, false); }
 
-std::string NumberText::formatPrinted(std::int16_t value) { return integerText(value, true); }
-std::string NumberText::formatPrinted(std::int32_t value) { return integerText(value, true); }
-std::string NumberText::formatPrinted(float value) { return singleText(value, true); }
-std::string NumberText::formatPrinted(double value) { return doubleText(value, true); }
+std::string NumberText::formatPrinted(std::int16_t value) { return textOf<std::int32_t>(integerText, value, true); }
+std::string NumberText::formatPrinted(std::int32_t value) { return textOf(integerText, value, true); }
+std::string NumberText::formatPrinted(float value) { return textOf(singleText, value, true); }
+std::string NumberText::formatPrinted(double value) { return textOf(doubleText, value, true); }
+
+char* NumberText::write(float value, char* out) { return singleText(value, false, out); }
+char* NumberText::writePrinted(double value, char* out) { return doubleText(value, true, out); }
 
 }  // namespace t2a

@@ -3,6 +3,7 @@
 // for a numeric item without a template. Never fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,9 @@ namespace t2a {
 
 class NumberText {
  public:
+  // The longest text of any kind, printed form included.
+  static constexpr std::size_t kLongestText = 48;
+
   static std::string format(std::int16_t value);
   static std::string format(std::int32_t value);
   static std::string format(float value);
@@ -19,6 +23,11 @@ class NumberText {
   static std::string formatPrinted(std::int32_t value);
   static std::string formatPrinted(float value);
   static std::string formatPrinted(double value);
+
+  // The texts of the block writer, written into `out`, which has room for
+  // kLongestText characters; each gives the end of the text.
+  static char* write(float value, char* out);
+  static char* writePrinted(double value, char* out);
 };
 
 }  // namespace t2a
