@@ -1,5 +1,6 @@
 #include "numtext/digits.h"
 
+#include <charconv>
 #include <cmath>
 #include <bit>
 #include <cstring>
@@ -56,11 +57,10 @@ int trailingZeroDigits(std::uint64_t bytes) {
   return differing == 0 ? 8 : std::countl_zero(differing) / 8;
 }
 
-// The number of leading '0' digits among the eight of a word (the first
-// digit is in the lowest byte).
-int leadingZeroDigits(std::uint64_t bytes) {
-  const std::uint64_t differing = bytes ^ 0x3030303030303030u;
-  return differing == 0 ? 8 : std::countr_zero(differing) / 8;
+// The decimal digits of n into the digit string, as its count says.
+void putWhole(std::uint64_t n, DigitString& d) {
+  const char* end = std::to_chars(d.digits.data(), d.digits.data() + d.digits.size(), n).ptr;
+  d.count = static_cast<int>(end - d.digits.data());
 }
 
 // The sixteen digits of floor((s + 922 x 2^-64) x 10^16) for 0.1 <= s <
@@ -100,15 +100,7 @@ void wholeNumberDigits(std::uint64_t n, DigitString& result) {
     n /= 10;
     ++exponent;
   }
-  const std::uint64_t high = eightDigitBytes(static_cast<std::uint32_t>(n / 100000000));
-  const std::uint64_t low = eightDigitBytes(static_cast<std::uint32_t>(n % 100000000));
-  char all[32] = {};
-  storeDigitBytes(high, all);
-  storeDigitBytes(low, all + 8);
-  const int zeros = leadingZeroDigits(high);
-  const int first = zeros < 8 ? zeros : 8 + leadingZeroDigits(low);  // n > 0: below 16
-  result.count = 16 - first;
-  std::memcpy(result.digits.data(), all + first, 16);  // the places past the count are free
+  putWhole(n, result);
   result.exponent = static_cast<std::int16_t>(exponent);
 }
 
@@ -146,16 +138,9 @@ DigitString significantDigits(float value) { return significantDigits(static_cas
 DigitString integerDigits(std::int32_t value) {
   DigitString d;
   d.sign = value < 0 ? '-' : ' ';
-  std::uint32_t magnitude =
+  const std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char reversed[10];
-  int n = 0;
-  do {
-    reversed[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  for (int i = 0; i < n; ++i) d.digits[static_cast<size_t>(i)] = reversed[n - 1 - i];
-  d.count = n;
+  putWhole(magnitude, d);
   return d;
 }
 

@@ -390,6 +390,21 @@ TEST(SignificantDigitsProperty, RandomDoublesReplayTheSteps) {
   for (double value : edgeValues()) expectReplayed(value);
 }
 
+// Whole numbers below 10^15 take their own digits: of every length, with
+// trailing zeros, of both signs, as the steps give them.
+TEST(SignificantDigitsProperty, WholeNumbersReplayTheSteps) {
+  std::mt19937_64 rng(1015);
+  for (int i = 0; i < 100000; ++i) {
+    std::uint64_t n = rng() % 1000000000000000u >> (rng() % 50);
+    for (int zeros = static_cast<int>(rng() % 4); zeros > 0 && n < 100000000000000u; --zeros) n *= 10;
+    if (n == 0) continue;
+    expectReplayed(rng() % 2 == 0 ? static_cast<double>(n) : -static_cast<double>(n));
+  }
+  for (const double value : {1e15 - 1, 999999999999990.0, 100000000000000.0, 2147483648.0}) {
+    expectReplayed(value);
+  }
+}
+
 TEST(SignificantDigitsProperty, RandomSinglesReplayTheSteps) {
   std::mt19937_64 rng(99);
   for (int i = 0; i < 50000; ++i) expectReplayed(static_cast<double>(randomSingle(rng)));
