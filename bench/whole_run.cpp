@@ -75,7 +75,8 @@ Outcome measure(const std::string& binary, long records, const std::filesystem::
 
 int main(int argc, char** argv) {
   long records = argc > 1 ? std::atol(argv[1]) : 1000000;
-  std::string binary = argc > 2 ? argv[2] : T2A_BINARY;
+  // The run changes into its folder, so a relative path is made absolute first.
+  std::string binary = std::filesystem::absolute(argc > 2 ? argv[2] : T2A_BINARY).string();
   std::filesystem::path base = argc > 3 ? argv[3] : std::filesystem::temp_directory_path();
   std::printf("in %s\n", base.c_str());
   for (long count : {records / 10, records}) {
