@@ -92,7 +92,11 @@ char* FieldTemplate::render(const DigitString& digits, char letter, char* out) c
 char* FieldTemplate::fixedText(char* out, const DigitString& rounded, int p, bool negative,
                                int spaces) const {
   const bool leadingZero = p <= 0 && spaces >= 1;
-  out = std::fill_n(out, leadingZero ? spaces - 1 : spaces, ' ');
+  // The spaces are laid over a field's width of the room, which begins at
+  // most one place (a "%") into the caller's; what follows overwrites the rest.
+  static_assert(kLongestText >= 1 + kLongestField);
+  std::memset(out, ' ', kLongestField);
+  out += leadingZero ? spaces - 1 : spaces;
   if (negative) *out++ = '-';
   if (leadingZero) *out++ = '0';
   const PaddedDigits digits(rounded);

@@ -31,7 +31,8 @@ class FieldTemplate {
 
   // A numeric field for the number whose significant digits and sign are
   // `digits`: writes the field text into `out`, which has room for
-  // kLongestText characters, and gives the end of the text. The text is
+  // kLongestText characters (the room past the text may be written over),
+  // and gives the end of the text. The text is
   // exactly as wide as the template when the value fits, else marked with a
   // leading "%". `letter` is the exponent letter of the value's kind: D for
   // a double, E for the others. The string field raises 13.

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "base/failure.h"
+#include "numtext/digits.h"
 
 namespace t2a {
 namespace {
@@ -195,7 +198,7 @@ namespace {
 
 // A rendering writes into a buffer of kLongestText characters: no field of
 // the longest templates, fitting or not, in either form, is longer, and the
-// longest reach it.
+// longest reach it; nothing past the buffer is touched.
 TEST(FieldTemplateLongestText, NoRenderingIsLonger) {
   std::size_t longest = 0;
   for (const char* text : {"########################", "#######################.",
@@ -206,6 +209,12 @@ TEST(FieldTemplateLongestText, NoRenderingIsLonger) {
       for (double value : {magnitude, -magnitude}) {
         const std::size_t size = field.render(value).size();
         EXPECT_LE(size, FieldTemplate::kLongestText) << text << " " << value;
+        std::array<char, FieldTemplate::kLongestText + 8> room;
+        room.fill('\x7f');
+        const char* end = field.render(significantDigits(value), 'D', room.data());
+        EXPECT_EQ(std::string_view(room.data(), end), field.render(value)) << text << " " << value;
+        EXPECT_EQ(std::string_view(room.data() + FieldTemplate::kLongestText, 8), std::string(8, '\x7f'))
+            << text << " " << value;
         longest = std::max(longest, size);
       }
     }
