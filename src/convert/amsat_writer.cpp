@@ -46,6 +46,7 @@ class BlockText {
       : bytes_(bytes), starts_(starts) {
     if (bytes_.size() < expected) bytes_.resize(expected);
     data_ = bytes_.data();
+    capacity_ = bytes_.size();
   }
 
   // What follows is written by step `step`.
@@ -107,17 +108,19 @@ class BlockText {
 
  private:
   char* room(std::size_t n) {
-    if (n > bytes_.size() - size_) grow(n);
+    if (n > capacity_ - size_) grow(n);
     return data_ + size_;
   }
   [[gnu::noinline]] void grow(std::size_t n) {
     bytes_.resize(2 * (size_ + n));
     data_ = bytes_.data();
+    capacity_ = bytes_.size();
   }
 
   std::vector<char>& bytes_;
   Starts& starts_;
   char* data_;
+  std::size_t capacity_;
   std::size_t size_ = 0;
   std::size_t count_ = 0;
 };
@@ -140,9 +143,8 @@ void checksumLine(BlockText& block, std::int16_t total) {
 // eccentricity field as written, which the checksum sums, and the place of
 // step 820 among the steps.
 struct BlockLines {
-  // In the block's bytes: valid until more is put.
-  std::string_view decayText;
-  std::string_view eccentricity;
+  std::string_view decayText;     // in the block's bytes: valid until more is put
+  std::string_view eccentricity;  // the same
   std::size_t revolutionStep;
 };
 

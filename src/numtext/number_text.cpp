@@ -10,10 +10,9 @@
 namespace t2a {
 namespace {
 
-// A number text made in place in a caller's buffer of kLongestText
-// characters: the longest has a sign, a point and 16 digits with zeros
-// before or after them (at most 16 places in all), or the 10 digits of a
-// long, and the printed form's blank.
+// A number text made in a caller's buffer of kLongestText characters: the
+// longest has a sign, a point and 16 digits with zeros before or after them
+// (at most 16 places in all), or the 10 digits of a long, and the printed blank.
 class TextBuilder {
  public:
   explicit TextBuilder(char* out) : out_(out) {}
