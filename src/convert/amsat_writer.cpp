@@ -58,11 +58,6 @@ class BlockText {
     copyShort(room(text.size()), text.data(), text.size());
     size_ += text.size();
   }
-  void blanks(int n) {
-    char* at = room(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) at[i] = ' ';
-    size_ += static_cast<std::size_t>(n);
-  }
   void endLine() { put("\r\n"); }
   // The printed number text of a double.
   void printed(double value) {
@@ -183,8 +178,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
     decaySize = 11;
   }
   block.step(800);
-  block.put("Decay rate:");
-  block.blanks(15 - static_cast<int>(decaySize));
+  block.put(std::string_view("Decay rate:               ", 26 - decaySize));  // the text ends at 26
   block.put(std::string_view(decay, decaySize));
   const std::size_t decayStep = block.stepCount() - 1;
   block.step(810);
@@ -192,10 +186,9 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.endLine();
   lines.revolutionStep = block.stepCount();
   block.line(820, "Epoch rev:           ", t.whole, significantDigits(fields.revolution));
-  // The decay text ends the bytes of step 800; the eccentricity field lies
-  // between its label and the line end.
-  const std::string_view decayPart = block.part(decayStep);
-  lines.decayText = decayPart.substr(decayPart.size() - decaySize);
+  // The decay text ends the bytes of step 800 at column 26; the eccentricity
+  // field lies between its label and the line end.
+  lines.decayText = block.part(decayStep).substr(26 - decaySize);
   const std::string_view eccentricityLine = block.part(eccentricityStep);
   lines.eccentricity = eccentricityLine.substr(
       kEccentricityLabel.size(), eccentricityLine.size() - kEccentricityLabel.size() - 2);
