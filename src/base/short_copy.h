@@ -8,15 +8,10 @@
 
 namespace t2a {
 
-// Copies `n` bytes from `from` to `to` (not overlapping). Up to 64 bytes take
-// two fixed-size moves that may overlap each other; longer runs go to memcpy.
-inline void copyShort(char* to, const char* from, std::size_t n) {
-  if (n > 64) {
-    std::memcpy(to, from, n);
-  } else if (n >= 32) {
-    std::memcpy(to, from, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
-  } else if (n >= 16) {
+// Copies `n` <= 32 bytes from `from` to `to` (not overlapping): two
+// fixed-size moves that may overlap each other.
+inline void copyUpTo32(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
     std::memcpy(to, from, 16);
     std::memcpy(to + n - 16, from + n - 16, 16);
   } else if (n >= 8) {
@@ -27,6 +22,19 @@ inline void copyShort(char* to, const char* from, std::size_t n) {
     std::memcpy(to + n - 4, from + n - 4, 4);
   } else {
     for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// Copies `n` bytes from `from` to `to` (not overlapping). Up to 64 bytes take
+// two fixed-size moves that may overlap each other; longer runs go to memcpy.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+  if (n > 64) {
+    std::memcpy(to, from, n);
+  } else if (n >= 32) {
+    std::memcpy(to, from, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+  } else {
+    copyUpTo32(to, from, n);
   }
 }
 

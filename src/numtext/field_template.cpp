@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/failure.h"
+#include "base/short_copy.h"
 #include "numtext/digits.h"
 
 namespace t2a {
@@ -16,12 +17,18 @@ namespace {
 struct PaddedDigits {
   static constexpr std::size_t kLength = FieldTemplate::kLongestField + 8;
   static_assert(kLength >= 2 * sizeof(DigitString::digits), "the zeros after the digits fit");
+  static_assert(kLength <= 32, "a copy of some of the places is a short one");
   char bytes[kLength];
 
   explicit PaddedDigits(const DigitString& d) {
     std::memset(bytes, '0', kLength);
     std::memcpy(bytes, d.digits.data(), sizeof d.digits);
     std::memset(bytes + d.count, '0', sizeof d.digits);  // over what lies past the count
+  }
+  // The `n` places from `from` on, which lie within the kLength bytes.
+  char* copy(char* out, int from, int n) const {
+    copyUpTo32(out, bytes + from, static_cast<std::size_t>(n));
+    return out + n;
   }
 };
 
@@ -101,12 +108,12 @@ char* FieldTemplate::fixedText(char* out, const DigitString& rounded, int p, boo
   if (leadingZero) *out++ = '0';
   const PaddedDigits digits(rounded);
   const int whole = std::max(p, 0);
-  out = std::copy_n(digits.bytes, whole, out);
+  out = digits.copy(out, 0, whole);
   if (hasPoint_) {
     *out++ = '.';
     const int zeros = p < 0 ? std::min(-p, decimals_) : 0;
     out = std::fill_n(out, zeros, '0');
-    out = std::copy_n(digits.bytes + whole, decimals_ - zeros, out);
+    out = digits.copy(out, whole, decimals_ - zeros);
   }
   return out;
 }
