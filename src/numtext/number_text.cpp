@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
-#include "base/short_copy.h"
 #include "numtext/digits.h"
 
 namespace t2a {
@@ -19,7 +19,7 @@ class TextBuilder {
 
   void put(char c) { *out_++ = c; }
   void put(std::string_view text) {
-    copyUpTo32(out_, text.data(), text.size());  // at most 16 digits
+    std::memcpy(out_, text.data(), text.size());
     out_ += text.size();
   }
   void zeros(int n) { out_ = std::fill_n(out_, n, '0'); }
