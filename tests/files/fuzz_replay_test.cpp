@@ -1,0 +1,21 @@
+// Runs the fuzz target over the corpus the fuzzer keeps, as an ordinary
+// test; every input it ever found at fault stays in that corpus.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "base/support/fuzz_target.h"
+
+namespace t2a::test {
+int fuzzItemReader(const std::uint8_t* data, std::size_t size);
+namespace {
+
+TEST(FuzzReplay, ItemReaderCorpus) {
+  const auto inputs = fuzzCorpus("item_reader");
+  ASSERT_FALSE(inputs.empty());
+  for (const std::string& input : inputs) ASSERT_EQ(runFuzzTarget(fuzzItemReader, input), 0);
+}
+
+}  // namespace
+}  // namespace t2a::test
