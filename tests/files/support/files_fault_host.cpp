@@ -142,5 +142,14 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// GCC, seeing the library's own operator new inlined under the sanitizers,
+// takes these frees for mismatched ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
