@@ -51,7 +51,9 @@ class ControlRequests {
   Request stop{raised_};
   Request pause{raised_};
   Request printerEcho{raised_};
-  Request terminate{raised_};  // SIGTERM, SIGHUP: end without a key wait
+  // SIGTERM, SIGHUP: end without a key wait. Its value is the number of the
+  // signal, which the exit status reports.
+  Request terminate{raised_};
 
   // True when a request is pending.
   bool any() const noexcept {

@@ -73,15 +73,18 @@ namespace t2a {
 // by the console when the redirected input is exhausted at a key poll
 // (kNormal), on a stop request (kStop: "*Break*" and the end-of-program
 // wait), and on a request from outside to terminate (kTerminate: like a stop
-// but without waiting for a key). Caught only in src/control.
+// but without waiting for a key; `signal` is the number of the signal that
+// asked for it). Caught only in src/control.
 class RunEnd {
  public:
   enum class Kind { kNormal, kStop, kTerminate };
-  explicit RunEnd(Kind kind) noexcept : kind_(kind) {}
+  explicit RunEnd(Kind kind, int signal = 0) noexcept : kind_(kind), signal_(signal) {}
   Kind kind() const noexcept { return kind_; }
+  int signal() const noexcept { return signal_; }
 
  private:
   Kind kind_;
+  int signal_;
 };
 
 }  // namespace t2a

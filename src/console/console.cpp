@@ -187,9 +187,9 @@ void Console::periodicWork() {
 }
 
 void Console::actOnRequests() {
-  if (requests_.terminate.exchange(0) != 0) {
+  if (const int signal = requests_.terminate.exchange(0); signal != 0) {
     flush();
-    throw RunEnd(RunEnd::Kind::kTerminate);
+    throw RunEnd(RunEnd::Kind::kTerminate, signal);
   }
   if (requests_.stop.exchange(0) != 0) stop();
   if (requests_.printerEcho.exchange(0) != 0) printerEcho_ = !printerEcho_;

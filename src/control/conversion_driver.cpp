@@ -201,6 +201,7 @@ StepNumber ConversionDriver::checkRecord(StepNumber) {
     console_.write("Incompatible file - terminating");
     console_.endLine();
     Steps::begin(410);
+    endedIncompatible_ = true;
     files_.closeAll();
     files_.deleteFiles(kOutputName);
     return kEnd;
@@ -251,6 +252,7 @@ StepNumber ConversionDriver::allDone() {
   Steps::begin(970);
   console_.write("All done");
   console_.endLine();
+  allDoneWritten_ = true;
   files_.closeAll();
   return kViewer;
 }

@@ -26,6 +26,10 @@ class ConversionDriver {
   // From now on the command tail counts as empty (the source was not found).
   void markCommandTailSpent() { commandTailSpent_ = true; }
   const Text& sourceName() const { return sourceName_; }
+  // True once "All done" was written (step 970).
+  bool allDoneWritten() const { return allDoneWritten_; }
+  // True when the run ended at step 410 ("Incompatible file - terminating").
+  bool endedIncompatible() const { return endedIncompatible_; }
 
  private:
   // Each runs one step (or one tight group of steps) and returns the next
@@ -47,6 +51,8 @@ class ConversionDriver {
 
   Text sourceName_;
   bool commandTailSpent_ = false;
+  bool allDoneWritten_ = false;
+  bool endedIncompatible_ = false;
   ChecksumChoice choice_ = "N";
   Text commandTail_;
   float recordCount_ = 0;

@@ -1,6 +1,7 @@
 // The entry point: builds the process's console and file layer and runs one
-// conversion. The exit status is always 0.
+// conversion; its exit status is the run's.
 #include <signal.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "console/console.h"
 #include "files/posix_host_files.h"
 #include "terminal/process_console.h"
+#include "terminal/posix_console_host.h"
 #include "files/text_file.h"
 
 namespace {
@@ -21,6 +23,7 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
   }
   void waitForAnyKey() override { process_.waitAnyKey(); }
   void restoreTerminal() override { process_.restoreTerminal(); }
+  void writeStandardError(std::string_view bytes) override { t2a::writeAll(STDERR_FILENO, bytes); }
 
  private:
   t2a::ProcessConsole& process_;
@@ -37,6 +40,6 @@ int main(int argc, char** argv) try {
   ProcessEnvironment environment(*process);
   return t2a::runProgram(process->console(), files, environment);
 } catch (...) {
-  // Whatever happens outside the run itself, the exit status stays 0.
-  return 0;
+  // Something outside the run itself failed: the program could not start.
+  return 1;
 }

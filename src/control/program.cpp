@@ -32,11 +32,18 @@ class Run {
 
   Ending conversion();
   void commonEnd(Ending ending);
+  // The exit status, and the line for the standard error when it is 1.
+  int status() const;
+  void reportStatus();
 
  private:
   Ending fallback(const Failure& failure);
   Ending runEnd(const RunEnd& end);
   void writeRaw(std::string_view bytes);
+  void failed(std::string why);
+  void reported(const Failure& failure);
+  void takeLateRequests();
+  void endAtLineStart();
 
   Console& console_;
   TextFile& files_;
@@ -44,6 +51,10 @@ class Run {
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
+  bool rawWritten_ = false;   // bytes went to the terminal past the screen model
+  bool rawLineOpen_ = false;  // and the last of them left the cursor after text
+  int requestStatus_ = 0;     // set by a stop or a request to terminate; wins
+  std::string failure_;       // why the status is 1; empty while it is 0
 };
 
 // Runs the driver from its first step; each delivered failure goes to the
@@ -55,6 +66,7 @@ Ending Run::conversion() {
     Failure failure(0, 0);
     try {
       driver_.runFrom(from);
+      if (driver_.endedIncompatible()) failed("incompatible file");
       return Ending::kRegular;
     } catch (const Failure& raised) {
       failure = raised;
@@ -75,25 +87,37 @@ Ending Run::conversion() {
     } catch (...) {
       return fallback(Failure(errc::kInternalFault));
     }
-    if (from == kEnd) return Ending::kRegular;
+    if (from == kEnd) {
+      reported(failure);
+      return Ending::kRegular;
+    }
   }
 }
 
 Ending Run::fallback(const Failure& failure) {
   fallbackWritten_ = true;
+  reported(failure);
   writeRaw(ErrorTrap::fallbackReport(failure.code(), failure.step()));
+  rawLineOpen_ = false;
   return Ending::kPendingFailure;
 }
 
+// The input running out at a key poll ends the run quietly; that is a
+// success only once the conversion is done.
 Ending Run::runEnd(const RunEnd& end) {
   switch (end.kind()) {
     case RunEnd::Kind::kNormal:
+      if (!driver_.allDoneWritten()) failed("input ended before the conversion");
       return Ending::kRegular;
     case RunEnd::Kind::kStop:
+      requestStatus_ = exitstatus::kStopped;
       writeRaw("*Break*");
+      rawLineOpen_ = true;
       return Ending::kPendingFailure;
     case RunEnd::Kind::kTerminate:
+      requestStatus_ = exitstatus::kSignalBase + end.signal();
       writeRaw("*Break*");
+      rawLineOpen_ = true;
       return Ending::kNoWait;
   }
   return Ending::kRegular;
@@ -105,12 +129,57 @@ void Run::writeRaw(std::string_view bytes) {
   } catch (...) {
   }
   environment_.writeStandardOutput(bytes);
+  rawWritten_ = true;
+}
+
+void Run::failed(std::string why) {
+  if (failure_.empty()) failure_ = std::move(why);
+}
+
+// The report names the code with its message and the step; a later report
+// (the fallback after the one of step 3030) is the one that counts.
+void Run::reported(const Failure& failure) {
+  failure_ = "error " + std::to_string(failure.code()) + " (" + errorMessage(failure.code()) +
+             ") at step " + std::to_string(failure.step());
+}
+
+// A request to terminate that came during the end sequence, or a stop that
+// nothing took, still gives its status.
+void Run::takeLateRequests() {
+  ControlRequests& requests = console_.requests();
+  if (const int signal = requests.terminate.exchange(0); signal != 0) {
+    requestStatus_ = exitstatus::kSignalBase + signal;
+  } else if (requests.stop.exchange(0) != 0 && requestStatus_ == 0) {
+    requestStatus_ = exitstatus::kStopped;
+  }
+}
+
+// On a terminal the shell's prompt must start a line of its own.
+void Run::endAtLineStart() {
+  if (console_.outputRedirected()) return;
+  if (rawWritten_ ? rawLineOpen_ : console_.model().column() != 1) {
+    environment_.writeStandardOutput("\r\n");
+    rawLineOpen_ = false;
+  }
+}
+
+int Run::status() const {
+  if (requestStatus_ != 0) return requestStatus_;
+  return failure_.empty() ? exitstatus::kDone : exitstatus::kFailed;
+}
+
+// Goes to the standard error so that a job's mail shows the failure even
+// when the output goes to a log.
+void Run::reportStatus() {
+  if (status() != exitstatus::kFailed || !console_.outputRedirected()) return;
+  environment_.writeStandardError("tle2amsat: " + failure_ + "\n");
 }
 
 // Every way out: the channels still open are closed (a close that fails
 // here is reported through the fallback report unless one was written
-// already, and is not tried again), then the end-of-program wait when a failure is pending and both standard
-// streams are the console.
+// already, and is not tried again), then the end-of-program wait when a
+// failure is pending and both standard streams are the console, and on a
+// terminal a line end when the cursor is not at the start of a line.
 void Run::commonEnd(Ending ending) {
   try {
     files_.closeAll();
@@ -128,7 +197,10 @@ void Run::commonEnd(Ending ending) {
       environment_.writeStandardOutput("\r\nHit any key to return to system");
       environment_.waitForAnyKey();
       environment_.writeStandardOutput("\r\n");
+      rawLineOpen_ = false;
     }
+    takeLateRequests();
+    endAtLineStart();
   } catch (...) {
   }
   environment_.restoreTerminal();
@@ -145,8 +217,9 @@ int runProgram(Console& console, TextFile& files, ProgramEnvironment& environmen
   Ending ending = run.conversion();
   Steps::setHook(nullptr);
   run.commonEnd(ending);
+  run.reportStatus();
   Steps::resume(0);
-  return 0;
+  return run.status();
 }
 
 }  // namespace t2a

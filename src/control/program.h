@@ -1,6 +1,6 @@
 // One run of the program, from step 130 to its end, with the common end
 // sequence that every way out passes: all channels closed, the
-// end-of-program wait when a failure is still pending, exit status 0.
+// end-of-program wait when a failure is still pending, the exit status.
 #pragma once
 
 #include <string_view>
@@ -22,9 +22,22 @@ class ProgramEnvironment {
   virtual void waitForAnyKey() = 0;
   // Puts the terminal back as the program found it.
   virtual void restoreTerminal() = 0;
+  // Writes bytes to the standard error.
+  virtual void writeStandardError(std::string_view bytes) = 0;
 };
 
-// Runs the program; always returns 0, the exit status.
+// The exit statuses of a run.
+namespace exitstatus {
+inline constexpr int kDone = 0;       // "All done" and no failure report after it
+inline constexpr int kFailed = 1;     // a report, "Incompatible file", input ended too early
+inline constexpr int kStopped = 130;  // a stop request: Ctrl+C, SIGINT
+// After a request to terminate: 128 and the signal's number (143 for
+// SIGTERM, 129 for SIGHUP).
+inline constexpr int kSignalBase = 128;
+}  // namespace exitstatus
+
+// Runs the program and returns its exit status. With status 1 and the
+// standard output not the console, one line on the standard error says why.
 int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment);
 
 }  // namespace t2a

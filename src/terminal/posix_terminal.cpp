@@ -62,7 +62,7 @@ void onRequestSignal(int signal) {
     if (signal == SIGINT) {
       requests->stop.store(1);
     } else {
-      requests->terminate.store(1);
+      requests->terminate.store(signal);
     }
   }
   wake();
@@ -217,7 +217,7 @@ bool TerminalKeyboard::readReady(int timeoutMs) {
 // a dead terminal for ever.
 void TerminalKeyboard::hangUp() {
   hungUp_ = true;
-  if (requests_ != nullptr) requests_->terminate.store(1);
+  if (requests_ != nullptr) requests_->terminate.store(SIGHUP);
 }
 
 // Moves the decoded keys to the queue; control keys set their request

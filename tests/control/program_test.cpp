@@ -28,7 +28,9 @@ class FakeEnvironment : public ProgramEnvironment {
   void writeStandardOutput(std::string_view bytes) override { raw.append(bytes); }
   void waitForAnyKey() override { ++waits; }
   void restoreTerminal() override { ++restores; }
+  void writeStandardError(std::string_view bytes) override { errors.append(bytes); }
   std::string raw;
+  std::string errors;
   int waits = 0;
   int restores = 0;
 };
@@ -85,8 +87,9 @@ TEST_F(ProgramRun, RefusedDeleteOfTheBackupReportsStep150) {
   dir.writeFile("AMSAT.BAK", "older");
   host.inject(HostCall::kUnlink, EACCES);
   run(records(1), "n");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(output, reportOf(75, 150));
+  EXPECT_EQ(environment.errors, "tle2amsat: error 75 (Path/File access error) at step 150\n");
   EXPECT_EQ(dir.readFile("AMSAT.BAK"), "older");
   EXPECT_EQ(environment.restores, 1);
 }
@@ -100,7 +103,7 @@ TEST_F(ProgramRun, FailingOpenOfTheOutputReportsStep360) {
 TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsWhatWasStored) {
   host.setCapacity(600);
   run(records(5), "n");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   const std::size_t at = output.find("Error - terminating, error No  61  in line  ");
   ASSERT_NE(at, std::string::npos) << output;
   const int step = std::stoi(output.substr(at + 44));
@@ -122,10 +125,12 @@ TEST_F(ProgramRun, DriveGoneWhileWritingEndsWithTheFallbackReportAtTheClose) {
   host.inject(HostCall::kWrite, ENXIO, 0, true);
   host.inject(HostCall::kClose, ENXIO, 0, true);
   run(records(3), "n");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_NE(output.find("error No  71  in line  "), std::string::npos) << output;
   EXPECT_EQ(environment.raw,
             "\r\nDisk not ready in line 3030 of module TLE2AMSA at address 0047:0BD6\r\n");
+  // The fallback report is the last word.
+  EXPECT_EQ(environment.errors, "tle2amsat: error 71 (Disk not ready) at step 3030\n");
   // Both streams are redirected: no end-of-program wait.
   EXPECT_EQ(environment.waits, 0);
 }
@@ -153,7 +158,7 @@ TEST(ProgramFaults, UnexpectedExceptionEndsThroughTheFallbackReport) {
   Console console(streams, keyboard, nullptr, {"src.tle", "/NCS"});
   TextFile files(host);
   FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 0);
+  EXPECT_EQ(runProgram(console, files, environment), 1);
   EXPECT_EQ(environment.raw,
             "\r\nInternal error in line 370 of module TLE2AMSA at address 0100:0172\r\n");
 }
@@ -168,7 +173,7 @@ TEST(ProgramStops, StopAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   Console console(streams, keyboard, &screen, {"src.tle"});
   TextFile files(host);
   FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 0);
+  EXPECT_EQ(runProgram(console, files, environment), 130);
   EXPECT_EQ(environment.raw, "*Break*\r\nHit any key to return to system\r\n");
   EXPECT_EQ(environment.waits, 1);
   EXPECT_EQ(environment.restores, 1);
@@ -185,9 +190,51 @@ TEST(ProgramStops, TerminateEndsWithoutTheWait) {
   Console console(streams, keyboard, &screen, {"src.tle"});
   TextFile files(host);
   FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 0);
-  EXPECT_EQ(environment.raw, "*Break*");
+  EXPECT_EQ(runProgram(console, files, environment), 143);
+  // On a terminal the run ends at the start of a line.
+  EXPECT_EQ(environment.raw, "*Break*\r\n");
   EXPECT_EQ(environment.waits, 0);
+  EXPECT_EQ(environment.errors, "") << "only status 1 is told on the standard error";
+}
+
+// A stop while "AMSAT.KEP" is written, its close then failing: the fallback
+// report follows, and the status is still the stop's.
+TEST(ProgramStops, StopWinsOverTheFallbackReportOfTheClose) {
+  FilesTempDir dir;
+  dir.writeFile("src.tle", records(20));
+  FilesFaultHost host(dir.path());
+  host.inject(HostCall::kClose, ENXIO, 0, true);
+  testing::FakeConsoleHost streams(false, false);
+  testing::FakeKeyboard keyboard({}, false);
+  Console console(streams, keyboard, nullptr, {"src.tle", "/NCS"});
+  TextFile files(host);
+  keyboard.onPump = [&](ControlRequests* requests) {
+    if (files.isOpen(2)) requests->stop = 1;
+  };
+  FakeEnvironment environment;
+  EXPECT_EQ(runProgram(console, files, environment), 130);
+  EXPECT_EQ(environment.raw.substr(0, 9), "*Break*\r\n") << environment.raw;
+  EXPECT_NE(environment.raw.find("Disk not ready in line"), std::string::npos) << environment.raw;
+  EXPECT_EQ(environment.errors, "");
+}
+
+// The line end that keeps the shell's prompt off the program's last line
+// goes only where the program left the cursor after text.
+TEST(ProgramEnds, OnATerminalTheCursorEndsAtTheStartOfALine) {
+  FilesTempDir dir;
+  dir.writeFile("src.tle", records(1));
+  for (const bool answered : {true, false}) {
+    FilesFaultHost host(dir.path());
+    testing::FakeConsoleHost streams(false, true, answered ? "n" : "");
+    StreamKeyboard keyboard(streams);
+    testing::FakeScreen screen;
+    Console console(streams, keyboard, &screen, {"src.tle", "/NCS"});
+    TextFile files(host);
+    FakeEnvironment environment;
+    // The input running out at the results question ends the run there.
+    EXPECT_EQ(runProgram(console, files, environment), 0);
+    EXPECT_EQ(environment.raw, answered ? "" : "\r\n") << answered;
+  }
 }
 
 }  // namespace

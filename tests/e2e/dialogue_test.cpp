@@ -88,6 +88,7 @@ struct TailCase {
   std::vector<std::string> arguments;
   std::string input;
   std::string expectedAfterTitle;
+  int exitStatus = 0;
 };
 
 void PrintTo(const TailCase& c, std::ostream* out) { *out << c.label; }
@@ -99,7 +100,7 @@ TEST_P(CommandTail, ChoosesNameAndSwitch) {
   ScratchDir dir;
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, c.arguments, c.input);
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, c.exitStatus);
   ASSERT_EQ(run.output.substr(0, kTitle.size()), kTitle);
   EXPECT_EQ(run.output.substr(kTitle.size()), c.expectedAfterTitle);
 }
@@ -115,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"WholeTailWithBlankIsTheName",
          {"orbits.txt", "other"},
          "",
-         kQuestion},
+         kQuestion,
+         1},
         {"NameEndsAtFirstBlank",
          {"orbits.txt", "file.txt", "/CKS"},
          "n",
@@ -145,8 +147,9 @@ TEST(CommandTail, WholeTailWithBlankIsNotFoundThenPrompted) {
 TEST(CommandTail, SwitchAloneGivesAnEmptyName) {
   ScratchDir dir;
   RunResult run = runProgram(dir, {"/CKS"}, "");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.output, kTitle + "Error - terminating, error No  52  in line  330 \r\n");
+  EXPECT_EQ(run.errors, "tle2amsat: error 52 (Bad file name or number) at step 330\n");
 }
 
 TEST(Prompt, EmptyEntriesAskAgainAndTheRetryAsksTheQuestionAgain) {
@@ -171,7 +174,8 @@ TEST(Prompt, RefusedEntryIsAskedAgain) {
 TEST(Prompt, InputEndingDuringTheEntryReportsStep280) {
   ScratchDir dir;
   RunResult run = runProgram(dir, {}, "orbits");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "tle2amsat: error 62 (Input past end of file) at step 280\n");
   EXPECT_EQ(run.output, kTitle + kPrompt + "Error - terminating, error No  62  in line  280 \r\n");
 }
 
@@ -195,11 +199,12 @@ TEST(PipedAnswers, KeysWithoutLineEndsSkipTheListing) {
                             " 1 All done\r\n" + kResultsQuestion + "n\r\n");
 }
 
-TEST(PipedAnswers, InputEndingAtAQuestionEndsTheRunQuietly) {
+TEST(PipedAnswers, InputEndingAtTheChecksumQuestionEndsTheRunQuietlyButFails) {
   ScratchDir dir;
   dir.write("src.tle", exampleRecord("EXAMPLE 1", "\n"));
   RunResult run = runProgram(dir, {"src.tle"}, "");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "tle2amsat: input ended before the conversion\n");
   EXPECT_EQ(run.output, kTitle + kQuestion);
   EXPECT_FALSE(dir.exists("AMSAT.KEP"));
 }

@@ -34,7 +34,8 @@ TEST(RecordChecks, EmptyLineEndsTheRunAndDeletesTheOutput) {
     ScratchDir dir;
     dir.write("AMSAT.KEP", "previous");
     RunResult run = convert(dir, record("ONE") + "ISS" + end + end + kLine1 + end + kLine2 + end);
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errors, "tle2amsat: incompatible file\n");
     EXPECT_EQ(run.output, kStart + " 1 Incompatible file - terminating\r\n");
     EXPECT_FALSE(dir.exists("AMSAT.KEP"));
     EXPECT_EQ(dir.read("AMSAT.BAK"), "previous");
@@ -76,7 +77,8 @@ TEST(RecordChecks, NameWithCommaPutsTheItemsOutOfStep) {
 TEST(Failures, TruncatedLastRecordKeepsTheCompleteBlocks) {
   ScratchDir dir;
   RunResult run = convert(dir, record("ONE") + "TWO\n" + kLine1 + "\n");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "tle2amsat: error 62 (Input past end of file) at step 380\n");
   EXPECT_EQ(run.output, kStart + " 1 Error - terminating, error No  62  in line  380 \r\n");
   std::string kep = dir.read("AMSAT.KEP");
   EXPECT_EQ(kep.substr(0, 16), "Satellite: ONE\r\n");
@@ -93,7 +95,8 @@ TEST(Failures, DirectoryAsTheSourceReportsStep330) {
   ScratchDir dir;
   ASSERT_EQ(mkdir(dir.file("orbits").c_str(), 0755), 0);
   RunResult run = runProgram(dir, {"orbits", "/NCS"}, "");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "tle2amsat: error 75 (Path/File access error) at step 330\n");
   EXPECT_EQ(run.output, "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
                         "Error - terminating, error No  75  in line  330 \r\n");
 }
@@ -102,7 +105,7 @@ TEST(Failures, DirectoryInThePlaceOfTheOutputReportsStep360) {
   ScratchDir dir;
   ASSERT_EQ(mkdir(dir.file("AMSAT.KEP").c_str(), 0755), 0);
   RunResult run = convert(dir, record("ONE"));
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.output, kStart + "Error - terminating, error No  75  in line  360 \r\n");
   EXPECT_FALSE(dir.exists("AMSAT.BAK"));
 }
@@ -123,12 +126,12 @@ TEST(Failures, BinaryBytesEndInTheSystemsOwnMessage) {
     }
     ScratchDir dir;
     RunResult run = convert(dir, bytes);
-    EXPECT_EQ(run.exitStatus, 0);
     EXPECT_FALSE(run.timedOut);
-    bool ended = run.output.find("Error - terminating") != std::string::npos ||
-                 run.output.find("Incompatible file - terminating") != std::string::npos ||
-                 run.output.find("All done") != std::string::npos;
-    EXPECT_TRUE(ended) << run.output;
+    const bool failed = run.output.find("Error - terminating") != std::string::npos ||
+                        run.output.find("Incompatible file - terminating") != std::string::npos;
+    EXPECT_TRUE(failed || run.output.find("All done") != std::string::npos) << run.output;
+    EXPECT_EQ(run.exitStatus, failed ? 1 : 0);
+    EXPECT_EQ(run.errors.empty(), !failed) << run.errors;
   }
 }
 

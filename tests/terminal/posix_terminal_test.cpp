@@ -154,7 +154,7 @@ TEST_F(PtyTest, SignalWakesABlockedWait) {
   });
   EXPECT_EQ(keyboard.nextKey(20000), "");
   sender.join();
-  EXPECT_EQ(requests.terminate.load(), 1);
+  EXPECT_EQ(requests.terminate.load(), SIGTERM) << "the request holds the signal's number";
   kill(getpid(), SIGINT);
   EXPECT_EQ(requests.stop.load(), 1);
   PosixTerminal::setRequests(nullptr);

@@ -121,14 +121,18 @@ class SessionTest : public ::testing::Test {
         << session.screen().dump();
   }
 
-  // The program ends with status 0 and leaves the terminal's modes as it
-  // found them.
-  static void expectCleanEnd(PtySession& session) {
+  // The program ends with `expected` as its status, leaves the terminal's
+  // modes as it found them and, when it wrote its output there, the cursor
+  // at the start of a line, for the shell's prompt.
+  static void expectCleanEnd(PtySession& session, int expected = 0, bool outputShown = true) {
     const auto status = session.waitForExit();
     ASSERT_TRUE(status.has_value()) << "the program did not end\n" << session.screen().dump();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, expected);
     EXPECT_TRUE(termtest::sameModes(session.modesNow(), session.modesAtStart()))
         << "terminal modes not restored";
+    if (outputShown) {
+      EXPECT_EQ(session.screen().cursorColumn(), 1) << session.screen().dump();
+    }
   }
 
   // The end-of-program wait empties the keyboard's buffer after its text
@@ -163,7 +167,7 @@ TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
   EXPECT_EQ(screen.cursorColumn(), static_cast<int>(kPrompt.size()) + 1);
   session->type(kCtrlC);
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 // The count goes at column 50 of its row; after 12 records it shows " 12 ".
@@ -273,7 +277,7 @@ TEST_F(SessionTest, FullRowAndLineEndLeaveNoEmptyRow) {
   EXPECT_EQ(session->rowWith(kChecksumQuestion), row + 1) << session->screen().dump();
   session->type(kCtrlC);
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 TEST_F(SessionTest, CtrlCAtTheChecksumQuestionBreaksAndWaitsForAKey) {
@@ -288,7 +292,7 @@ TEST_F(SessionTest, CtrlCAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   EXPECT_EQ(screen.rowText(waitRow - 1), std::string(kChecksumQuestion) + "*Break*");
   EXPECT_FALSE(session->waitForExit(300).has_value()) << "the program waits for a key";
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 // The name line holds ESC and a clear-screen command; the skip message shows
@@ -316,18 +320,23 @@ TEST_F(SessionTest, SigintIsAStop) {
   ASSERT_TRUE(session->waitForText(kChecksumQuestion));
   session->signal(SIGINT);
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 class EndingSignalTest : public SessionTest, public ::testing::WithParamInterface<int> {};
 
+// "*Break*" and then a line end, so the shell's prompt starts a line of its
+// own; the status is 128 and the signal's number.
 TEST_P(EndingSignalTest, EndsWithoutAKeyWaitAndRestores) {
   writeSource("A.TLE", sourceText(3));
   auto session = start({"a.tle"});
   ASSERT_TRUE(session->waitForText(kChecksumQuestion));
+  const int row = session->rowWith(kChecksumQuestion);
   session->signal(GetParam());
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 128 + GetParam());
   EXPECT_EQ(session->rowWith(kEndWait), 0);
+  EXPECT_EQ(session->screen().rowText(row), std::string(kChecksumQuestion) + "*Break*");
+  EXPECT_EQ(session->screen().cursorRow(), row + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP));
@@ -364,7 +373,7 @@ TEST_F(SessionTest, FunctionKeyLineAndTheLongestEntry) {
   EXPECT_EQ(session->screen().cursorColumn(), 41);
   session->type(kCtrlC);
   pressKeyToEnd(*session);
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 // Ctrl+^ holds the run at the start of the next step; a key typed meanwhile
@@ -412,7 +421,8 @@ TEST_F(SessionTest, UnreachablePrinterRaises57) {
   session->type("\037a.tle\r");
   ASSERT_TRUE(session->waitForText("Error - terminating, error No  57  in line  280"))
       << session->screen().dump();
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 1);
+  EXPECT_EQ(session->rowWith("tle2amsat:"), 0) << "the screen shows the report already";
 }
 
 // With the standard output redirected and the input a terminal, the entry
@@ -439,7 +449,7 @@ TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
     session.waitForExit(50);
   }
   session.type("n");
-  expectCleanEnd(session);
+  expectCleanEnd(session, 0, false);
   const std::string out = readFile(dir / "out");
   EXPECT_NE(out.find(std::string(kPrompt) + "a.tle\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.find('\033'), std::string::npos) << "no terminal sequences in the output";

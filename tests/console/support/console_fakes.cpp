@@ -34,7 +34,7 @@ Text FakeKeyboard::nextKey(int timeoutMs) {
       if (key == "!stop") requests_->stop = 1;
       if (key == "!pause") requests_->pause = 1;
       if (key == "!echo") requests_->printerEcho = 1;
-      if (key == "!terminate") requests_->terminate = 1;
+      if (key == "!terminate") requests_->terminate = 15;  // SIGTERM
       return {};
     }
     return key;

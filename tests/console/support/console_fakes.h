@@ -54,10 +54,10 @@ class FakeConsoleHost : public ConsoleHost {
 };
 
 // A keyboard delivering scripted key texts. A key "!stop", "!pause",
-// "!echo" or "!terminate" in the script sets that request instead of
-// being delivered, as a control key does. When the script is spent the
-// keyboard is exhausted when `endsExhausted` is set, else it simply has
-// no key.
+// "!echo" or "!terminate" (as SIGTERM sets it) in the script sets that
+// request instead of being delivered, as a control key does. When the
+// script is spent the keyboard is exhausted when `endsExhausted` is set,
+// else it simply has no key.
 class FakeKeyboard : public Keyboard {
  public:
   explicit FakeKeyboard(std::vector<std::string> keys = {}, bool endsExhausted = true)

@@ -50,6 +50,7 @@ RunResult runProgram(const ScratchDir& dir, const std::vector<std::string>& argu
   const std::string inputPath = dir.path() + "/../" +
                                 std::filesystem::path(dir.path()).filename().string() + ".in";
   const std::string outputPath = inputPath.substr(0, inputPath.size() - 3) + ".out";
+  const std::string errorPath = inputPath.substr(0, inputPath.size() - 3) + ".err";
   {
     std::ofstream in(inputPath, std::ios::binary | std::ios::trunc);
     in << input;
@@ -58,9 +59,11 @@ RunResult runProgram(const ScratchDir& dir, const std::vector<std::string>& argu
   if (child == 0) {
     int in = open(inputPath.c_str(), O_RDONLY);
     int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
+    int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
     dup2(in, 0);
     dup2(out, 1);
+    dup2(err, 2);
     std::vector<char*> argv;
     std::string binary = T2A_BINARY;
     argv.push_back(binary.data());
@@ -84,12 +87,17 @@ RunResult runProgram(const ScratchDir& dir, const std::vector<std::string>& argu
     usleep(10000);
   }
   if (!result.timedOut && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  std::ifstream out(outputPath, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << out.rdbuf();
-  result.output = bytes.str();
+  auto contents = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  result.output = contents(outputPath);
+  result.errors = contents(errorPath);
   std::remove(inputPath.c_str());
   std::remove(outputPath.c_str());
+  std::remove(errorPath.c_str());
   return result;
 }
 

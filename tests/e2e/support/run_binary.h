@@ -29,12 +29,14 @@ class ScratchDir {
 
 struct RunResult {
   std::string output;  // the standard output, byte for byte
+  std::string errors;  // the standard error
   int exitStatus = -1; // -1 when the program did not exit normally
   bool timedOut = false;
 };
 
 // Runs the program in `dir` with `arguments`, the bytes of `input` as its
-// standard input (a file), and its standard output captured in a file.
+// standard input (a file), and its standard output and error captured in
+// files.
 RunResult runProgram(const ScratchDir& dir, const std::vector<std::string>& arguments,
                      const std::string& input, int timeoutSeconds = 30);
 

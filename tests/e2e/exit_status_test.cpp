@@ -1,0 +1,76 @@
+// The exit status a script sees, and the line on the standard error that
+// tells why a run failed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/support/run_binary.h"
+
+namespace t2a::e2e {
+namespace {
+
+const std::string kLine1 =
+    withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99");
+const std::string kLine2 =
+    withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353");
+const std::string kRecord = "ONE\n" + kLine1 + "\n" + kLine2 + "\n";
+
+struct StatusCase {
+  const char* label;
+  std::string source;
+  std::vector<std::string> arguments;
+  std::string input;
+  int exitStatus;
+  std::string errors;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.label; }
+
+class ExitStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, TellsTheScriptWhatHappened) {
+  const StatusCase& c = GetParam();
+  ScratchDir dir;
+  dir.write("src.tle", c.source);
+  RunResult run = runProgram(dir, c.arguments, c.input);
+  EXPECT_EQ(run.exitStatus, c.exitStatus) << run.output;
+  EXPECT_EQ(run.errors, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitStatus,
+    testing::ValuesIn(std::vector<StatusCase>{
+        {"ResultsDeclined", kRecord, {"src.tle", "/NCS"}, "n", 0, ""},
+        {"ListingRunToItsEnd", kRecord, {"src.tle", "/NCS"}, "y", 0, ""},
+        {"InputEndsAtTheResultsQuestion", kRecord, {"src.tle", "/CKS"}, "", 0, ""},
+        {"EmptySourceIsAConversionToo", "", {"src.tle", "/NCS"}, "n", 0, ""},
+        {"InputEndsAtTheChecksumQuestion",
+         kRecord,
+         {"src.tle"},
+         "",
+         1,
+         "tle2amsat: input ended before the conversion\n"},
+        {"InputEndsAtThePrompt",
+         kRecord,
+         {},
+         "",
+         1,
+         "tle2amsat: error 62 (Input past end of file) at step 280\n"},
+        {"RetriedNameNeverAnswered",
+         kRecord,
+         {"missing.tle", "/CKS"},
+         "",
+         1,
+         "tle2amsat: error 62 (Input past end of file) at step 280\n"},
+        {"IncompatibleFile",
+         "ONE\n\n" + kLine1 + "\n" + kLine2 + "\n",
+         {"src.tle", "/NCS"},
+         "n",
+         1,
+         "tle2amsat: incompatible file\n"},
+    }),
+    [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace t2a::e2e
