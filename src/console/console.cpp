@@ -174,6 +174,12 @@ void Console::takeRequests() {
   actOnRequests();
 }
 
+void Console::takeRequestsNow() {
+  lastPump_ = Clock::now();
+  keyboard_.pump();
+  if (requests_.any()) actOnRequests();
+}
+
 // The slow path of takeRequests: now and then the keyboard is read, so that
 // control keys typed during a long run are seen, and the screen is shown.
 void Console::periodicWork() {

@@ -62,6 +62,9 @@ class Console : public ConsoleOutput {
   // pause holds until the next pause or a stop, a printer-echo request
   // switches the echo. The step hook calls it at the start of every step.
   void takeRequests();
+  // The same at once: the keyboard is read first (a key came during a wait
+  // of the file layer).
+  void takeRequestsNow();
   ControlRequests& requests() { return requests_; }
 
   // Sends buffered output; done before every wait and at the end.

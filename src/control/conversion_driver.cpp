@@ -180,6 +180,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   console_.endLine();
   Steps::begin(360);
   files_.openForWriting(kOutputChannel, kOutputName);
+  files_.keepWholeBlocks(kOutputChannel);
   return 370;
 }
 
@@ -233,6 +234,8 @@ StepNumber ConversionDriver::convertRecord() {
   ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
   ChannelOutput output(files_, kOutputChannel);
   AmsatWriter::writeBlock(blockName, fields, choice_, output, checksum_);
+  // The block's closing empty line is written: AMSAT.KEP may end here.
+  files_.markWholeBlock(kOutputChannel);
   return 950;
 }
 

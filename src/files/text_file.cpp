@@ -5,6 +5,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -245,6 +246,30 @@ struct FileChannel {
   size_t position = 0;
   bool dataMayRemain = true;
   bool emptyFirst = true;
+  bool created = false;        // the open for writing made the file
+  std::uint64_t accepted = 0;  // bytes the host took from the block writes
+};
+
+// The file kept to whole blocks (TextFile::keepWholeBlocks).
+struct WholeBlocks {
+  bool active = false;
+  int channel = 0;  // while the channel is open; 0 once a failing write freed it
+  // After a failing write freed the channel: its descriptor, kept for the
+  // cut, and what the host had accepted.
+  std::optional<HostFiles::Handle> freedHandle;
+  std::uint64_t freedAccepted = 0;
+  // The ends of marked blocks in increasing order: the first is the last
+  // one that the host holds in full, the others still wait in the buffer.
+  std::vector<std::uint64_t> marks;
+
+  // The end of the last marked block within the first `length` bytes.
+  std::uint64_t lastEndWithin(std::uint64_t length) const {
+    std::uint64_t end = 0;
+    for (std::uint64_t mark : marks) {
+      if (mark <= length) end = mark;
+    }
+    return end;
+  }
 };
 
 }  // namespace
@@ -254,6 +279,13 @@ struct TextFile::Channels {
 
   HostFiles& host;
   std::array<std::unique_ptr<FileChannel>, kChannelCount + 1> slots;
+  std::function<void()> requestCheck;
+  std::uint64_t bytesSinceCheck = 0;
+  WholeBlocks wholeBlocks;
+
+  void takeRequests() {
+    if (requestCheck) requestCheck();
+  }
 
   static bool inRange(int channel) { return channel >= 1 && channel <= kChannelCount; }
 
@@ -275,9 +307,17 @@ struct TextFile::Channels {
   }
 
   // Closes the host file, if any, without looking at the result, and frees
-  // the channel.
+  // the channel. The file kept to whole blocks keeps its descriptor for the
+  // cut.
   void abandon(int channel) {
-    if (slots[channel]->handle) host.close(*slots[channel]->handle);
+    FileChannel& c = *slots[channel];
+    if (wholeBlocks.active && wholeBlocks.channel == channel) {
+      wholeBlocks.channel = 0;
+      wholeBlocks.freedHandle = c.handle;
+      wholeBlocks.freedAccepted = c.accepted;
+    } else if (c.handle) {
+      host.close(*c.handle);
+    }
     slots[channel].reset();
   }
 
@@ -299,13 +339,26 @@ struct TextFile::Channels {
   // Gives back the byte just taken.
   static void giveBack(FileChannel& c) { --c.position; }
 
+  // The requests are taken whenever a wait for the bytes was interrupted,
+  // and after every kRequestCheckBytes bytes, so that a source that never
+  // ends an item (zero bytes are dropped) still answers them.
   bool readBlock(FileChannel& c) {
     size_t got = 0;
-    int error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
+    int error;
+    for (;;) {
+      error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
+      if (error != EINTR) break;
+      takeRequests();
+    }
     if (error != 0) raiseHostError(kRead, error);
     c.fill = got;
     c.position = 0;
     if (got == 0) c.dataMayRemain = false;
+    bytesSinceCheck += got;
+    if (bytesSinceCheck >= TextFile::kRequestCheckBytes) {
+      bytesSinceCheck = 0;
+      takeRequests();
+    }
     return got > 0;
   }
 
@@ -329,8 +382,14 @@ struct TextFile::Channels {
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
     Operation operation = writing ? kOpenWrite : kOpenRead;
     HostFiles::Handle handle;
-    int error = writing ? host.openForWriting(resolved.path, handle)
-                        : host.openForReading(resolved.path, handle);
+    bool created = false;
+    int error;
+    for (;;) {
+      error = writing ? host.openForWriting(resolved.path, handle, created)
+                      : host.openForReading(resolved.path, handle);
+      if (error != EINTR) break;
+      takeRequests();
+    }
     if (error != 0) raiseHostError(operation, error, resolved.directoryMissing);
     bool directory = false;
     error = host.isDirectory(handle, directory);
@@ -342,6 +401,7 @@ struct TextFile::Channels {
     opened->mode = mode;
     opened->handle = handle;
     opened->path = resolved.path;
+    opened->created = created;
     slots[channel] = std::move(opened);
   }
 
@@ -391,14 +451,33 @@ struct TextFile::Channels {
     c.fill = 0;
     if (!c.handle) raise(kDeviceIoError);
     if (c.emptyFirst) {
-      if (int error = host.truncate(*c.handle); error != 0) failBlock(channel, error, closing);
+      if (int error = host.truncate(*c.handle, 0); error != 0) failBlock(channel, error, closing);
       c.emptyFirst = false;
     }
-    if (size == 0) return;
-    size_t stored = 0;
-    int error = host.write(*c.handle, c.buffer.data(), size, stored);
-    if (error == 0 && stored < size) error = ENOSPC;
-    if (error != 0) failBlock(channel, error, closing);
+    const char* data = c.buffer.data();
+    size_t left = size;
+    int error = 0;
+    while (left > 0) {
+      size_t stored = 0;
+      error = host.write(*c.handle, data, left, stored);
+      c.accepted += stored;
+      data += stored;
+      left -= stored;
+      if (error != EINTR) break;
+      // A request ends the run here; the bytes not yet written are lost, as
+      // on any failure.
+      takeRequests();
+    }
+    if (error == 0 && left > 0) error = ENOSPC;
+    if (error != 0) {
+      // The blocks whose bytes were lost are whole no more.
+      if (wholeBlocks.channel == channel) {
+        while (wholeBlocks.marks.size() > 1 && wholeBlocks.marks.back() > c.accepted) {
+          wholeBlocks.marks.pop_back();
+        }
+      }
+      failBlock(channel, error, closing);
+    }
   }
 
   // A full medium closes the file and frees the channel; so does a refusal
@@ -420,8 +499,42 @@ struct TextFile::Channels {
       if (error != 0) failBlock(channel, error, true);
     }
     slots[channel].reset();
+    if (wholeBlocks.channel == channel) wholeBlocks = WholeBlocks{};
   }
+
+  bool cutToWholeBlocks();
 };
+
+// The waiting bytes of marked blocks are written first (a failure there
+// only moves the end back), then the file is cut to the end of the last
+// marked block that the host accepted. An open channel stays open with
+// nothing waiting, for the close; a descriptor kept after a failing write
+// freed the channel is closed here, as that write would have closed it.
+bool TextFile::Channels::cutToWholeBlocks() {
+  if (!wholeBlocks.active) return true;
+  WholeBlocks kept = std::move(wholeBlocks);
+  wholeBlocks = WholeBlocks{};
+  if (kept.channel == 0 || !slots[kept.channel]) {
+    const std::uint64_t end = kept.lastEndWithin(kept.freedAccepted);
+    if (!kept.freedHandle) return end == kept.freedAccepted;
+    const bool cut = host.truncate(*kept.freedHandle, end) == 0;
+    host.close(*kept.freedHandle);
+    return cut;
+  }
+  FileChannel& c = *slots[kept.channel];
+  const std::uint64_t wanted = kept.marks.back();
+  if (c.handle && wanted > c.accepted) {
+    const size_t waiting = std::min(static_cast<size_t>(wanted - c.accepted), c.fill);
+    size_t stored = 0;
+    host.write(*c.handle, c.buffer.data(), waiting, stored);
+    c.accepted += stored;
+  }
+  c.fill = 0;
+  c.emptyFirst = false;
+  const std::uint64_t end = kept.lastEndWithin(c.accepted);
+  if (!c.handle) return end == c.accepted;
+  return host.truncate(*c.handle, end) == 0;
+}
 
 // ---------------------------------------------------------------------------
 // Reading items.
@@ -547,6 +660,31 @@ TextFile::TextFile(HostFiles& host) : host_(host), channels_(std::make_unique<Ch
 
 TextFile::~TextFile() = default;
 
+void TextFile::setRequestCheck(std::function<void()> check) {
+  channels_->requestCheck = std::move(check);
+}
+
+void TextFile::keepWholeBlocks(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting || !c.created) return;
+  WholeBlocks& kept = channels_->wholeBlocks;
+  kept = WholeBlocks{};
+  kept.active = true;
+  kept.channel = channel;
+  kept.marks.push_back(c.accepted + c.fill);
+}
+
+void TextFile::markWholeBlock(int channel) {
+  WholeBlocks& kept = channels_->wholeBlocks;
+  if (!kept.active || kept.channel != channel) return;
+  const FileChannel& c = *channels_->slots[channel];
+  kept.marks.push_back(c.accepted + c.fill);
+  // Only the last block the host holds in full and those still waiting count.
+  while (kept.marks.size() > 1 && kept.marks[1] <= c.accepted) kept.marks.erase(kept.marks.begin());
+}
+
+bool TextFile::cutToWholeBlocks() { return channels_->cutToWholeBlocks(); }
+
 bool TextFile::isOpen(int channel) const {
   return Channels::inRange(channel) && channels_->slots[channel] != nullptr;
 }
@@ -644,7 +782,12 @@ void TextFile::deleteFiles(std::string_view name) {
   if (fullPath.components.empty()) raise(errc::kFileNotFound);
   ResolvedPath directory = resolvePath(host_, fullPath, fullPath.components.size() - 1);
   std::vector<HostFiles::Entry> entries;
-  if (host_.listDirectory(directory.path, entries) != 0) raise(errc::kFileNotFound);
+  if (int error = host_.listDirectory(directory.path, entries); error != 0) {
+    // Without a descriptor left the folder cannot be looked at: that is no
+    // proof that nothing matches.
+    if (conditionOf(error) == kTooManyOpen) raise(errc::kTooManyFiles);
+    raise(errc::kFileNotFound);
+  }
   std::vector<std::string> names =
       matchingFiles(entries, fullPath.components.back(), fullPath.isPattern());
   if (names.empty()) raise(errc::kFileNotFound);

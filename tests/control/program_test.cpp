@@ -78,6 +78,16 @@ class ProgramRun : public ::testing::Test {
   int status = -1;
 };
 
+// The AMSAT blocks of `output` that end within its first `length` bytes.
+std::string wholeBlocksWithin(const std::string& output, std::size_t length) {
+  std::size_t end = 0;
+  for (std::size_t at = output.find("\r\n\r\n"); at != std::string::npos && at + 4 <= length;
+       at = output.find("\r\n\r\n", at + 4)) {
+    end = at + 4;
+  }
+  return output.substr(0, end);
+}
+
 std::string reportOf(int code, int step) {
   return "Error - terminating, error No  " + std::to_string(code) + "  in line  " +
          std::to_string(step) + " \r\n";
@@ -100,7 +110,19 @@ TEST_F(ProgramRun, FailingOpenOfTheOutputReportsStep360) {
   EXPECT_NE(output.find(reportOf(75, 360)), std::string::npos) << output;
 }
 
-TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsWhatWasStored) {
+TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsTheWholeBlocksStored) {
+  FilesTempDir clean;
+  FilesFaultHost cleanHost(clean.path());
+  std::string full;
+  {
+    clean.writeFile("src.tle", records(5));
+    testing::FakeConsoleHost streams(false, false, "n");
+    StreamKeyboard keyboard(streams);
+    Console console(streams, keyboard, nullptr, {"src.tle", "/CKS"});
+    TextFile files(cleanHost);
+    ASSERT_EQ(runProgram(console, files, environment), 0);
+    full = clean.readFile("AMSAT.KEP");
+  }
   host.setCapacity(600);
   run(records(5), "n");
   EXPECT_EQ(status, 1);
@@ -109,7 +131,10 @@ TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsWhatWasStored) {
   const int step = std::stoi(output.substr(at + 44));
   EXPECT_GE(step, 690);
   EXPECT_LE(step, 940);
-  EXPECT_EQ(dir.readFile("AMSAT.KEP").size(), 600u);
+  // The disk took 600 bytes; the file is cut back to the blocks within them.
+  const std::string kept = wholeBlocksWithin(full, 600);
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), kept);
   EXPECT_EQ(environment.raw, "");  // the channel was freed: no second failure at the close
 }
 
@@ -117,7 +142,8 @@ TEST_F(ProgramRun, FullDiskAtTheLastBlockReportsStep970) {
   host.setCapacity(100);
   run(records(1), "n");
   EXPECT_NE(output.find("All done\r\n" + reportOf(61, 970)), std::string::npos) << output;
-  EXPECT_EQ(dir.readFile("AMSAT.KEP").size(), 100u);
+  // 100 bytes hold no whole block.
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), "");
   EXPECT_EQ(environment.raw, "");
 }
 

@@ -1,7 +1,8 @@
 // One whole run of the program for the fuzz targets: the file layer in
 // memory, the standard streams redirected (input from bytes, output
-// dropped), no terminal. What the run leaves in AMSAT.KEP is checked: none
-// or empty, or whole AMSAT blocks, each ending in an empty line.
+// dropped), no terminal. The exit status must be one a run without signals
+// can have, and what the run leaves in AMSAT.KEP is checked: none or empty,
+// or whole AMSAT blocks, each ending in an empty line.
 #pragma once
 
 #include <cstdlib>
@@ -42,6 +43,7 @@ class FuzzEnvironment : public ProgramEnvironment {
   void writeStandardOutput(std::string_view) override {}
   void waitForAnyKey() override {}
   void restoreTerminal() override {}
+  void writeStandardError(std::string_view) override {}
 };
 
 // Runs the program on `host` and checks what it left in AMSAT.KEP.
@@ -53,7 +55,11 @@ inline void runProgramForFuzzing(MemoryHostFiles& host, std::vector<std::string>
   {
     Console console(streams, keyboard, nullptr, std::move(arguments));
     TextFile files(host);
-    runProgram(console, files, environment);
+    const int status = runProgram(console, files, environment);
+    if (status != exitstatus::kDone && status != exitstatus::kFailed &&
+        status != exitstatus::kStopped) {
+      std::abort();
+    }
   }
   bool exists = false;
   const std::string output = host.get("AMSAT.KEP", &exists);

@@ -69,9 +69,10 @@ int FilesFaultHost::openForReading(const std::string& path, Handle& handle) {
   return real_.openForReading(path, handle);
 }
 
-int FilesFaultHost::openForWriting(const std::string& path, Handle& handle) {
+int FilesFaultHost::openForWriting(const std::string& path, Handle& handle, bool& created) {
+  created = false;
   if (int error = enter(HostCall::kOpenWrite)) return error;
-  return real_.openForWriting(path, handle);
+  return real_.openForWriting(path, handle, created);
 }
 
 int FilesFaultHost::read(Handle handle, char* data, std::size_t size, std::size_t& got) {
@@ -89,9 +90,9 @@ int FilesFaultHost::write(Handle handle, const char* data, std::size_t size, std
   return real_.write(handle, data, fits, stored);
 }
 
-int FilesFaultHost::truncate(Handle handle) {
+int FilesFaultHost::truncate(Handle handle, std::uint64_t length) {
   if (int error = enter(HostCall::kTruncate)) return error;
-  return real_.truncate(handle);
+  return real_.truncate(handle, length);
 }
 
 int FilesFaultHost::close(Handle handle) {

@@ -18,7 +18,8 @@ std::string MemoryHostFiles::get(const std::string& name, bool* exists) const {
   return found == files_.end() ? std::string() : found->second;
 }
 
-int MemoryHostFiles::open(const std::string& path, bool create, Handle& handle) {
+int MemoryHostFiles::open(const std::string& path, bool create, Handle& handle, bool& created) {
+  created = false;
   if (isFolder(path)) {
     handle = next_++;
     open_[handle] = Open{path};
@@ -31,6 +32,7 @@ int MemoryHostFiles::open(const std::string& path, bool create, Handle& handle) 
   if (files_.count(path) == 0) {
     if (!create) return ENOENT;
     files_[path];
+    created = true;
   }
   handle = next_++;
   open_[handle] = Open{path};
@@ -38,12 +40,14 @@ int MemoryHostFiles::open(const std::string& path, bool create, Handle& handle) 
 }
 
 int MemoryHostFiles::openForReading(const std::string& path, Handle& handle) {
-  return open(path, false, handle);
+  bool created = false;
+  return open(path, false, handle, created);
 }
 
-int MemoryHostFiles::openForWriting(const std::string& path, Handle& handle) {
+int MemoryHostFiles::openForWriting(const std::string& path, Handle& handle, bool& created) {
+  created = false;
   if (isFolder(path)) return EISDIR;
-  return open(path, true, handle);
+  return open(path, true, handle, created);
 }
 
 int MemoryHostFiles::read(Handle handle, char* data, std::size_t size, std::size_t& got) {
@@ -72,10 +76,10 @@ int MemoryHostFiles::write(Handle handle, const char* data, std::size_t size, st
   return 0;
 }
 
-int MemoryHostFiles::truncate(Handle handle) {
+int MemoryHostFiles::truncate(Handle handle, std::uint64_t length) {
   auto found = open_.find(handle);
   if (found == open_.end()) return EBADF;
-  files_[found->second.path].clear();
+  files_[found->second.path].resize(static_cast<std::size_t>(length));
   return 0;
 }
 

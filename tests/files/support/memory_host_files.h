@@ -25,10 +25,10 @@ class MemoryHostFiles : public HostFiles {
   std::size_t readChunk = 512;
 
   int openForReading(const std::string& path, Handle& handle) override;
-  int openForWriting(const std::string& path, Handle& handle) override;
+  int openForWriting(const std::string& path, Handle& handle, bool& created) override;
   int read(Handle handle, char* data, std::size_t size, std::size_t& got) override;
   int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) override;
-  int truncate(Handle handle) override;
+  int truncate(Handle handle, std::uint64_t length) override;
   int close(Handle handle) override;
   int isDirectory(Handle handle, bool& directory) override;
   int listDirectory(const std::string& path, std::vector<Entry>& entries) override;
@@ -41,7 +41,7 @@ class MemoryHostFiles : public HostFiles {
     std::string path;
     std::size_t position = 0;
   };
-  int open(const std::string& path, bool create, Handle& handle);
+  int open(const std::string& path, bool create, Handle& handle, bool& created);
 
   std::map<std::string, std::string> files_;
   std::map<Handle, Open> open_;
