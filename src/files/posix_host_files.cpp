@@ -67,6 +67,13 @@ bool waitsForOthers(int fd) {
          (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
+// Reads the bytes a signal wrote to the wake-up pipe, which poll() found
+// readable: one read, which does not wait.
+void takeWakeUp(int fd) {
+  char bytes[64];
+  [[maybe_unused]] const ssize_t ignored = ::read(fd, bytes, sizeof bytes);
+}
+
 void clearNonBlocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -94,11 +101,7 @@ int PosixHostFiles::waitReady(Handle handle, short events) {
     // Ready, hung up or in error: the call itself tells which.
     if (fds[0].revents != 0) return 0;
     if (fds[1].revents != 0 || fds[2].revents != 0) {
-      char bytes[64];
-      if (fds[1].revents != 0) {
-        while (::read(wakeFd_, bytes, sizeof bytes) > 0) {
-        }
-      }
+      if (fds[1].revents != 0) takeWakeUp(wakeFd_);
       return EINTR;
     }
   }
@@ -110,11 +113,7 @@ int PosixHostFiles::pauseWatching() {
   const int ready = ::poll(fds, 2, kRetryMs);
   if (ready < 0) return errno == EINTR ? EINTR : 0;
   if (ready == 0) return 0;
-  if (fds[0].revents != 0) {
-    char bytes[64];
-    while (::read(wakeFd_, bytes, sizeof bytes) > 0) {
-    }
-  }
+  if (fds[0].revents != 0) takeWakeUp(wakeFd_);
   return EINTR;
 }
 
