@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/stream_keyboard.h"
+#include "base/support/whole_blocks.h"
 #include "console/support/console_fakes.h"
 #include "files/support/files_fault_host.h"
 #include "files/text_file.h"
@@ -23,6 +24,7 @@ namespace {
 using test::FilesFaultHost;
 using test::FilesTempDir;
 using test::HostCall;
+using test::wholeBlocksWithin;
 
 class FakeEnvironment : public ProgramEnvironment {
  public:
@@ -78,16 +80,6 @@ class ProgramRun : public ::testing::Test {
   std::string output;
   int status = -1;
 };
-
-// The AMSAT blocks of `output` that end within its first `length` bytes.
-std::string wholeBlocksWithin(const std::string& output, std::size_t length) {
-  std::size_t end = 0;
-  for (std::size_t at = output.find("\r\n\r\n"); at != std::string::npos && at + 4 <= length;
-       at = output.find("\r\n\r\n", at + 4)) {
-    end = at + 4;
-  }
-  return output.substr(0, end);
-}
 
 std::string reportOf(int code, int step) {
   return "Error - terminating, error No  " + std::to_string(code) + "  in line  " +
