@@ -175,8 +175,10 @@ void Console::takeRequests() {
 }
 
 void Console::takeRequestsNow() {
-  lastPump_ = Clock::now();
+  const Clock::time_point now = Clock::now();
+  lastPump_ = now;
   keyboard_.pump();
+  if (screenDirty_ && screen_ != nullptr && now - lastShow_ >= kShowInterval) showScreen();
   if (requests_.any()) actOnRequests();
 }
 

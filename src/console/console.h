@@ -62,8 +62,9 @@ class Console : public ConsoleOutput {
   // pause holds until the next pause or a stop, a printer-echo request
   // switches the echo. The step hook calls it at the start of every step.
   void takeRequests();
-  // The same at once: the keyboard is read first (a key came during a wait
-  // of the file layer).
+  // The same at once, the keyboard read first and the screen shown when it
+  // is due (the file layer passes bytes between step starts, or a key came
+  // during one of its waits).
   void takeRequestsNow();
   ControlRequests& requests() { return requests_; }
 

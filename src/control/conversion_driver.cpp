@@ -167,6 +167,8 @@ StepNumber ConversionDriver::checksumQuestion() {
 
 StepNumber ConversionDriver::openFiles(StepNumber) {
   Steps::begin(330);
+  // A FIFO's open waits for its writer: the screen shows what came before.
+  console_.flush();
   files_.openForReading(kSourceChannel, sourceName_);
   console_.endLine();
   console_.endLine();
