@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "base/support/fuzz_target.h"
 
@@ -13,15 +12,11 @@ int fuzzProgramKeys(const std::uint8_t* data, std::size_t size);
 namespace {
 
 TEST(FuzzReplay, ProgramSourceCorpus) {
-  const auto inputs = fuzzCorpus("program_source");
-  ASSERT_FALSE(inputs.empty());
-  for (const std::string& input : inputs) ASSERT_EQ(runFuzzTarget(fuzzProgramSource, input), 0);
+  EXPECT_GT(replayFuzzCorpus("program_source", fuzzProgramSource), 0u);
 }
 
 TEST(FuzzReplay, ProgramKeysCorpus) {
-  const auto inputs = fuzzCorpus("program_keys");
-  ASSERT_FALSE(inputs.empty());
-  for (const std::string& input : inputs) ASSERT_EQ(runFuzzTarget(fuzzProgramKeys, input), 0);
+  EXPECT_GT(replayFuzzCorpus("program_keys", fuzzProgramKeys), 0u);
 }
 
 }  // namespace

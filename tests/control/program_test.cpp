@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/stream_keyboard.h"
+#include "base/support/sample_records.h"
 #include "base/support/whole_blocks.h"
 #include "console/support/console_fakes.h"
 #include "files/support/files_fault_host.h"
@@ -38,23 +39,7 @@ class FakeEnvironment : public ProgramEnvironment {
   int restores = 0;
 };
 
-std::string withChecksum(const std::string& first68) {
-  int sum = 0;
-  for (char c : first68) sum += (c >= '0' && c <= '9') ? c - '0' : (c == '-' ? 1 : 0);
-  return first68 + static_cast<char>('0' + sum % 10);
-}
-
-std::string records(int count) {
-  std::string source;
-  for (int i = 0; i < count; ++i) {
-    source += "SAT " + std::to_string(i) + "\r\n" +
-              withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99") +
-              "\r\n" +
-              withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353") +
-              "\r\n";
-  }
-  return source;
-}
+std::string records(int count) { return test::sampleRecords(count); }
 
 // One run in a scratch directory holding src.tle, the arguments and the
 // redirected input given, with faults set up on `host` beforehand.
@@ -86,17 +71,32 @@ std::string reportOf(int code, int step) {
          std::to_string(step) + " \r\n";
 }
 
+// One run on `host` with both streams redirected.
+struct RedirectedRun {
+  int status = -1;
+  std::string output;
+  FakeEnvironment environment;
+};
+
+RedirectedRun runRedirected(HostFiles& host, std::vector<std::string> arguments,
+                            const std::string& input = "n") {
+  RedirectedRun run;
+  testing::FakeConsoleHost streams(false, false, input);
+  StreamKeyboard keyboard(streams);
+  Console console(streams, keyboard, nullptr, std::move(arguments));
+  TextFile files(host);
+  run.status = runProgram(console, files, run.environment);
+  console.flush();
+  run.output = streams.output();
+  return run;
+}
+
 // The AMSAT.KEP of a run without faults.
 std::string faultlessOutput(const std::string& source, std::vector<std::string> arguments) {
   FilesTempDir dir;
   FilesFaultHost host(dir.path());
   dir.writeFile("src.tle", source);
-  testing::FakeConsoleHost streams(false, false, "n");
-  StreamKeyboard keyboard(streams);
-  Console console(streams, keyboard, nullptr, std::move(arguments));
-  TextFile files(host);
-  FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 0);
+  EXPECT_EQ(runRedirected(host, std::move(arguments)).status, 0);
   return dir.readFile("AMSAT.KEP");
 }
 
@@ -262,14 +262,9 @@ TEST(ProgramFaults, SourceTruncatedWhileItIsRead) {
   // Four records and 37 bytes into the fifth one's first element line.
   const std::size_t recordLength = source.size() / 8;
   TruncatingHost host(dir, 4 * recordLength + 44);
-  testing::FakeConsoleHost streams(false, false, "n");
-  StreamKeyboard keyboard(streams);
-  Console console(streams, keyboard, nullptr, {"src.tle", "/NCS"});
-  TextFile files(host);
-  FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 1);
-  console.flush();
-  EXPECT_NE(streams.output().find(reportOf(62, 380)), std::string::npos) << streams.output();
+  const RedirectedRun run = runRedirected(host, {"src.tle", "/NCS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find(reportOf(62, 380)), std::string::npos) << run.output;
   const std::string full = faultlessOutput(source, {"src.tle", "/NCS"});
   EXPECT_EQ(dir.readFile("AMSAT.KEP"), full.substr(0, 4 * (full.size() / 8)));
 }
@@ -315,13 +310,9 @@ TEST(ProgramFaults, UnexpectedExceptionEndsThroughTheFallbackReport) {
   FilesTempDir dir;
   dir.writeFile("src.tle", records(1));
   ThrowingHost host(dir.path());
-  testing::FakeConsoleHost streams(false, false, "n");
-  StreamKeyboard keyboard(streams);
-  Console console(streams, keyboard, nullptr, {"src.tle", "/NCS"});
-  TextFile files(host);
-  FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 1);
-  EXPECT_EQ(environment.raw,
+  const RedirectedRun run = runRedirected(host, {"src.tle", "/NCS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.environment.raw,
             "\r\nInternal error in line 370 of module TLE2AMSA at address 0100:0172\r\n");
 }
 

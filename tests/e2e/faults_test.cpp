@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/support/sample_records.h"
 #include "base/support/whole_blocks.h"
 #include "e2e/support/fault_run.h"
 
@@ -26,25 +27,39 @@ namespace {
 
 using test::wholeBlocksWithin;
 
-std::string records(int count) {
-  std::string source;
-  for (int i = 0; i < count; ++i) {
-    source += "SAT " + std::to_string(i) + "\r\n" +
-              withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99") +
-              "\r\n" +
-              withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353") +
-              "\r\n";
+std::string records(int count) { return test::sampleRecords(count); }
+
+// A run on `source` with the input empty (it runs out at the results
+// question).
+Launch launchOn(const std::string& source, const std::string& choice) {
+  Launch launch;
+  launch.arguments = {source, choice};
+  launch.in = Stream::kDevNull;
+  return launch;
+}
+
+// A run on the FIFO "f", made in `dir`.
+Launch launchOnFifo(const ScratchDir& dir, const std::string& choice) {
+  EXPECT_EQ(mkfifo(dir.file("f").c_str(), 0600), 0);
+  return launchOn("f", choice);
+}
+
+// Opens the FIFO as its writer and writes `bytes`; the descriptor, kept
+// open (-1 when that failed).
+int feedFifo(const ScratchDir& dir, const std::string& bytes) {
+  const int writer = open(dir.file("f").c_str(), O_WRONLY);
+  if (writer >= 0 && write(writer, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    close(writer);
+    return -1;
   }
-  return source;
+  return writer;
 }
 
 // AMSAT.KEP after a run without faults.
 std::string faultlessOutput(const std::string& source, const std::string& choice = "/CKS") {
   ScratchDir dir;
   dir.write("src.tle", source);
-  Launch launch;
-  launch.arguments = {"src.tle", choice};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOn("src.tle", choice);
   EXPECT_EQ(runFaulty(dir, launch).exitStatus, 0);
   return dir.read("AMSAT.KEP");
 }
@@ -74,9 +89,7 @@ class EndlessSource : public testing::TestWithParam<SignalCase> {};
 // requests still end the run.
 TEST_P(EndlessSource, ZerosEndAtASignal) {
   ScratchDir dir;
-  Launch launch;
-  launch.arguments = {"/dev/zero", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOn("/dev/zero", "/CKS");
   RunningProgram program(dir, launch);
   ASSERT_TRUE(program.waitUntil([&] { return dir.exists("AMSAT.KEP"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -93,10 +106,7 @@ TEST_P(EndlessSource, ZerosEndAtASignal) {
 // A FIFO that no writer opens: the open waits, and a signal ends it.
 TEST_P(EndlessSource, AFifoWithoutWriterEndsAtASignal) {
   ScratchDir dir;
-  ASSERT_EQ(mkfifo(dir.file("f").c_str(), 0600), 0);
-  Launch launch;
-  launch.arguments = {"f", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOnFifo(dir, "/CKS");
   RunningProgram program(dir, launch);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   program.send(GetParam().signal);
@@ -113,15 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndlessSource, testing::ValuesIn(kSignals),
 // and AMSAT.KEP holds exactly the blocks of those records.
 TEST_P(EndlessSource, ARequestWhileTheSourceWaitsKeepsTheWholeBlocks) {
   ScratchDir dir;
-  ASSERT_EQ(mkfifo(dir.file("f").c_str(), 0600), 0);
-  Launch launch;
-  launch.arguments = {"f", "/NCS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOnFifo(dir, "/NCS");
   RunningProgram program(dir, launch);
-  const int writer = open(dir.file("f").c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
   const std::string five = records(5);
-  ASSERT_EQ(write(writer, five.data(), five.size()), static_cast<ssize_t>(five.size()));
+  const int writer = feedFifo(dir, five);
+  ASSERT_GE(writer, 0);
   // The five records take a few milliseconds; the run then waits for more.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   program.send(GetParam().signal);
@@ -134,19 +140,11 @@ TEST_P(EndlessSource, ARequestWhileTheSourceWaitsKeepsTheWholeBlocks) {
 
 TEST(FifoSource, ConvertsWhatTheWriterSends) {
   ScratchDir dir;
-  ASSERT_EQ(mkfifo(dir.file("f").c_str(), 0600), 0);
-  Launch launch;
-  launch.arguments = {"f", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOnFifo(dir, "/CKS");
   RunningProgram program(dir, launch);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string source = records(3);
-  {
-    const int writer = open(dir.file("f").c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
-    close(writer);
-  }
+  close(feedFifo(dir, source));
   const FaultResult result = program.finish(10);
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(dir.read("AMSAT.KEP"), faultlessOutput(source));
@@ -154,10 +152,7 @@ TEST(FifoSource, ConvertsWhatTheWriterSends) {
 
 TEST(FifoSource, AWriterThatSendsNothingIsAnEmptySource) {
   ScratchDir dir;
-  ASSERT_EQ(mkfifo(dir.file("f").c_str(), 0600), 0);
-  Launch launch;
-  launch.arguments = {"f", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOnFifo(dir, "/CKS");
   RunningProgram program(dir, launch);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   close(open(dir.file("f").c_str(), O_WRONLY));
@@ -178,9 +173,7 @@ TEST(HostileSource, ZeroBytesBetweenTheLinesAreDropped) {
   }
   ScratchDir dir;
   dir.write("src.tle", padded);
-  Launch launch;
-  launch.arguments = {"src.tle", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOn("src.tle", "/CKS");
   const FaultResult result = runFaulty(dir, launch);
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(dir.read("AMSAT.KEP"), faultlessOutput(source));
@@ -234,9 +227,7 @@ TEST(BrokenStreams, TerminateWhileTheOutputWaits) {
   const std::string source = records(40000);
   ScratchDir dir;
   dir.write("src.tle", source);
-  Launch launch;
-  launch.arguments = {"src.tle", "/NCS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOn("src.tle", "/NCS");
   launch.out = Stream::kUnreadPipe;
   RunningProgram program(dir, launch);
   // The counts fill the pipe long before the end.
@@ -259,16 +250,12 @@ TEST(InheritedSignals, IgnoredSignalsStayIgnored) {
   for (const int signal : {SIGHUP, SIGUSR1, SIGALRM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     ScratchDir dir;
-    ASSERT_EQ(mkfifo(dir.file("f").c_str(), 0600), 0);
-    Launch launch;
-    launch.arguments = {"f", "/CKS"};
-    launch.in = Stream::kDevNull;
+    Launch launch = launchOnFifo(dir, "/CKS");
     launch.ignoredSignals = {signal};
     RunningProgram program(dir, launch);
-    const int writer = open(dir.file("f").c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
     const std::string source = records(3);
-    ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+    const int writer = feedFifo(dir, source);
+    ASSERT_GE(writer, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     program.send(signal);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -285,9 +272,7 @@ TEST(Limits, FileSizeLimitIsAFullDisk) {
   const std::string source = records(100);
   ScratchDir dir;
   dir.write("src.tle", source);
-  Launch launch;
-  launch.arguments = {"src.tle", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOn("src.tle", "/CKS");
   launch.limits = {{RLIMIT_FSIZE, 8192}};
   const FaultResult result = runFaulty(dir, launch);
   EXPECT_EQ(result.signal, 0);
@@ -301,9 +286,7 @@ TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
   ScratchDir dir;
   dir.write("src.tle", records(1));
   dir.write("AMSAT.KEP", "older");
-  Launch launch;
-  launch.arguments = {"src.tle", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOn("src.tle", "/CKS");
   launch.limits = {{RLIMIT_NOFILE, 5}};
   const FaultResult result = runFaulty(dir, launch);
   EXPECT_EQ(result.exitStatus, 1);
@@ -330,9 +313,7 @@ TEST(Limits, TightAddressSpaceNeverAborts) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     ScratchDir dir;
     dir.write("src.tle", source);
-    Launch launch;
-    launch.arguments = {"src.tle", "/CKS"};
-    launch.in = Stream::kDevNull;
+    Launch launch = launchOn("src.tle", "/CKS");
     launch.limits = {{RLIMIT_AS, kib * 1024}};
     const FaultResult result = runFaulty(dir, launch);
     ASSERT_FALSE(result.timedOut);
@@ -366,9 +347,7 @@ class ReadOnlyFolder : public testing::Test {
 
   FaultResult runIn(const ScratchDir& dir) {
     EXPECT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    Launch launch;
-    launch.arguments = {"src.tle", "/CKS"};
-    launch.in = Stream::kDevNull;
+    Launch launch = launchOn("src.tle", "/CKS");
     launch.prefix = prefix_;
     FaultResult result = runFaulty(dir, launch);
     chmod(dir.path().c_str(), 0755);
@@ -425,9 +404,7 @@ class RealFullDisk : public testing::Test {
 TEST_F(RealFullDisk, EndsWithTheReportAndWholeBlocks) {
   const std::string source = records(200);
   dir_.write("src.tle", source);
-  Launch launch;
-  launch.arguments = {"src.tle", "/CKS"};
-  launch.in = Stream::kDevNull;
+  Launch launch = launchOn("src.tle", "/CKS");
   const FaultResult result = runFaulty(dir_, launch);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.output.find("Error - terminating, error No  61  in line  "), std::string::npos)

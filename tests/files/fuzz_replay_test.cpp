@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "base/support/fuzz_target.h"
 
@@ -12,9 +11,7 @@ int fuzzItemReader(const std::uint8_t* data, std::size_t size);
 namespace {
 
 TEST(FuzzReplay, ItemReaderCorpus) {
-  const auto inputs = fuzzCorpus("item_reader");
-  ASSERT_FALSE(inputs.empty());
-  for (const std::string& input : inputs) ASSERT_EQ(runFuzzTarget(fuzzItemReader, input), 0);
+  EXPECT_GT(replayFuzzCorpus("item_reader", fuzzItemReader), 0u);
 }
 
 }  // namespace

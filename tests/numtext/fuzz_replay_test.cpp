@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "base/support/fuzz_target.h"
 
@@ -12,9 +11,7 @@ int fuzzNumberParser(const std::uint8_t* data, std::size_t size);
 namespace {
 
 TEST(FuzzReplay, NumberParserCorpus) {
-  const auto inputs = fuzzCorpus("number_parser");
-  ASSERT_FALSE(inputs.empty());
-  for (const std::string& input : inputs) ASSERT_EQ(runFuzzTarget(fuzzNumberParser, input), 0);
+  EXPECT_GT(replayFuzzCorpus("number_parser", fuzzNumberParser), 0u);
 }
 
 }  // namespace

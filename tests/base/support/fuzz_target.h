@@ -45,4 +45,13 @@ int runFuzzTarget(Target target, const std::string& input) {
   return target(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
+// Runs the target over every input of its corpus (a fault aborts); the
+// number of inputs.
+template <typename Target>
+std::size_t replayFuzzCorpus(const std::string& name, Target target) {
+  const std::vector<std::string> inputs = fuzzCorpus(name);
+  for (const std::string& input : inputs) runFuzzTarget(target, input);
+  return inputs.size();
+}
+
 }  // namespace t2a::test
