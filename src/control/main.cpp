@@ -9,13 +9,13 @@
 #include <exception>
 #include <memory>
 
-#include "control/program.h"
 #include "console/console.h"
+#include "control/program.h"
 #include "files/posix_host_files.h"
-#include "terminal/process_console.h"
+#include "files/text_file.h"
 #include "terminal/posix_console_host.h"
 #include "terminal/posix_terminal.h"
-#include "files/text_file.h"
+#include "terminal/process_console.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/short_copy.h"
 #include "files/file_name.h"
 #include "files/host_files.h"
-#include "base/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

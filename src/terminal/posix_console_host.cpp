@@ -17,7 +17,8 @@ PosixConsoleHost::PosixConsoleHost(bool streamsOnly)
     : inputIsTerminal_(!streamsOnly && isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(!streamsOnly && isatty(STDOUT_FILENO) == 1) {
   struct stat info;
-  outputMayWait_ = fstat(STDOUT_FILENO, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
+  outputMayWait_ =
+      fstat(STDOUT_FILENO, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
   if (!outputIsTerminal_) return;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {

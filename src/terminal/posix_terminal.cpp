@@ -44,9 +44,8 @@ TerminalState state;
 // first, then the default action is taken. SIGPIPE is left to the program;
 // SIGXFSZ is ignored, so that a write beyond the file-size limit fails with
 // EFBIG and is reported as a full disk.
-constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
-                                  SIGTRAP, SIGSYS,  SIGQUIT, SIGALRM,   SIGUSR1,
-                                  SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,
+                                  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 // A stack for the handlers, so that an exhausted stack still restores.
 alignas(16) std::array<char, 64 * 1024> handlerStack;

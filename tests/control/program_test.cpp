@@ -3,18 +3,17 @@
 // the host file layer, and the console's streams faked.
 #include "control/program.h"
 
-#include <gtest/gtest.h>
-
 #include <errno.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "console/console.h"
-#include "console/stream_keyboard.h"
 #include "base/support/sample_records.h"
 #include "base/support/whole_blocks.h"
+#include "console/console.h"
+#include "console/stream_keyboard.h"
 #include "console/support/console_fakes.h"
 #include "files/support/files_fault_host.h"
 #include "files/text_file.h"
@@ -209,7 +208,8 @@ TEST_P(OutputFaultRun, ReportsAndLeavesWholeBlocks) {
   c.setup(host, dir);
   run(source, "n", {"src.tle", "/NCS"});
   EXPECT_EQ(status, 1);
-  const std::size_t at = output.find("Error - terminating, error No  " + std::to_string(c.code) + "  in line  ");
+  const std::size_t at =
+      output.find("Error - terminating, error No  " + std::to_string(c.code) + "  in line  ");
   ASSERT_NE(at, std::string::npos) << output;
   const StepNumber step = std::stoi(output.substr(at + 44));
   EXPECT_GE(step, c.firstStep);

@@ -18,9 +18,7 @@ int fuzzConvert(const std::uint8_t* data, size_t size);
 namespace t2a {
 namespace {
 
-int runTarget(const std::string& input) {
-  return test::runFuzzTarget(test::fuzzConvert, input);
-}
+int runTarget(const std::string& input) { return test::runFuzzTarget(test::fuzzConvert, input); }
 
 TEST(FuzzReplay, RandomBytes) {
   std::mt19937 random(20261231);

@@ -3,9 +3,8 @@
 // ignored, resource limits, another user's rights and a full disk. Each
 // checks the end (report or status), that the run ends in bounded time, and
 // what AMSAT.KEP holds: whole AMSAT blocks, byte for byte.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -48,7 +47,8 @@ Launch launchOnFifo(const ScratchDir& dir, const std::string& choice) {
 // open (-1 when that failed).
 int feedFifo(const ScratchDir& dir, const std::string& bytes) {
   const int writer = open(dir.file("f").c_str(), O_WRONLY);
-  if (writer >= 0 && write(writer, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  if (writer >= 0 &&
+      write(writer, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     close(writer);
     return -1;
   }
@@ -290,7 +290,8 @@ TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
   launch.limits = {{RLIMIT_NOFILE, 5}};
   const FaultResult result = runFaulty(dir, launch);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Error - terminating, error No  67  in line  150 "), std::string::npos)
+  EXPECT_NE(result.output.find("Error - terminating, error No  67  in line  150 "),
+            std::string::npos)
       << result.output;
   EXPECT_EQ(result.errors, "tle2amsat: error 67 (Too many files) at step 150\n");
   EXPECT_EQ(dir.read("AMSAT.KEP"), "older");
@@ -367,7 +368,8 @@ TEST_F(ReadOnlyFolder, RefusedDeleteOfTheBackupIs75AtStep150) {
   dir.write("AMSAT.BAK", "oldest");
   const FaultResult result = runIn(dir);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  150 "), std::string::npos)
+  EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  150 "),
+            std::string::npos)
       << result.output;
   EXPECT_EQ(dir.read("AMSAT.KEP"), "older");
   EXPECT_EQ(dir.read("AMSAT.BAK"), "oldest");
@@ -378,7 +380,8 @@ TEST_F(ReadOnlyFolder, RefusedOutputIs75AtStep360) {
   dir.write("src.tle", records(1));
   const FaultResult result = runIn(dir);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  360 "), std::string::npos)
+  EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  360 "),
+            std::string::npos)
       << result.output;
   EXPECT_FALSE(dir.exists("AMSAT.KEP"));
 }

@@ -2,9 +2,8 @@
 // for a writer, as a blocking open does, but a watched descriptor becoming
 // readable (a signal's wake-up, a key) ends the wait with EINTR; so does it
 // for an open for writing without a reader.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

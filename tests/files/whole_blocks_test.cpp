@@ -39,7 +39,8 @@ const CutCase kCutCases[] = {
     // The block write with all of A failed: nothing whole is left.
     {"IoErrorLosesTheFirstBlock", Setup::kIoErrorOnFirstWrite, "", true},
     // The same with the cut refused: the 400 bytes stay, and it says so.
-    {"FailingCutLeavesTheFileAndSaysSo", Setup::kCutFails, (kBlockA + kBlockB).substr(0, 400), false},
+    {"FailingCutLeavesTheFileAndSaysSo", Setup::kCutFails, (kBlockA + kBlockB).substr(0, 400),
+     false},
     // A file this run did not create keeps every byte, as the close writes it.
     {"AFileThatExistedIsNeverCut", Setup::kFileExisted, kBlockA + kBlockB + kPartC, true},
     {"AClosedFileIsNoLongerKept", Setup::kClosedFirst, kBlockA + kBlockB + kPartC, true},

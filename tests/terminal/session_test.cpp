@@ -2,9 +2,8 @@
 // libvterm: what the user sees (cells and cursor), the keys they press, and
 // the terminal's modes after every way the program ends.
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vterm.h>
 

@@ -4,8 +4,8 @@
 // target's corpus folder.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #ifdef T2A_FUZZ_BINARY
-#define T2A_FUZZ_ENTRY(function)                                                   \
+#define T2A_FUZZ_ENTRY(function)                                                      \
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
-    return function(data, size);                                                   \
+    return function(data, size);                                                      \
   }
 #else
 #define T2A_FUZZ_ENTRY(function)
@@ -27,8 +27,8 @@ namespace t2a::test {
 // The inputs of tests/corpus/<target>, in name order.
 inline std::vector<std::string> fuzzCorpus(const std::string& target) {
   std::vector<std::filesystem::path> paths;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(T2A_SOURCE_DIR) + "/tests/corpus/" + target)) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(T2A_SOURCE_DIR) +
+                                                               "/tests/corpus/" + target)) {
     if (entry.is_regular_file()) paths.push_back(entry.path());
   }
   std::sort(paths.begin(), paths.end());

@@ -63,8 +63,9 @@ inline void runProgramForFuzzing(MemoryHostFiles& host, std::vector<std::string>
   }
   bool exists = false;
   const std::string output = host.get("AMSAT.KEP", &exists);
-  if (!output.empty() && (output.size() < 4 || output.compare(output.size() - 4, 4, "\r\n\r\n") != 0 ||
-                          output.rfind("Satellite: ", 0) != 0)) {
+  if (!output.empty() &&
+      (output.size() < 4 || output.compare(output.size() - 4, 4, "\r\n\r\n") != 0 ||
+       output.rfind("Satellite: ", 0) != 0)) {
     std::abort();
   }
 }

@@ -132,7 +132,8 @@ void RunningProgram::send(int signal) const { kill(child_, signal); }
 FaultResult RunningProgram::finish(double seconds) {
   FaultResult result;
   int status = 0;
-  const bool ended = waitUntil([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
+  const bool ended =
+      waitUntil([&] { return waitpid(child_, &status, WNOHANG) == child_; }, seconds);
   if (!ended) {
     kill(child_, SIGKILL);
     waitpid(child_, &status, 0);

@@ -16,8 +16,8 @@
 namespace t2a::e2e {
 
 enum class Stream {
-  kFile,        // input: the bytes given; output: captured
-  kClosed,      // the descriptor is closed when the program starts
+  kFile,    // input: the bytes given; output: captured
+  kClosed,  // the descriptor is closed when the program starts
   kDevNull,
   kDevFull,     // output only: every write fails with ENOSPC
   kUnreadPipe,  // output only: a pipe that nobody reads

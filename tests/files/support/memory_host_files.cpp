@@ -57,7 +57,8 @@ int MemoryHostFiles::read(Handle handle, char* data, std::size_t size, std::size
   if (isFolder(found->second.path)) return EISDIR;
   const std::string& bytes = files_[found->second.path];
   std::size_t& position = found->second.position;
-  got = std::min({size, std::max<std::size_t>(readChunk, 1), bytes.size() - std::min(position, bytes.size())});
+  got = std::min(
+      {size, std::max<std::size_t>(readChunk, 1), bytes.size() - std::min(position, bytes.size())});
   std::memcpy(data, bytes.data() + position, got);
   position += got;
   return 0;
@@ -100,11 +101,14 @@ int MemoryHostFiles::listDirectory(const std::string& path, std::vector<Entry>& 
   }
   if (path != kFolder) return ENOENT;
   const std::size_t from = std::strlen(kFolder) + 1;
-  for (const auto& [name, bytes] : files_) entries.push_back({name.substr(from), EntryKind::kOrdinaryFile});
+  for (const auto& [name, bytes] : files_)
+    entries.push_back({name.substr(from), EntryKind::kOrdinaryFile});
   return 0;
 }
 
-int MemoryHostFiles::unlink(const std::string& path) { return files_.erase(path) == 1 ? 0 : ENOENT; }
+int MemoryHostFiles::unlink(const std::string& path) {
+  return files_.erase(path) == 1 ? 0 : ENOENT;
+}
 
 int MemoryHostFiles::renameNoReplace(const std::string& oldPath, const std::string& newPath) {
   auto found = files_.find(oldPath);
