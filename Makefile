@@ -1,43 +1,75 @@
-# make       builds the converter (Release) as build/tle2amsat
-# make run   builds it and runs it on the bundled sample in a scratch folder
-# make test  builds everything and runs every test through CTest
-# make clang-test     the same with clang, in build-clang
-# make sanitize-test  the same with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan
+# make               builds the converter alone (Release) as build/tle2amsat
+# make run           builds it and runs it on the bundled sample in a scratch folder
+# make test          installs what the tests need when missing, builds everything,
+#                    runs every test through CTest
+# make install       installs the program and its manual page under PREFIX (and DESTDIR)
+# make package       builds the Debian package build/tle2amsat_<version>_<arch>.deb
+# make cross-test    builds for 64- and 32-bit ARM, runs the tests under qemu-user and
+#                    compares the outputs with the native build's
+# make fresh-check   tries make run and make test in a fresh Debian root (root,
+#                    network; not part of make test)
+# make clang-test   the tests built with clang, in build-clang
+# make sanitize-test the tests built with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer, in build-asan
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= examples/amateur.tle
+PREFIX ?= /usr/local
 
-.PHONY: all build run test bench clean clang-test sanitize-test
+.PHONY: all build run test test-build cross-test install package fresh-check bench clean clang-test sanitize-test
 
 all: build
 
+# The first configuration builds the program alone; `make test` turns the
+# tests and benchmarks on in the same folder.
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 
 build: $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tle2amsat
 
 run: build
 	rm -rf $(BUILD_DIR)/run && mkdir -p $(BUILD_DIR)/run
 	cp $(SAMPLE) $(BUILD_DIR)/run/
 	cd $(BUILD_DIR)/run && ../tle2amsat $(notdir $(SAMPLE))
 
-test: build
+test-build:
+	scripts/install_test_deps.sh
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: test-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+cross-test:
+	BUILD_DIR=$(BUILD_DIR) JOBS=$(JOBS) scripts/cross_test.sh
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD_DIR) && cpack
+
+fresh-check:
+	scripts/fresh_check.sh
+
+bench: $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) -DTLE2AMSAT_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/t2a_numtext_bench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-aarch64-linux-gnu $(BUILD_DIR)-arm-linux-gnueabihf $(BUILD_DIR)-clang $(BUILD_DIR)-asan
 
 clang-test:
-	CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_BENCH=OFF
-	cmake --build build-clang -j $(JOBS)
-	cd build-clang && ctest --output-on-failure -j $(JOBS)
+	scripts/install_test_deps.sh
+	CXX=clang++ cmake -S . -B $(BUILD_DIR)-clang -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_TESTS=ON
+	cmake --build $(BUILD_DIR)-clang -j $(JOBS)
+	cd $(BUILD_DIR)-clang && ctest --output-on-failure -j $(JOBS)
 
 sanitize-test:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTLE2AMSAT_SANITIZE=ON -DTLE2AMSAT_BENCH=OFF
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	scripts/install_test_deps.sh
+	cmake -S . -B $(BUILD_DIR)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_SANITIZE=ON
+	cmake --build $(BUILD_DIR)-asan -j $(JOBS)
+	cd $(BUILD_DIR)-asan && ctest --output-on-failure -j $(JOBS)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/clock.h"
 #include "base/failure.h"
 
 namespace t2a {
@@ -14,26 +15,23 @@ constexpr std::size_t kStreamBlock = 4096;
 // A wait for a key blocks in slices of this length, so that requests set
 // from outside (a signal) are seen while nothing is typed.
 constexpr int kWaitSliceMs = 250;
-// The fast path of takeRequests looks at the clock once per this many calls.
-constexpr int kCallsPerClockCheck = 64;
+// While the program runs without waiting for a key, the keyboard is read at
+// least this often, so that its control keys act within a fraction of a
+// second.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 constexpr auto kShowInterval = std::chrono::milliseconds(50);
 
-Text makeCommandTail(const std::vector<std::string>& arguments) {
+}  // namespace
+
+Text commandTailOf(const std::vector<std::string>& arguments) {
   Text joined;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) joined.push_back(' ');
     joined += arguments[i];
   }
   const std::size_t start = std::min(joined.find_first_not_of(' '), joined.size());
-  Text tail = joined.substr(start);
-  for (char& byte : tail) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
-  return tail;
+  return joined.substr(start);
 }
-
-}  // namespace
 
 Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
                  std::vector<std::string> arguments)
@@ -42,7 +40,7 @@ Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
       screen_(screen),
       model_(host.outputIsTerminal() ? host.screenWidth() : 80,
              host.outputIsTerminal() ? host.screenRows() : 25),
-      commandTail_(makeCommandTail(arguments)),
+      commandTail_(commandTailOf(arguments)),
       inputRedirected_(!host.inputIsTerminal()),
       outputRedirected_(!host.outputIsTerminal()) {
   keyboard_.setRequests(&requests_);
@@ -167,7 +165,6 @@ void Console::echoToPrinter(std::string_view bytes) {
 
 void Console::takeRequests() {
   if (!requests_.any()) {
-    if (--pumpCountdown_ > 0) return;
     periodicWork();
     if (!requests_.any()) return;
   }
@@ -182,10 +179,10 @@ void Console::takeRequestsNow() {
   if (requests_.any()) actOnRequests();
 }
 
-// The slow path of takeRequests: now and then the keyboard is read, so that
-// control keys typed during a long run are seen, and the screen is shown.
+// The clock decides: the keyboard is read when its last reading is a pump
+// interval old, so that control keys typed during a long run are seen, and
+// the screen is shown when its last showing is a show interval old.
 void Console::periodicWork() {
-  pumpCountdown_ = kCallsPerClockCheck;
   const Clock::time_point now = Clock::now();
   if (now - lastPump_ >= kPumpInterval) {
     lastPump_ = now;
@@ -277,6 +274,22 @@ Text Console::pollKey() {
   Text key = keyboard_.nextKey(0);
   if (key.empty() && screenDirty_) flush();
   return key;
+}
+
+void Console::pauseWatchingKeys(int milliseconds) {
+  flush();
+  if (inputRedirected_) {
+    pauseMilliseconds(milliseconds);
+    return;
+  }
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (requests_.any() || keyboard_.exhausted()) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return;
+    Text key = keyboard_.nextKey(static_cast<int>(left));
+    if (!key.empty()) pendingKeys_.push_back(std::move(key));
+  }
 }
 
 void Console::waitForKey(int timeoutMs) {

@@ -19,6 +19,10 @@
 
 namespace t2a {
 
+// The command tail that `arguments` (the program's arguments after its
+// name) make: joined by single blanks, leading blanks removed.
+Text commandTailOf(const std::vector<std::string>& arguments);
+
 class Console : public ConsoleOutput {
  public:
   // `screen` is null when no terminal shows the model. `arguments` are the
@@ -48,19 +52,25 @@ class Console : public ConsoleOutput {
   // Blocks until a key may be waiting or `timeoutMs` has passed, without
   // using CPU; returns at once when a control request is pending.
   void waitForKey(int timeoutMs);
+  // A pause of `milliseconds` in a run that waits for no key: the keyboard
+  // is read meanwhile, typed keys kept for later and control keys made
+  // requests, which the next step start takes. Ends early when a request is
+  // pending. Uses no CPU.
+  void pauseWatchingKeys(int milliseconds);
 
   // Writes the prompt, lets the user edit one line and returns the item it
   // holds; an entry holding more than one item is refused with "Redo from
   // start" and asked again. A redirected input that runs out raises 62.
   Text enterItem(std::string_view prompt);
 
-  // The arguments joined by single blanks, leading blanks skipped, a to z
-  // made upper case. The same text on every call.
+  // The arguments joined by single blanks, leading blanks skipped, the case
+  // kept. The same text on every call.
   const Text& commandTail() const { return commandTail_; }
 
   // Acts on the pending control requests: a stop ends the run (RunEnd), a
   // pause holds until the next pause or a stop, a printer-echo request
-  // switches the echo. The step hook calls it at the start of every step.
+  // switches the echo. The step hook calls it at step starts; it reads the
+  // keyboard when the last reading is 20 ms old.
   void takeRequests();
   // The same at once, the keyboard read first and the screen shown when it
   // is due (the file layer passes bytes between step starts, or a key came
@@ -128,7 +138,6 @@ class Console : public ConsoleOutput {
   bool printerEcho_ = false;
   Printer* printer_ = nullptr;
   bool screenDirty_ = false;
-  int pumpCountdown_ = 0;
   Clock::time_point lastShow_ = Clock::now();
   Clock::time_point lastPump_{};  // the first slow path always reads the keyboard
 };

@@ -6,6 +6,7 @@
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
 #include "base/failure.h"
+#include "files/file_name.h"
 #include "numtext/number_text.h"
 
 namespace t2a {
@@ -85,10 +86,12 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
     case 150:
       Steps::begin(150);
       console_.clearScreen();
-      files_.deleteFiles(kBackupName);
+      rotateOutput();
       [[fallthrough]];
     case 160:
       Steps::begin(160);
+      // Without an output file to keep there is nothing to rename.
+      if (outputBefore_ == TextFile::Content::kNoFile) raise(errc::kFileNotFound);
       files_.rename(kOutputName, kBackupName);
       [[fallthrough]];
     default:
@@ -100,45 +103,69 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
   }
 }
 
+// Step 150: only a previous output that holds data replaces the backup, so
+// a run that writes nothing never costs the last good output. An empty
+// previous output is deleted instead; without one nothing is deleted.
+void ConversionDriver::rotateOutput() {
+  outputBefore_ = files_.contentOf(kOutputName);
+  switch (outputBefore_) {
+    case TextFile::Content::kData:
+      files_.deleteFiles(kBackupName);
+      break;
+    case TextFile::Content::kEmptyFile:
+      files_.deleteFiles(kOutputName);
+      break;
+    case TextFile::Content::kNoFile:
+      break;
+  }
+}
+
 // Steps 190 to 270: the source name and the checksum choice from the command
-// tail. With a switch the name ends at the first blank or, without a blank,
-// at the first "/"; the switch counts only as the tail's last four
-// characters.
+// tail, its case kept. "/" separates folders, so a switch is "/CKS" or
+// "/NCS" (in any case) as the tail's last four characters, and any other
+// word after a blank that begins with "/" makes the tail incompatible. The
+// name is the tail without its switch and the blanks before it; blanks
+// inside it stay.
 StepNumber ConversionDriver::commandTailSteps(StepNumber) {
   Steps::begin(190);
   commandTail_ = commandTailSpent_ ? Text() : console_.commandTail();
   Steps::begin(200);
   if (commandTail_.empty()) return 280;
   Steps::begin(210);
-  if (findText(1, commandTail_, "/") == 0) {
+  const Text last4 = rightPart(commandTail_, 4);
+  const bool checksumsOn = sameNameIgnoringCase(last4, "/CKS");
+  const bool checksumsOff = sameNameIgnoringCase(last4, "/NCS");
+  if (!checksumsOn && !checksumsOff && findText(1, commandTail_, " /") == 0) {
     sourceName_ = commandTail_;
     return 300;
   }
   Steps::begin(220);
-  if (rightPart(commandTail_, 4) == "/CKS") {
+  if (checksumsOn) {
     choice_ = "Y";
   } else {
     Steps::begin(230);
-    if (rightPart(commandTail_, 4) == "/NCS") {
+    if (checksumsOff) {
       choice_ = "N";
     } else {
-      Steps::begin(240);
-      console_.write("Incompatible command line argument");
-      console_.endLine();
-      return 280;
+      return incompatibleTail();
     }
   }
   Steps::begin(250);
-  long blankPosition = findText(1, commandTail_, " ");
-  long slashPosition = findText(1, commandTail_, "/");
+  Text name = leftPart(commandTail_, static_cast<long>(commandTail_.size()) - 4);
   Steps::begin(260);
-  if (blankPosition > 0) {
-    sourceName_ = leftPart(commandTail_, blankPosition - 1);
-    return 330;
-  }
+  name.erase(name.find_last_not_of(' ') + 1);
   Steps::begin(270);
-  sourceName_ = leftPart(commandTail_, slashPosition - 1);
+  if (findText(1, name, " /") != 0) return incompatibleTail();
+  sourceName_ = std::move(name);
   return 330;
+}
+
+// Step 240: nothing of the command tail is used.
+StepNumber ConversionDriver::incompatibleTail() {
+  Steps::begin(240);
+  console_.write("Incompatible command line argument");
+  console_.endLine();
+  return 280;
 }
 
 // Steps 280 and 290: the prompt repeats as often as the entry is empty.
@@ -188,7 +215,8 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 
 StepNumber ConversionDriver::readRecord() {
   Steps::begin(370);
-  if (files_.atEnd(kSourceChannel)) return 970;
+  // Blank lines after the last record are the end of the source too.
+  if (files_.atEndPastBlanks(kSourceChannel)) return 970;
   Steps::begin(380);
   files_.readItem(kSourceChannel, record_.nameLine);
   files_.readItem(kSourceChannel, record_.line1);

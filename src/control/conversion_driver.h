@@ -36,7 +36,9 @@ class ConversionDriver {
   // step; kEnd ends the program.
   StepNumber step(StepNumber number);
   StepNumber startUp(StepNumber number);
+  void rotateOutput();
   StepNumber commandTailSteps(StepNumber number);
+  StepNumber incompatibleTail();
   StepNumber prompt();
   StepNumber checksumQuestion();
   StepNumber openFiles(StepNumber number);
@@ -52,6 +54,8 @@ class ConversionDriver {
   Text sourceName_;
   bool commandTailSpent_ = false;
   bool allDoneWritten_ = false;
+  // What "AMSAT.KEP" was at step 150.
+  TextFile::Content outputBefore_ = TextFile::Content::kData;
   bool endedIncompatible_ = false;
   ChecksumChoice choice_ = "N";
   Text commandTail_;

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "control/program.h"
+#include "control/usage.h"
 #include "files/posix_host_files.h"
 #include "files/text_file.h"
 #include "terminal/posix_console_host.h"
@@ -65,6 +68,11 @@ int main(int argc, char** argv) try {
   std::set_terminate(endWithoutReport);
   // A closed standard output must not end the run before its files are closed.
   signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answer = t2a::informationRequested(arguments)) {
+    t2a::writeAll(STDOUT_FILENO, *answer);
+    return 0;
+  }
   std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole(argc, argv);
   t2a::PosixHostFiles hostFiles;
   // A wait for a FIFO ends at a signal and, on a terminal, at a key.

@@ -13,9 +13,10 @@ namespace {
 
 Console* stepConsole = nullptr;
 
-// While no request is pending, the console's own work at a step start (it
-// reads the keyboard now and then) is done once every this many steps, about
-// twice per record.
+// While no request is pending, the console's own work at a step start (a
+// look at the clock, and the keyboard read when 20 ms have passed) is done
+// once every this many steps, about twice per record: far more often than
+// every 20 ms wherever the run does not wait.
 constexpr int kStepsPerHook = 512;
 
 // Installed at step 130: the keyboard's control requests are taken at the

@@ -1,7 +1,6 @@
 #include "control/results_viewer.h"
 
 #include "control/key_poll.h"
-#include "base/clock.h"
 #include "base/steps.h"
 
 namespace t2a {
@@ -43,10 +42,7 @@ void ResultsViewer::list() {
     console_.write(files_.readItem(kChannel));
     console_.endLine();
     Steps::begin(2070);
-    if (!console_.outputRedirected()) {
-      console_.flush();
-      pauseMilliseconds(kPauseMilliseconds);
-    }
+    if (!console_.outputRedirected()) console_.pauseWatchingKeys(kPauseMilliseconds);
     Steps::begin(2080);
   }
 }

@@ -82,7 +82,7 @@ bool isRelativeName(std::string_view name) {
   return rest.empty() || !isSeparator(rest.front());
 }
 
-FullPath normaliseName(std::string_view name, std::string_view currentDirectory) {
+FullPath normaliseName(std::string_view name, std::string_view currentDirectory, bool keepCase) {
   if (hasDrive(name) && upper(name[0]) != 'C') raise(errc::kDeviceUnavailable);
   std::string_view rest = afterDrive(name);
   FullPath path;
@@ -95,7 +95,7 @@ FullPath normaliseName(std::string_view name, std::string_view currentDirectory)
       continue;
     }
     if (isForbidden(c)) raise(errc::kBadFileName);
-    component += upper(c);
+    component += keepCase ? c : upper(c);
   }
   addComponent(path.components, component);
   if (path.hostPath().size() > kMaxFullPathLength) raise(errc::kBadFileName);

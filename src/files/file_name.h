@@ -47,8 +47,10 @@ bool isRelativeName(std::string_view name);
 // name. Raises 68 for a drive other than C:, 64 for a forbidden byte (below
 // 20h or one of " + , : ; < = > [ ] |), for ".." above the root and for a
 // host path longer than kMaxFullPathLength. Patterns are accepted; the
-// caller rejects them where they are not allowed.
-FullPath normaliseName(std::string_view name, std::string_view currentDirectory);
+// caller rejects them where they are not allowed. With `keepCase` the
+// components from the name keep the case typed.
+FullPath normaliseName(std::string_view name, std::string_view currentDirectory,
+                       bool keepCase = false);
 
 // a-z and A-Z compared as the same letter; every other byte as itself.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);

@@ -16,6 +16,10 @@
 namespace t2a {
 
 static_assert(kMaxFullPathLength == PATH_MAX - 1, "the name rules use the host's path limit");
+// On a 32-bit host the narrow forms fail with EOVERFLOW on a folder entry
+// whose inode number needs more than 32 bits and on a file of 2 GiB or more;
+// the build asks for the wide ones.
+static_assert(sizeof(ino_t) == 8 && sizeof(off_t) == 8, "64-bit inode numbers and offsets");
 
 namespace {
 
@@ -209,6 +213,14 @@ int PosixHostFiles::isDirectory(Handle handle, bool& directory) {
   struct stat info;
   if (::fstat(handle, &info) != 0) return errno;
   directory = S_ISDIR(info.st_mode);
+  return 0;
+}
+
+int PosixHostFiles::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
+  struct stat info;
+  if (retry([&] { return ::stat(path.c_str(), &info); }) != 0) return errno;
+  kind = kindOf(info.st_mode);
+  size = static_cast<std::uint64_t>(info.st_size);
   return 0;
 }
 

@@ -195,12 +195,16 @@ ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath) {
 
 // The name rules, with the current directory fetched only when the name
 // needs it (68 when it cannot be obtained).
-FullPath fullPathOf(HostFiles& host, std::string_view name) {
+FullPath fullPathOf(HostFiles& host, std::string_view name, bool keepCase = false) {
   std::string currentDirectory;
   if (isRelativeName(name) && host.currentDirectory(currentDirectory) != 0) {
     raise(errc::kDeviceUnavailable);
   }
-  return normaliseName(name, currentDirectory);
+  return normaliseName(name, currentDirectory, keepCase);
+}
+
+bool hasLowerCase(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
@@ -248,6 +252,10 @@ struct FileChannel {
   bool emptyFirst = true;
   bool created = false;        // the open for writing made the file
   std::uint64_t accepted = 0;  // bytes the host took from the block writes
+  // Bytes a look-ahead read from the host beyond the buffer; blocks are
+  // taken from here first.
+  std::string ahead;
+  size_t aheadTaken = 0;
 };
 
 // The file kept to whole blocks (TextFile::keepWholeBlocks).
@@ -271,6 +279,56 @@ struct WholeBlocks {
     return end;
   }
 };
+
+bool isBlankByte(char byte) {
+  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed;
+}
+
+// A run of blank bytes at the start of a record, as the item reader takes
+// it. When anything else follows, the reader's record is one whose first
+// item is empty (an incompatible record) once the run holds a line end, so
+// nothing after the run's third line end is ever read; the blanks that
+// begin an item are skipped; and a line longer than the longest text fails
+// at its first byte too many. A look-ahead keeps only what the reader can
+// see, so a long run costs no memory.
+class BlankRun {
+ public:
+  // True when `byte` (a blank byte) must be kept for the reader.
+  bool keep(char byte) {
+    if (lineEnds_ >= 3) return false;
+    const bool afterCarriageReturn = afterCarriageReturn_;
+    afterCarriageReturn_ = byte == kCarriageReturn;
+    if (byte == kCarriageReturn || (byte == kLineFeed && !afterCarriageReturn)) {
+      ++lineEnds_;
+      itemStart_ = true;
+      lineBytes_ = 0;
+      return true;
+    }
+    if (byte == kLineFeed) return true;
+    if (byte == ' ' && itemStart_) return false;
+    itemStart_ = false;
+    return ++lineBytes_ <= static_cast<size_t>(kMaxTextLength) + 1;
+  }
+
+ private:
+  int lineEnds_ = 0;
+  bool afterCarriageReturn_ = false;
+  bool itemStart_ = true;
+  size_t lineBytes_ = 0;
+};
+
+// What a look-ahead found in a piece of the data.
+enum class Ahead { kOnlyBlanks, kMore, kEnd };
+
+// Looks at bytes that stay as they are, counting the blanks into `run`.
+Ahead scanKept(BlankRun& run, const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == kEndOfDataMark) return Ahead::kEnd;
+    if (!isBlankByte(data[i])) return Ahead::kMore;
+    run.keep(data[i]);
+  }
+  return Ahead::kOnlyBlanks;
+}
 
 }  // namespace
 
@@ -339,27 +397,86 @@ struct TextFile::Channels {
   // Gives back the byte just taken.
   static void giveBack(FileChannel& c) { --c.position; }
 
-  // The requests are taken whenever a wait for the bytes was interrupted,
-  // and after every kRequestCheckBytes bytes, so that a source that never
-  // ends an item (zero bytes are dropped) still answers them.
-  bool readBlock(FileChannel& c) {
+  // Reads from the host. A wait for the bytes that a signal or a key
+  // interrupted takes the requests and reads again; the bytes are counted
+  // for takeRequestsWhenDue.
+  size_t readHost(FileChannel& c, char* data, size_t size) {
     size_t got = 0;
     int error;
     for (;;) {
-      error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
+      error = c.handle ? host.read(*c.handle, data, size, got) : EIO;
       if (error != EINTR) break;
       takeRequests();
     }
     if (error != 0) raiseHostError(kRead, error);
+    bytesSinceCheck += got;
+    return got;
+  }
+
+  // After every kRequestCheckBytes bytes read the requests are taken, so
+  // that a source that never ends an item (zero bytes are dropped) or a run
+  // of blanks that never ends still answers them.
+  void takeRequestsWhenDue() {
+    if (bytesSinceCheck < TextFile::kRequestCheckBytes) return;
+    bytesSinceCheck = 0;
+    takeRequests();
+  }
+
+  bool readBlock(FileChannel& c) {
+    if (c.aheadTaken < c.ahead.size()) {
+      const size_t n = std::min(c.buffer.size(), c.ahead.size() - c.aheadTaken);
+      std::memcpy(c.buffer.data(), c.ahead.data() + c.aheadTaken, n);
+      c.aheadTaken += n;
+      if (c.aheadTaken == c.ahead.size()) {
+        c.ahead.clear();
+        c.aheadTaken = 0;
+      }
+      c.fill = n;
+      c.position = 0;
+      return true;
+    }
+    const size_t got = readHost(c, c.buffer.data(), c.buffer.size());
     c.fill = got;
     c.position = 0;
     if (got == 0) c.dataMayRemain = false;
-    bytesSinceCheck += got;
-    if (bytesSinceCheck >= TextFile::kRequestCheckBytes) {
-      bytesSinceCheck = 0;
-      takeRequests();
-    }
+    takeRequestsWhenDue();
     return got > 0;
+  }
+
+  // True when only blank bytes are left before the end of the data. The
+  // buffer and what an earlier look-ahead kept are looked at in place;
+  // blocks read from the host go to the look-ahead's store, as much of
+  // them as the reader can see.
+  bool onlyBlanksLeft(FileChannel& c) {
+    if (!c.dataMayRemain) return true;
+    BlankRun run;
+    for (Ahead found :
+         {scanKept(run, c.buffer.data() + c.position, c.fill - c.position),
+          scanKept(run, c.ahead.data() + c.aheadTaken, c.ahead.size() - c.aheadTaken)}) {
+      if (found != Ahead::kOnlyBlanks) return found == Ahead::kEnd;
+    }
+    std::string kept;
+    std::array<char, TextFile::kBlockSize> block;
+    for (;;) {
+      const size_t got = readHost(c, block.data(), block.size());
+      if (got == 0) break;
+      for (size_t i = 0; i < got; ++i) {
+        if (block[i] == kEndOfDataMark) {
+          c.ahead += kept;
+          c.ahead.push_back(kEndOfDataMark);
+          return true;
+        }
+        if (!isBlankByte(block[i])) {
+          c.ahead += kept;
+          c.ahead.append(block.data() + i, got - i);
+          return false;
+        }
+        if (run.keep(block[i])) kept.push_back(block[i]);
+      }
+      takeRequestsWhenDue();
+    }
+    c.ahead += kept;
+    return true;
   }
 
   // --- opening ---
@@ -378,6 +495,7 @@ struct TextFile::Channels {
     requireFree(channel);
     if (device) raise(errc::kDeviceUnavailable);
     bool writing = mode == FileChannel::Mode::kWriting;
+    if (!writing && hasLowerCase(name) && openAsTyped(channel, name)) return;
     ResolvedPath resolved = resolvePath(host, fullPath);
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
     Operation operation = writing ? kOpenWrite : kOpenRead;
@@ -397,10 +515,34 @@ struct TextFile::Channels {
       host.close(handle);
       raiseHostError(operation, directory ? EISDIR : error);
     }
+    occupy(channel, mode, handle, resolved.path, created);
+  }
+
+  // A name to read is opened with the case it was typed in first, so that
+  // of two names that differ in case only the one typed is read, and a file
+  // in a folder that may be searched but not listed is found. False when
+  // that open fails: the name is then matched without regard to case.
+  bool openAsTyped(int channel, std::string_view name) {
+    const std::string path = fullPathOf(host, name, true).hostPath();
+    HostFiles::Handle handle;
+    int error;
+    while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
+    if (error != 0) return false;
+    bool directory = false;
+    if (host.isDirectory(handle, directory) != 0 || directory) {
+      host.close(handle);
+      return false;
+    }
+    occupy(channel, FileChannel::Mode::kReading, handle, path);
+    return true;
+  }
+
+  void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
+              const std::string& path, bool created = false) {
     auto opened = std::make_unique<FileChannel>();
     opened->mode = mode;
     opened->handle = handle;
-    opened->path = resolved.path;
+    opened->path = path;
     opened->created = created;
     slots[channel] = std::move(opened);
   }
@@ -727,6 +869,17 @@ void TextFile::readItem(int channel, Text& item) {
   }
 }
 
+bool TextFile::atEndPastBlanks(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
+  // A record normally starts with a byte that is neither blank nor the mark.
+  if (c.dataMayRemain && c.position < c.fill) {
+    const char next = c.buffer[c.position];
+    if (!isBlankByte(next) && next != kEndOfDataMark) return false;
+  }
+  return channels_->onlyBlanksLeft(c);
+}
+
 bool TextFile::atEnd(int channel) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
@@ -797,6 +950,17 @@ void TextFile::deleteFiles(std::string_view name) {
     if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
     if (int error = host_.unlink(path); error != 0) raiseHostError(kDelete, error);
   }
+}
+
+TextFile::Content TextFile::contentOf(std::string_view name) {
+  const ResolvedPath resolved = resolvePath(host_, fullPathOf(host_, name));
+  HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
+  std::uint64_t size = 0;
+  if (int error = host_.status(resolved.path, kind, size); error != 0) {
+    return error == ENOENT || error == ENOTDIR ? Content::kNoFile : Content::kData;
+  }
+  if (kind != HostFiles::EntryKind::kOrdinaryFile) return Content::kNoFile;
+  return size == 0 ? Content::kEmptyFile : Content::kData;
 }
 
 void TextFile::rename(std::string_view oldName, std::string_view newName) {

@@ -32,11 +32,23 @@ class TextFile {
   // three items per record).
   void readItem(int channel, Text& item);
   bool atEnd(int channel);
+  // The end test at the start of a record: true also when nothing but
+  // blanks, tabs, carriage returns and line feeds is left before the end of
+  // the data. Consumes nothing the item reader would see when anything else
+  // follows.
+  bool atEndPastBlanks(int channel);
   void write(int channel, std::string_view text);
   void writeBlanks(int channel, std::int16_t n);
   void endLine(int channel);
   void closeAll();
   void deleteFiles(std::string_view name);
+  // What a name stands for on the disk, for keeping a backup: no file (the
+  // name is not there, or names a directory, a device, a FIFO or a link to
+  // nothing), an empty file, or a file that holds data, which is also the
+  // answer when its size cannot be found out. Raises only what the name
+  // rules raise.
+  enum class Content { kNoFile, kEmptyFile, kData };
+  Content contentOf(std::string_view name);
   void rename(std::string_view oldName, std::string_view newName);
 
   bool isOpen(int channel) const;

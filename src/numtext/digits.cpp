@@ -6,6 +6,7 @@
 
 #include "numtext/extended.h"
 #include "numtext/power_of_ten.h"
+#include "numtext/uint128.h"
 
 namespace t2a {
 namespace {
@@ -69,10 +70,9 @@ int leadingZeroDigits(std::uint64_t bytes) {
 // 2^72), the same digits that sixteen multiplications by ten would move
 // above bit 72 one by one. The first digit is not 0.
 int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
-  using u128 = unsigned __int128;
   const int shift = static_cast<int>(s.biasedExponent()) - 16446 + 72;  // 5 to 8
-  u128 fraction = static_cast<u128>(s.significand()) << shift;
-  fraction += static_cast<u128>(kHalfUnitAddend) << 8;
+  Uint128 fraction = Uint128{s.significand()} << shift;
+  fraction += Uint128{kHalfUnitAddend} << 8;
   constexpr std::uint64_t kTenToSixteen = 10000000000000000u;
   const auto digits = static_cast<std::uint64_t>((fraction * kTenToSixteen) >> 72);
   const std::uint64_t high = eightDigitBytes(static_cast<std::uint32_t>(digits / 100000000));

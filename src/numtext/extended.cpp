@@ -9,8 +9,6 @@ namespace t2a {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
-
 // A binary floating-point format: its precision p (significand bits, the
 // leading one included) and the exponent of the unit in the last place of
 // its subnormals, which is the smallest quantum it has.
@@ -118,7 +116,7 @@ Extended operator*(Extended a, Extended b) {
       Extended::multiplyNormal(exponent, significand, b.exponent_, b.significand_)) {
     return Extended::fromParts(negative, exponent, significand);
   }
-  const Uint128 product = Uint128{a.significand_} * b.significand_;
+  const Uint128 product = wideProduct(a.significand_, b.significand_);
   const int quantum = quantumOf(a.exponent_) + quantumOf(b.exponent_);
   return packExtended(negative, roundToFormat(product, quantum, false, kExtendedFormat));
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numtext/uint128.h"
+
 namespace t2a {
 
 class Extended {
@@ -99,8 +101,7 @@ inline bool Extended::multiplyNormal(std::uint16_t& exponent, std::uint64_t& sig
                                      std::uint64_t otherSignificand) {
   // The product has 127 or 128 bits; one of 127 bits moves up a place, so
   // the high half is the 64 bits kept and the low half what is dropped.
-  __extension__ using Uint128 = unsigned __int128;
-  const Uint128 product = Uint128{significand} * otherSignificand;
+  const Uint128 product = wideProduct(significand, otherSignificand);
   const int top = static_cast<int>(product >> 127);
   const Uint128 aligned = top != 0 ? product : product << 1;
   int biased = exponent + otherExponent - kBias + top;

@@ -234,18 +234,19 @@ struct TailCase {
 
 const std::vector<TailCase> kTailCases = {
     {{}, ""},
-    {{"orbits.txt"}, "ORBITS.TXT"},
-    {{"  orbits.txt", "/cks"}, "ORBITS.TXT /CKS"},
-    {{"orbits.txt", "/CKS "}, "ORBITS.TXT /CKS "},
-    {{"", "", "data/Orbits.txt"}, "DATA/ORBITS.TXT"},
-    {{"\tname"}, "\tNAME"},
-    {{"caf\xe9", "z"}, "CAF\xe9 Z"},
-    {{std::string(200, 'a')}, std::string(200, 'A')},
+    {{"orbits.txt"}, "orbits.txt"},
+    {{"  orbits.txt", "/cks"}, "orbits.txt /cks"},
+    {{"orbits.txt", "/CKS "}, "orbits.txt /CKS "},
+    {{"", "", "data/Orbits.txt"}, "data/Orbits.txt"},
+    {{"my keps.tle", "/NCS"}, "my keps.tle /NCS"},
+    {{"\tname"}, "\tname"},
+    {{"caf\xe9", "z"}, "caf\xe9 z"},
+    {{std::string(200, 'a')}, std::string(200, 'a')},
 };
 
 class CommandTail : public ::testing::TestWithParam<TailCase> {};
 
-TEST_P(CommandTail, ArgumentsJoinedAndUpperCased) {
+TEST_P(CommandTail, ArgumentsJoinedWithTheirCaseKept) {
   FakeConsoleHost host(false, false);
   FakeKeyboard keyboard;
   Console console(host, keyboard, nullptr, GetParam().arguments);

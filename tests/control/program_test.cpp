@@ -100,6 +100,7 @@ std::string faultlessOutput(const std::string& source, std::vector<std::string> 
 }
 
 TEST_F(ProgramRun, RefusedDeleteOfTheBackupReportsStep150) {
+  dir.writeFile("AMSAT.KEP", "previous");
   dir.writeFile("AMSAT.BAK", "older");
   host.inject(HostCall::kUnlink, EACCES);
   run(records(1), "n");

@@ -70,13 +70,13 @@ TEST(Backup, PreviousOutputBecomesTheBackup) {
   EXPECT_EQ(dir.read("AMSAT.KEP"), kExampleBlock + kCrLf);
 }
 
-TEST(Backup, OnlyAnOldBackupIsDeleted) {
+TEST(Backup, WithoutAPreviousOutputTheBackupStays) {
   ScratchDir dir;
   dir.write("src.tle", "");
   dir.write("AMSAT.BAK", "older");
   RunResult run = runProgram(dir, {"src.tle", "/NCS"}, "n");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_FALSE(dir.exists("AMSAT.BAK"));
+  EXPECT_EQ(dir.read("AMSAT.BAK"), "older");
   bool exists = false;
   EXPECT_EQ(dir.read("AMSAT.KEP", &exists), "");
   EXPECT_TRUE(exists);
@@ -118,10 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          kQuestion,
          1},
-        {"NameEndsAtFirstBlank",
+        {"BlanksStayInTheName",
          {"orbits.txt", "file.txt", "/CKS"},
-         "n",
-         kEmptyRun},
+         "orbits.txt\rnn",
+         "Can't see 'orbits.txt file.txt' try again\r\n" + kTitle + kPrompt + "orbits.txt\r\n" +
+             kQuestion + "n\r\n" + kEmptyRun},
         {"TrailingBlankIsNoSwitch",
          {"orbits.txt", "/CKS "},
          "orbits.txt\r\nNn",
@@ -140,7 +141,7 @@ TEST(CommandTail, WholeTailWithBlankIsNotFoundThenPrompted) {
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, {"orbits.txt", "other"}, "xorbits.txt\nnn");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kTitle + kQuestion + "x\r\n" + "Can't see 'ORBITS.TXT OTHER' try again\r\n" +
+  EXPECT_EQ(run.output, kTitle + kQuestion + "x\r\n" + "Can't see 'orbits.txt other' try again\r\n" +
                             kTitle + kPrompt + "orbits.txt\r\n" + kQuestion + "n\r\n" + kEmptyRun);
 }
 
@@ -157,7 +158,7 @@ TEST(Prompt, EmptyEntriesAskAgainAndTheRetryAsksTheQuestionAgain) {
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, {"missing.txt", "/CKS"}, "\n   \r\n  orbits.TXT  \r\nYn");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kTitle + "Can't see 'MISSING.TXT' try again\r\n" + kTitle + kPrompt +
+  EXPECT_EQ(run.output, kTitle + "Can't see 'missing.txt' try again\r\n" + kTitle + kPrompt +
                             "\r\nI need the filename\r\n" + kPrompt +
                             "   \r\nI need the filename\r\n" + kPrompt + "  orbits.TXT  \r\n" +
                             kQuestion + "Y\r\n" + kEmptyRun);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/support/run_binary.h"
 
@@ -85,10 +86,30 @@ TEST(Failures, TruncatedLastRecordKeepsTheCompleteBlocks) {
   EXPECT_EQ(kep.substr(kep.size() - 4), "\r\n\r\n");
 }
 
-TEST(Failures, ExtraEmptyLineAfterTheLastRecordReportsStep380) {
-  ScratchDir dir;
-  RunResult run = convert(dir, record("ONE") + "\r\n");
-  EXPECT_EQ(run.output, kStart + " 1 Error - terminating, error No  62  in line  380 \r\n");
+// Nothing but blanks, tabs and line ends before the end of the data is the
+// end of the source: every record converted, "All done", status 0.
+TEST(SourceEnd, BlankLinesAfterTheLastRecordAreTheEnd) {
+  for (const std::string& trailer : std::vector<std::string>{
+           "\r\n", "\r\n\r\n\r\n", "  \t\r\n \n\r", "\n\x1A" "junk\n", std::string(3000, '\n')}) {
+    ScratchDir dir;
+    RunResult run = convert(dir, record("ONE") + record("TWO") + trailer);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, kStart + " 1  2 " + kEnd);
+    EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 16), "Satellite: ONE\r\n");
+  }
+}
+
+// Blank lines with anything after them are read as before: a record with
+// an empty line is incompatible, between records and at the end alike.
+TEST(SourceEnd, BlankLinesBeforeMoreTextStayAnIncompatibleRecord) {
+  for (const std::string& more :
+       std::vector<std::string>{"X", std::string(3000, '\n') + record("TWO")}) {
+    ScratchDir dir;
+    RunResult run = convert(dir, record("ONE") + "\r\n\r\n" + more);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, kStart + " 1 Incompatible file - terminating\r\n");
+    EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+  }
 }
 
 TEST(Failures, DirectoryAsTheSourceReportsStep330) {

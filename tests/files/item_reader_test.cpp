@@ -310,6 +310,101 @@ TEST_F(ItemReaderTest, RandomSourcesGiveTheByteByByteItems) {
   }
 }
 
+// --- the end test at a record's start ---
+
+struct BlanksCase {
+  const char* label;
+  std::string bytes;
+  bool atEnd;
+};
+
+const BlanksCase kBlanksCases[] = {
+    {"Nothing", "", true},
+    {"OneEmptyLine", "\r\n", true},
+    {"BlanksTabsAndLineEnds", "  \t\r\n\n \r\r", true},
+    {"BlanksUpToTheEndMark", "\r\n  \x1A" "ISS\r\n", true},
+    {"ManyBlocksOfEmptyLines", std::string(100000, '\n'), true},
+    {"LongLineOfTabs", std::string(40000, '\t'), true},
+    {"AName", "ISS\r\n", false},
+    {"NameAfterEmptyLines", "\r\n\r\nISS\r\n", false},
+    {"NameAfterManyBlocks", std::string(5000, ' ') + "\r\n" + std::string(5000, ' ') + "X", false},
+    {"Comma", "\r\n,", false},
+    {"ZeroByte", std::string("\r\n\0", 3), false},
+};
+
+class BlanksCaseTest : public ItemReaderTest, public testing::WithParamInterface<BlanksCase> {};
+
+TEST_P(BlanksCaseTest, OnlyBlanksBeforeTheEndAreTheEnd) {
+  openWith("A\r\n" + GetParam().bytes);
+  EXPECT_EQ(files_.readItem(1), "A");
+  EXPECT_EQ(files_.atEndPastBlanks(1), GetParam().atEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlanksCaseTest, testing::ValuesIn(kBlanksCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The first three items after a look-ahead that found more than blanks, each
+// as its text or its failure code.
+Items threeItems(TextFile& files) {
+  Items items;
+  for (int i = 0; i < 3; ++i) {
+    Text item;
+    const ErrorCode code = failureCodeOf([&] { item = files.readItem(1); });
+    items.push_back(code != 0 ? "!" + std::to_string(code) : item);
+    if (code != 0) break;
+  }
+  return items;
+}
+
+// A look-ahead that finds more than blanks consumes nothing: the record read
+// after it is the one read without it, whatever mix of blank lines, leading
+// blanks, long lines of tabs and block ends comes first.
+TEST_F(ItemReaderTest, LookAheadLeavesTheRecordAsItWas) {
+  const std::string lineEnds[] = {"\r", "\n", "\r\n"};
+  const std::string rest = "AB ,\"\r\n\t";
+  std::mt19937 random(8);
+  auto upTo = [&](size_t most) { return std::uniform_int_distribution<size_t>(0, most)(random); };
+  // Lines of blanks and tabs, the long ones reaching past the first block or
+  // past the longest text, some of them ended by a line end.
+  auto blankLine = [&](int round) {
+    std::string line(upTo(round % 5 == 0 ? 33500 : 700), ' ');
+    const size_t tabsFrom = upTo(line.size());
+    for (size_t i = tabsFrom; i < line.size(); ++i) line[i] = upTo(3) == 0 ? ' ' : '\t';
+    return line;
+  };
+  // Beside the random rounds: line ends right after a CR's LF, and lines of
+  // tabs just within and just beyond the longest text, all past a block.
+  const std::string far(600, ' ');
+  const std::vector<std::string> picked = {
+      far + "\r\n\n\r\nNAME\r\n",
+      far + std::string(32766, '\t') + "X\r\n",
+      far + std::string(32767, '\t') + "X\r\n",
+      far + std::string(32768, '\t') + "\r\nX\r\n",
+  };
+  for (int round = 0; round < 300 + static_cast<int>(picked.size()); ++round) {
+    std::string bytes = "FIRST\r\n";
+    if (round >= 300) {
+      bytes += picked[static_cast<size_t>(round - 300)];
+    } else {
+      for (size_t lines = upTo(4); lines > 0; --lines) {
+        bytes += (upTo(3) == 0 ? std::string() : blankLine(round)) + lineEnds[upTo(2)];
+      }
+      bytes += blankLine(round) + "X";
+      for (int i = 0; i < 200; ++i) bytes += rest[upTo(rest.size() - 1)];
+    }
+    dir_.writeFile("PLAIN.TXT", bytes);
+    files_.openForReading(1, "plain.txt");
+    files_.readItem(1);
+    const Items plain = threeItems(files_);
+    files_.closeAll();
+    files_.openForReading(1, "plain.txt");
+    files_.readItem(1);
+    ASSERT_FALSE(files_.atEndPastBlanks(1)) << "round " << round;
+    ASSERT_EQ(threeItems(files_), plain) << "round " << round;
+    files_.closeAll();
+  }
+}
+
 TEST_F(ItemReaderTest, ReadingGoesOnAfterTheRefusedByteOfALongItem) {
   // Refused at the 32768th byte of a raw text, whether it comes in a run of
   // ordinary bytes, as a blank or as the closing quote.

@@ -3,6 +3,8 @@
 #include "files/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -88,15 +90,33 @@ TEST_F(TextFileTest, NamesMatchStoredNamesWithoutRegardToCase) {
   EXPECT_EQ(files_.readItem(1), "STORED");
 }
 
-TEST_F(TextFileTest, ExactMatchFirstElseFirstInByteOrder) {
+// A name to read is opened as typed first; then the upper-case name, else
+// the first name in byte order that matches without regard to case.
+TEST_F(TextFileTest, TypedCaseFirstThenExactMatchElseFirstInByteOrder) {
   dir_.writeFile("a.txt", "LOWER");
   dir_.writeFile("A.TXT", "UPPER");
   dir_.writeFile("aB.txt", "SECOND");
   dir_.writeFile("Ab.txt", "FIRST");
+  dir_.writeFile("b.TXT", "MIXED");
   files_.openForReading(1, "a.txt");
-  EXPECT_EQ(files_.readItem(1), "UPPER");
-  files_.openForReading(2, "ab.txt");
-  EXPECT_EQ(files_.readItem(2), "FIRST");
+  EXPECT_EQ(files_.readItem(1), "LOWER");
+  files_.openForReading(2, "A.TXT");
+  EXPECT_EQ(files_.readItem(2), "UPPER");
+  files_.openForReading(3, "ab.txt");
+  EXPECT_EQ(files_.readItem(3), "FIRST");
+  files_.openForReading(4, "B.txt");
+  EXPECT_EQ(files_.readItem(4), "MIXED");
+}
+
+// A folder that may be searched but not listed: the name as typed still
+// opens the file in it.
+TEST_F(TextFileTest, TypedNameOpensBelowAFolderThatCannotBeListed) {
+  dir_.makeDirectory("keps");
+  dir_.writeFile("keps/amateur.tle", "FOUND");
+  host_.inject(HostCall::kList, EACCES, 0, true);
+  files_.openForReading(1, "keps/amateur.tle");
+  EXPECT_EQ(files_.readItem(1), "FOUND");
+  EXPECT_EQ(codeOf([&] { files_.openForReading(2, "keps/AMATEUR.tle"); }), 53);
 }
 
 TEST_F(TextFileTest, CreatedFilesGetTheUpperCaseName) {
@@ -545,6 +565,26 @@ INSTANTIATE_TEST_SUITE_P(Table, RenameFaultTest, testing::ValuesIn(kRenameFaults
                          [](const auto& info) { return std::string(info.param.label); });
 
 // --- the POSIX host itself ---
+
+// --- what a name holds, for the backup ---
+
+TEST_F(TextFileTest, ContentOfTellsDataEmptyAndNoFile) {
+  using Content = TextFile::Content;
+  dir_.writeFile("data.kep", "x");
+  dir_.writeFile("EMPTY.KEP", "");
+  dir_.makeDirectory("FOLDER.KEP");
+  ASSERT_EQ(mkfifo(dir_.at("FIFO.KEP").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("data.kep", dir_.at("LINK.KEP").c_str()), 0);
+  ASSERT_EQ(symlink("gone", dir_.at("DANGLING.KEP").c_str()), 0);
+  EXPECT_EQ(files_.contentOf("DATA.KEP"), Content::kData) << "matched without regard to case";
+  EXPECT_EQ(files_.contentOf("LINK.KEP"), Content::kData) << "links are followed";
+  EXPECT_EQ(files_.contentOf("EMPTY.KEP"), Content::kEmptyFile);
+  for (const char* none : {"MISSING.KEP", "FOLDER.KEP", "FIFO.KEP", "DANGLING.KEP", "NO\\X.KEP"}) {
+    EXPECT_EQ(files_.contentOf(none), Content::kNoFile) << none;
+  }
+  host_.inject(HostCall::kStatus, EIO);
+  EXPECT_EQ(files_.contentOf("EMPTY.KEP"), Content::kData) << "a size that cannot be found";
+}
 
 TEST(PosixHostFilesTest, ReportsErrnoValues) {
   FilesTempDir dir;

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "numtext/uint128.h"
+
 namespace t2a {
 namespace {
 
@@ -41,7 +43,7 @@ DigitString makeDigits(const char* digits, int exponent, char sign = ' ') {
 // A small unsigned big integer, little-endian 32-bit limbs.
 class BigUint {
  public:
-  explicit BigUint(unsigned __int128 value = 0) {
+  explicit BigUint(Uint128 value = 0) {
     while (value != 0) {
       limbs_.push_back(static_cast<std::uint32_t>(value));
       value >>= 32;
@@ -196,7 +198,7 @@ void expectWithinBound(double value) {
     den.mulPow10(s.k - 16);
   num.mulSmall(10000);
 
-  const auto scaledDigits = static_cast<unsigned __int128>(s.digits) * 10000;
+  const auto scaledDigits = static_cast<Uint128>(s.digits) * 10000;
   EXPECT_LE(compare(den * BigUint(scaledDigits - 5049), num), 0) << "digits too high";
   EXPECT_GT(compare(den * BigUint(scaledDigits + 5052), num), 0) << "digits too low";
 }
@@ -209,7 +211,7 @@ struct Exact64 {
   int exp = 0;
 };
 
-using u128 = unsigned __int128;
+using u128 = Uint128;
 
 // Rounds `bits` (the top bits of a value), with a round bit and a sticky
 // flag, to nearest, ties to even.

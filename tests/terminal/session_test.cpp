@@ -171,6 +171,15 @@ TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
   expectCleanEnd(*session, 130);
 }
 
+// --help on a terminal: the text as it is, no screen clearing, no raw mode.
+TEST_F(SessionTest, HelpLeavesTheTerminalAlone) {
+  auto session = start({"--help"});
+  expectCleanEnd(*session);
+  EXPECT_EQ(session->output().find('\033'), std::string::npos) << session->output();
+  EXPECT_NE(session->rowWith("Usage: tle2amsat [SOURCE] [/CKS | /NCS]"), 0)
+      << session->screen().dump();
+}
+
 // The count goes at column 50 of its row; after 12 records it shows " 12 ".
 class CountTest : public SessionTest, public ::testing::WithParamInterface<std::array<int, 2>> {};
 
@@ -406,6 +415,34 @@ TEST_F(SessionTest, PauseKeyHoldsTheRunUntilPressedAgain) {
   EXPECT_NE(session->rowWith(std::string(kChecksumQuestion) + "y"), 0);
   session->type("n");
   expectCleanEnd(*session);
+}
+
+// A listing of some four thousand lines, each followed by its short pause:
+// Ctrl+^ holds it and, pressed again, lets it go on; Ctrl+C breaks it
+// within a fraction of a second (the bounds here are generous, to catch a
+// keyboard that is read only every few thousand lines).
+TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
+  writeSource("BIG.TLE", sourceText(300));
+  auto session = start({"big.tle", "/NCS"});
+  ASSERT_TRUE(session->waitForText(kResultsQuestion, 30000)) << session->screen().dump();
+  session->type("y");
+  ASSERT_TRUE(session->waitForText("Satellite: SAT-20 ")) << session->screen().dump();
+  const auto settle = [&](int ms) { session->waitUntil([](const VtermScreen&) { return false; }, ms); };
+  session->type("\036");
+  settle(300);
+  const std::size_t held = session->output().size();
+  settle(700);
+  EXPECT_EQ(session->output().size(), held) << "the listing goes on while held";
+  EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0);
+  session->type("\036");
+  ASSERT_TRUE(session->waitUntil([&](const VtermScreen&) {
+    return session->output().size() > held + 2000;
+  }, 3000)) << "the listing does not go on";
+  session->type(kCtrlC);
+  ASSERT_TRUE(session->waitForText("*Break*", 2000)) << session->screen().dump();
+  EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0) << "the listing ran to its end";
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session, 130);
 }
 
 // Ctrl+_ switches the printer echo on; the spooler found on PATH gets the

@@ -66,11 +66,16 @@ RunResult runProgram(const ScratchDir& dir, const std::vector<std::string>& argu
     dup2(err, 2);
     std::vector<char*> argv;
     std::string binary = T2A_BINARY;
+#if defined(T2A_EMULATOR)
+    // A cross build's program runs through the emulator it was tested with.
+    std::string emulator = T2A_EMULATOR;
+    argv.push_back(emulator.data());
+#endif
     argv.push_back(binary.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(121);
   }
   RunResult result;

@@ -105,6 +105,11 @@ int FilesFaultHost::isDirectory(Handle handle, bool& directory) {
   return real_.isDirectory(handle, directory);
 }
 
+int FilesFaultHost::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
+  if (int error = enter(HostCall::kStatus)) return error;
+  return real_.status(path, kind, size);
+}
+
 int FilesFaultHost::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   if (int error = enter(HostCall::kList)) return error;
   return real_.listDirectory(path, entries);

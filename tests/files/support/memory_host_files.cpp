@@ -93,6 +93,19 @@ int MemoryHostFiles::isDirectory(Handle handle, bool& directory) {
   return 0;
 }
 
+int MemoryHostFiles::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
+  if (isFolder(path)) {
+    kind = EntryKind::kDirectory;
+    size = 0;
+    return 0;
+  }
+  auto found = files_.find(path);
+  if (found == files_.end()) return ENOENT;
+  kind = EntryKind::kOrdinaryFile;
+  size = found->second.size();
+  return 0;
+}
+
 int MemoryHostFiles::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   entries.clear();
   if (path == "/") {

@@ -31,6 +31,7 @@ class MemoryHostFiles : public HostFiles {
   int truncate(Handle handle, std::uint64_t length) override;
   int close(Handle handle) override;
   int isDirectory(Handle handle, bool& directory) override;
+  int status(const std::string& path, EntryKind& kind, std::uint64_t& size) override;
   int listDirectory(const std::string& path, std::vector<Entry>& entries) override;
   int unlink(const std::string& path) override;
   int renameNoReplace(const std::string& oldPath, const std::string& newPath) override;

@@ -1,0 +1,28 @@
+# The manual page renders without a warning through groff and man, and its
+# name line is one that whatis and apropos can read.
+set -eu
+. "$(dirname "$0")/common.sh"
+requires groff man lexgrog
+
+page=$build/tle2amsat.1
+[ -f "$page" ] || fail "no $page"
+if grep -q '@[A-Z_]*@' "$page"; then fail "$page holds a variable CMake did not fill in"; fi
+groff -man -Tutf8 -ww -z "$page" 2>"$scratch/groff" || fail "groff failed"
+if [ -s "$scratch/groff" ]; then
+  cat "$scratch/groff" >&2
+  fail "groff warned"
+fi
+for width in 80 60; do
+  MANWIDTH=$width man --warnings -l "$page" >"$scratch/text" 2>"$scratch/man" || fail "man -l failed"
+  if [ -s "$scratch/man" ]; then
+    cat "$scratch/man" >&2
+    fail "man -l warned at width $width"
+  fi
+done
+lexgrog "$page" | grep -q ': "tle2amsat - ' || fail "lexgrog reads no name line in $page"
+
+# Every section a user looks for is there.
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS DIALOGUE KEYS FILES "USE FROM SCRIPTS" \
+  "EXIT STATUS" DIAGNOSTICS "THE AMSAT BLOCK" BUGS; do
+  grep -q "^$section\$" "$scratch/text" || fail "no section $section"
+done
