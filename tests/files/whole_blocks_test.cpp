@@ -136,6 +136,14 @@ TEST_F(RequestCheckTest, TheEndTestTakesThemToo) {
   EXPECT_THROW(files_.readItem(1), Stop);
 }
 
+// The look-ahead over blanks at a record's start reads a run of any length.
+TEST_F(RequestCheckTest, TheLookAheadOverBlanksTakesThemToo) {
+  files_.setRequestCheck([&] { ++checks_; });
+  openWith(std::string(300 * 1024, ' '));
+  EXPECT_TRUE(files_.atEndPastBlanks(1));
+  EXPECT_GE(checks_, 4);
+}
+
 TEST_F(RequestCheckTest, AnInterruptedWaitTakesThemAndTriesAgain) {
   files_.setRequestCheck([&] { ++checks_; });
   host_.inject(HostCall::kOpenRead, EINTR);
