@@ -283,6 +283,7 @@ TEST(Limits, FileSizeLimitIsAFullDisk) {
 }
 
 TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
+  if (kUnderEmulator) GTEST_SKIP() << "the emulator needs descriptors of its own; the native build tests this";
   ScratchDir dir;
   dir.write("src.tle", records(1));
   dir.write("AMSAT.KEP", "older");
@@ -308,6 +309,7 @@ TEST(Limits, TightAddressSpaceNeverAborts) {
   GTEST_SKIP() << "the address sanitizer needs more address space than these limits give";
 #endif
 #endif
+  if (kUnderEmulator) GTEST_SKIP() << "the emulator needs more address space than these limits give";
   const std::string source = records(20);
   const std::string full = faultlessOutput(source);
   for (rlim_t kib = 4000; kib <= 10000; kib += 200) {

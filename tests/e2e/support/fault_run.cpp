@@ -89,12 +89,16 @@ RunningProgram::RunningProgram(const ScratchDir& dir, const Launch& launch) {
       if (setrlimit(resource, &limit) != 0) _exit(122);
     }
     std::vector<std::string> words = launch.prefix;
+#if defined(T2A_EMULATOR)
+    // A cross build's program runs through the emulator it was tested with.
+    words.push_back(T2A_EMULATOR);
+#endif
     words.push_back(T2A_BINARY);
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(121);
   }
   if (piped) {

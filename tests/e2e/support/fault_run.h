@@ -69,4 +69,13 @@ class RunningProgram {
 // Runs to the end.
 FaultResult runFaulty(const ScratchDir& dir, const Launch& launch, double seconds = 20);
 
+// True when the program runs through an emulator (a cross build), whose own
+// descriptors and address space the limits would cut.
+constexpr bool kUnderEmulator =
+#if defined(T2A_EMULATOR)
+    true;
+#else
+    false;
+#endif
+
 }  // namespace t2a::e2e
