@@ -26,6 +26,20 @@ namespace {
 
 using test::wholeBlocksWithin;
 
+// Built with the address sanitizer (the program too): its runtime needs
+// address space and descriptors of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string records(int count) { return test::sampleRecords(count); }
 
 // A run on `source` with the input empty (it runs out at the results
@@ -284,6 +298,8 @@ TEST(Limits, FileSizeLimitIsAFullDisk) {
 
 TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
   if (kUnderEmulator) GTEST_SKIP() << "the emulator needs descriptors of its own; the native build tests this";
+  // Their runtime checks memory through a pipe, which the limit refuses.
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need descriptors of their own; the plain build tests this";
   ScratchDir dir;
   dir.write("src.tle", records(1));
   dir.write("AMSAT.KEP", "older");
@@ -302,13 +318,7 @@ TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
 // the fallback report or one line on the standard error with status 1 (or,
 // below what the loader itself needs, before the program starts).
 TEST(Limits, TightAddressSpaceNeverAborts) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than these limits give";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer needs more address space than these limits give";
-#endif
-#endif
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than these limits give";
   if (kUnderEmulator) GTEST_SKIP() << "the emulator needs more address space than these limits give";
   const std::string source = records(20);
   const std::string full = faultlessOutput(source);
