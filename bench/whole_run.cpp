@@ -22,33 +22,9 @@
 #include <fstream>
 #include <string>
 
+#include "generated_records.h"
+
 namespace {
-
-std::string withChecksum(std::string line) {
-  int sum = 0;
-  for (char c : line) {
-    if (c >= '0' && c <= '9') sum += c - '0';
-    if (c == '-') sum += 1;
-  }
-  return line + static_cast<char>('0' + sum % 10);
-}
-
-// One plausible record; `i` varies every field.
-std::string makeRecord(long i) {
-  char line1[80];
-  char line2[80];
-  unsigned v = static_cast<unsigned>(i) * 2654435761u;
-  std::snprintf(line1, sizeof line1,
-                "1 %05ldU 98067A   %02u%03u.%08u  .%08u  00000-0  %05u-4 0  %3u",
-                i % 100000, v % 30, 1 + v % 365, v % 100000000, v % 1000000, v % 100000,
-                v % 1000);
-  std::snprintf(line2, sizeof line2, "2 %05ld %8.4f %8.4f %07u %8.4f %8.4f %11.8f%5u",
-                i % 100000, (v % 1800000) / 10000.0, (v % 3600000) / 10000.0, v % 10000000,
-                (v % 3599999) / 10000.0, (v % 3599998) / 10000.0, 1 + (v % 1500000000) / 1e8,
-                v % 100000);
-  return "SAT " + std::to_string(i) + "\r\n" + withChecksum(line1) + "\r\n" +
-         withChecksum(line2) + "\r\n";
-}
 
 struct Outcome {
   double seconds;
@@ -86,7 +62,7 @@ Outcome measure(const std::string& binary, long records, const std::filesystem::
   std::filesystem::create_directories(dir);
   {
     std::ofstream source(dir / "source.tle", std::ios::binary);
-    for (long i = 0; i < records; ++i) source << makeRecord(i);
+    for (long i = 0; i < records; ++i) source << t2a::bench::makeRecord(i);
     std::ofstream answers(dir / "answers", std::ios::binary);
     answers << "n";
   }

@@ -28,6 +28,7 @@ inline constexpr ErrorCode kBadFileNameOrNumber = 52;
 inline constexpr ErrorCode kFileNotFound = 53;
 inline constexpr ErrorCode kBadFileMode = 54;
 inline constexpr ErrorCode kFileAlreadyOpen = 55;
+inline constexpr ErrorCode kDeviceIoError = 57;
 inline constexpr ErrorCode kFileAlreadyExists = 58;
 inline constexpr ErrorCode kDiskFull = 61;
 inline constexpr ErrorCode kInputPastEndOfFile = 62;

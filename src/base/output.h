@@ -2,8 +2,11 @@
 // no operating-system code and tests and fuzzers can pass fakes.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
+#include <span>
 #include <string_view>
+
+#include "base/steps.h"
 
 namespace t2a {
 
@@ -17,15 +20,21 @@ class ConsoleOutput {
   virtual void endLine() = 0;
 };
 
+// Where the bytes that one step wrote begin, within bytes written at once.
+struct StepStart {
+  std::size_t offset;
+  StepNumber step;
+};
+
 // A file channel open for writing. Nothing is ever inserted between items.
 class OutputChannel {
  public:
   virtual ~OutputChannel() = default;
-  virtual void write(std::string_view item) = 0;
-  // Appends (n modulo 255) blanks when n is above 0, nothing otherwise.
-  virtual void writeBlanks(std::int16_t n) = 0;
-  // Appends a carriage return and a line feed.
-  virtual void endLine() = 0;
+  // Appends `bytes`, which the steps of `starts` wrote in turn (offsets
+  // ascending, the first 0). A failure that a byte meets, a block write that
+  // needs its room, is reported at the step that wrote that byte. The running
+  // step is the caller's again when the write returns.
+  virtual void write(std::string_view bytes, std::span<const StepStart> starts) = 0;
 };
 
 }  // namespace t2a

@@ -1,5 +1,6 @@
 #include "control/conversion_driver.h"
 
+#include "control/file_names.h"
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
 #include "convert/amsat_writer.h"
@@ -7,7 +8,6 @@
 #include "convert/two_line_check.h"
 #include "base/failure.h"
 #include "files/file_name.h"
-#include "numtext/number_text.h"
 
 namespace t2a {
 
@@ -17,8 +17,6 @@ constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by
 constexpr std::string_view kPrompt = "Source filename in full: ";
 constexpr std::string_view kChecksumQuestion =
     "Do you want Amsat-format checksums on the output ? (Y/N) ";
-constexpr std::string_view kOutputName = "AMSAT.KEP";
-constexpr std::string_view kBackupName = "AMSAT.BAK";
 constexpr long kElementLineLength = 69;
 
 // The marker for "hand over to the results viewer".
@@ -35,36 +33,20 @@ void ConversionDriver::runFrom(StepNumber first) {
 StepNumber ConversionDriver::step(StepNumber number) {
   switch (number) {
     case 140:
-    case 150:
     case 160:
     case 170:
       return startUp(number);
     case 190:
-    case 200:
-    case 210:
-    case 220:
-    case 230:
-    case 240:
-    case 250:
-    case 260:
-    case 270:
       return commandTailSteps(number);
     case 280:
       return prompt();
     case 300:
       return checksumQuestion();
     case 330:
-    case 340:
-    case 360:
       return openFiles(number);
     case 370:
-    case 380:
       return readRecord();
     case 390:
-    case 400:
-    case 410:
-    case 420:
-    case 430:
       return checkRecord(number);
     case 440:
       return convertRecord();
@@ -81,7 +63,7 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
   switch (number) {
     case 140:
       Steps::begin(140);
-      recordCount_ = 0;
+      recordCount_.reset();
       [[fallthrough]];
     case 150:
       Steps::begin(150);
@@ -141,11 +123,11 @@ StepNumber ConversionDriver::commandTailSteps(StepNumber) {
   }
   Steps::begin(220);
   if (checksumsOn) {
-    choice_ = "Y";
+    checksums_ = true;
   } else {
     Steps::begin(230);
     if (checksumsOff) {
-      choice_ = "N";
+      checksums_ = false;
     } else {
       return incompatibleTail();
     }
@@ -188,7 +170,7 @@ StepNumber ConversionDriver::checksumQuestion() {
   Steps::begin(320);
   console_.write(key);
   console_.endLine();
-  choice_ = (key == "Y" || key == "y") ? "Y" : "N";
+  checksums_ = key == "Y" || key == "y";
   return 330;
 }
 
@@ -202,7 +184,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   console_.write("Processing data, please QRX.");
   Steps::begin(340);
   console_.write("  Records processed: ");
-  console_.write(NumberText::formatPrinted(recordCount_));
+  console_.write(recordCount_.printed());
   // The count column is the column of the count's first character.
   countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
   countRow_ = console_.cursorRow();
@@ -253,17 +235,16 @@ StepNumber ConversionDriver::checkRecord(StepNumber) {
 // Steps 440 to 940: one converted record.
 StepNumber ConversionDriver::convertRecord() {
   Steps::begin(440);
-  if (checksumsOn(choice_)) {
+  if (checksums_) {
     checksum_.reset();
     checksum_.addDigits(record_.nameLine);
   }
   Steps::begin(450);
-  // The count is a single: the sum is formed exactly and rounded to single.
-  recordCount_ = static_cast<float>(static_cast<double>(recordCount_) + 1.0);
-  Text blockName = TwoLineCheck::blockName(record_, console_, choice_, checksum_);
-  ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
+  recordCount_.increment();
+  const Text blockName = TwoLineCheck::blockName(record_, console_, checksums_, checksum_);
+  const ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
   ChannelOutput output(files_, kOutputChannel);
-  AmsatWriter::writeBlock(blockName, fields, choice_, output, checksum_);
+  writer_.writeBlock(blockName, fields, checksums_, output, checksum_);
   // The block's closing empty line is written: AMSAT.KEP may end here.
   files_.markWholeBlock(kOutputChannel);
   return 950;
@@ -276,7 +257,7 @@ StepNumber ConversionDriver::showCount() {
   std::int16_t returnRow = console_.cursorRow();
   Steps::begin(960);
   console_.placeCursor(countRow_, countColumn_);
-  console_.write(NumberText::formatPrinted(recordCount_));
+  console_.write(recordCount_.printed());
   console_.placeCursor(returnRow, returnColumn);
   return 370;
 }

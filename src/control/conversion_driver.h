@@ -2,7 +2,9 @@
 // record loop, step by step, and hands over to the results viewer.
 #pragma once
 
+#include "control/record_count.h"
 #include "convert/amsat_checksum.h"
+#include "convert/amsat_writer.h"
 #include "convert/element_record.h"
 #include "console/console.h"
 #include "base/steps.h"
@@ -32,8 +34,8 @@ class ConversionDriver {
   bool endedIncompatible() const { return endedIncompatible_; }
 
  private:
-  // Each runs one step (or one tight group of steps) and returns the next
-  // step; kEnd ends the program.
+  // Runs the group of steps that begins at `number` and returns the step
+  // the next group begins at; kEnd ends the program.
   StepNumber step(StepNumber number);
   StepNumber startUp(StepNumber number);
   void rotateOutput();
@@ -57,13 +59,14 @@ class ConversionDriver {
   // What "AMSAT.KEP" was at step 150.
   TextFile::Content outputBefore_ = TextFile::Content::kData;
   bool endedIncompatible_ = false;
-  ChecksumChoice choice_ = "N";
+  ChecksumChoice checksums_ = false;
   Text commandTail_;
-  float recordCount_ = 0;
+  RecordCount recordCount_;
   std::int16_t countRow_ = 0;
   std::int16_t countColumn_ = 0;
   ElementRecord record_;
   AmsatChecksum checksum_;
+  AmsatWriter writer_;
 };
 
 inline constexpr StepNumber kEnd = -1;

@@ -19,8 +19,9 @@ Console* stepConsole = nullptr;
 // every 20 ms wherever the run does not wait.
 constexpr int kStepsPerHook = 512;
 
-// Installed at step 130: the keyboard's control requests are taken at the
-// start of every step.
+// Installed at step 130: the keyboard's control requests are taken at a step
+// start once every kStepsPerHook steps, and at the next one after a request
+// was set.
 void takeRequestsAtStep() { stepConsole->takeRequests(); }
 
 enum class Ending { kRegular, kPendingFailure, kNoWait };

@@ -1,5 +1,6 @@
 #include "control/results_viewer.h"
 
+#include "control/file_names.h"
 #include "control/key_poll.h"
 #include "base/steps.h"
 
@@ -31,7 +32,7 @@ bool ResultsViewer::wantsListing() {
 void ResultsViewer::list() {
   Steps::begin(2040);
   console_.endLine();
-  files_.openForReading(kChannel, "AMSAT.KEP");
+  files_.openForReading(kChannel, kOutputName);
   for (;;) {
     Steps::begin(2050);
     if (files_.atEnd(kChannel)) {

@@ -3,24 +3,23 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
-
-#include "base/steps.h"
 
 namespace t2a {
 
 class AmsatChecksum {
  public:
+  // The most the total can hold.
+  static constexpr int kMaxTotal = 32767;
+  // What a "+" adds.
+  static constexpr int kPlusWeight = 2;
+
   void reset() noexcept { total_ = 0; }
   // Adds the weights of the text's characters one by one ("-" 1, "+" 2, a
   // digit its value, every other byte 0, "%" raises 13), running the
   // digit-sum steps 1000 to 1050 on behalf of the running step. A total above
   // 32,767 raises 6 at the step of that addition.
   void addDigits(std::string_view text);
-  // Begins step `firstStep` + i x `stride` before the i-th text and adds the
-  // text as addDigits does; the last text's step is the running step after.
-  void addDigitsAtSteps(std::span<const std::string_view> texts, StepNumber firstStep, int stride);
   // Adds a whole amount at the running step; overflow raises 6.
   void add(std::int16_t amount);
   std::int16_t total() const noexcept { return total_; }

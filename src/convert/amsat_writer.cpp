@@ -1,11 +1,13 @@
 #include "convert/amsat_writer.h"
 
 #include <array>
-#include <cstring>
-#include <string>
+#include <cstdint>
 
+#include "base/failure.h"
 #include "base/short_copy.h"
 #include "base/steps.h"
+#include "convert/digit_sum.h"
+#include "numtext/digits.h"
 #include "numtext/field_template.h"
 #include "numtext/number_text.h"
 
@@ -19,7 +21,6 @@ struct BlockTemplates {
   FieldTemplate angle = FieldTemplate::parse("#####.####");
   FieldTemplate eccentricity = FieldTemplate::parse("####.#######");
   FieldTemplate whole = FieldTemplate::parse("#####");
-  FieldTemplate text = FieldTemplate::parse("&");
 };
 
 const BlockTemplates& templates() {
@@ -27,185 +28,214 @@ const BlockTemplates& templates() {
   return kTemplates;
 }
 
-// One line of the block gathered in place, so that the channel receives it
-// as one item and then its line end. A piece that does not fit follows what
-// was gathered straight away, so the bytes and their order are always those
-// of writing the pieces one by one.
-class LineWriter {
- public:
-  explicit LineWriter(OutputChannel& channel) : channel_(channel) {}
-  LineWriter(const LineWriter&) = delete;
-  LineWriter& operator=(const LineWriter&) = delete;
+// The texts the checksum sums at steps 830 to 930, in their order.
+constexpr int kSummedTexts = 11;
+constexpr StepNumber kFirstSumStep = 830;
+constexpr int kSumStepStride = 10;
 
-  void text(std::string_view piece) {
-    if (piece.size() > sizeof buffer_ - fill_) {
-      flush();
-      channel_.write(piece);
-      return;
+// One block assembled in place: its bytes, and where the bytes of each step
+// begin.
+class BlockText {
+ public:
+  using Starts = std::array<StepStart, AmsatWriter::kMostSteps>;
+
+  // `expected`: the bytes the block is expected to take, so that its room
+  // is found once.
+  BlockText(std::vector<char>& bytes, Starts& starts, std::size_t expected)
+      : bytes_(bytes), starts_(starts) {
+    if (bytes_.size() < expected) bytes_.resize(expected);
+    data_ = bytes_.data();
+  }
+
+  // What follows is written by step `step`.
+  void step(StepNumber step) {
+    if (count_ == starts_.size()) raise(errc::kInternalFault);
+    starts_[count_++] = {size_, step};
+  }
+  [[gnu::always_inline]] void put(std::string_view text) {
+    copyShort(room(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
+  void blanks(int n) {
+    char* at = room(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) at[i] = ' ';
+    size_ += static_cast<std::size_t>(n);
+  }
+  void endLine() { put("\r\n"); }
+  void field(const FieldTemplate& form, const DigitString& digits, char letter) {
+    char* at = room(FieldTemplate::kLongestText);
+    size_ = static_cast<std::size_t>(form.render(digits, letter, at) - data_);
+  }
+  // Begins `step` and writes label, blanks, the field of a double and suffix
+  // as one line.
+  void line(StepNumber at, std::string_view label, int blankCount, const FieldTemplate& form,
+            const DigitString& digits, std::string_view suffix = {}) {
+    step(at);
+    put(label);
+    blanks(blankCount);
+    field(form, digits, 'D');
+    put(suffix);
+    endLine();
+  }
+
+  std::size_t stepCount() const { return count_; }
+  // The bytes step `i` wrote; valid until more is put.
+  std::string_view part(std::size_t i) const {
+    const std::size_t stop = i + 1 < count_ ? starts_[i + 1].offset : size_;
+    return std::string_view(data_ + starts_[i].offset, stop - starts_[i].offset);
+  }
+
+  // Everything at once, its steps counted already: the last of them is the
+  // running step after.
+  void writeCounted(OutputChannel& channel) const {
+    Steps::resume(starts_[count_ - 1].step);
+    channel.write(std::string_view(data_, size_), std::span(starts_.data(), count_));
+  }
+  // Steps `first` to `end` (not included) begun in turn, each writing its
+  // own bytes.
+  void writeEachStep(OutputChannel& channel, std::size_t first, std::size_t end) const {
+    for (std::size_t i = first; i < end; ++i) {
+      Steps::begin(starts_[i].step);
+      channel.write(part(i), std::span(&starts_[i], 1));
     }
-    copyShort(buffer_ + fill_, piece.data(), piece.size());
-    fill_ += piece.size();
-  }
-  // (n modulo 255) blanks when n is above 0, as the channel writes them.
-  void blanks(std::int16_t n) {
-    if (n <= 0) return;
-    const size_t count = static_cast<size_t>(n % 255);
-    if (count > sizeof buffer_ - fill_) flush();
-    std::memset(buffer_ + fill_, ' ', count);
-    fill_ += count;
-  }
-  // Hands what was gathered to the channel.
-  void flush() {
-    if (fill_ != 0) channel_.write(std::string_view(buffer_, fill_));
-    fill_ = 0;
-  }
-  void endLine() {
-    flush();
-    channel_.endLine();
   }
 
  private:
-  OutputChannel& channel_;
-  char buffer_[320];  // room for 254 blanks and the longest label and field
-  size_t fill_ = 0;
-};
-
-// Begins `step` and writes label, run of blanks, field and suffix of one line.
-void writeLine(OutputChannel& channel, StepNumber step, std::string_view label,
-               std::int16_t blanks, std::string_view field, std::string_view suffix = {}) {
-  Steps::begin(step);
-  LineWriter line(channel);
-  line.text(label);
-  line.blanks(blanks);
-  line.text(field);
-  line.text(suffix);
-  line.endLine();
-}
-
-// The fixed parts of a line with a template field: the label and its run
-// of blanks ((n modulo 255) of them when n is above 0, as the channel writes
-// them) and the suffix, each held padded so that it moves in one piece.
-struct LineForm {
-  std::array<char, 32> prefix{};
-  std::size_t prefixSize = 0;
-  std::array<char, 16> suffix{};
-  std::size_t suffixSize = 0;
-};
-
-constexpr LineForm lineForm(std::string_view label, int blanks, std::string_view suffix = {}) {
-  LineForm form;
-  const int count = blanks > 0 ? blanks % 255 : 0;
-  for (char c : label) form.prefix[form.prefixSize++] = c;
-  for (int i = 0; i < count; ++i) form.prefix[form.prefixSize++] = ' ';
-  for (char c : suffix) form.suffix[form.suffixSize++] = c;
-  return form;
-}
-
-constexpr LineForm kEpochLine = lineForm("Epoch time:", 6);
-constexpr LineForm kInclinationLine = lineForm("Inclination:", 4, " deg");
-constexpr LineForm kNodeLine = lineForm("RA of node:", 5, " deg");
-constexpr LineForm kEccentricityLine = lineForm("Eccentricity: ", 0);
-constexpr LineForm kPerigeeLine = lineForm("Arg of perigee: ", 0, " deg");
-constexpr LineForm kAnomalyLine = lineForm("Mean anomaly:   ", 0, " deg");
-constexpr LineForm kMotionLine = lineForm("Mean motion:", 0, " rev/day");
-constexpr LineForm kRevolutionLine = lineForm("Epoch rev:", 11);
-constexpr LineForm kChecksumLine = lineForm("Checksum:", 12);
-
-// Begins `step` and writes the line of `form` with its rendered field, as
-// one item and the line end: three fixed-size moves make the item.
-void writeLine(OutputChannel& channel, StepNumber step, const LineForm& form,
-               const FieldTemplate::Rendered& field) {
-  static_assert(FieldTemplate::kRenderRoom >= 32 && FieldTemplate::kLongestText <= 32);
-  Steps::begin(step);
-  char line[32 + 32 + 16];
-  char* next = line;
-  std::memcpy(next, form.prefix.data(), 32);
-  next += form.prefixSize;
-  std::memcpy(next, field.bytes.data(), 32);
-  next += field.size;
-  std::memcpy(next, form.suffix.data(), 16);
-  next += form.suffixSize;
-  channel.write(std::string_view(line, static_cast<std::size_t>(next - line)));
-  channel.endLine();
-}
-
-// Steps 780 and 790: the number text of the decay rate, shortened to its
-// first 7 and last 4 characters when longer than 10.
-Text decayTextOf(float decayRate) {
-  Steps::begin(780);
-  Text text = NumberText::format(decayRate);
-  if (text.size() > 10) {
-    Steps::begin(790);
-    text.erase(7, text.size() - 11);  // its first 7 and last 4 characters, in place
+  char* room(std::size_t n) {
+    if (n > bytes_.size() - size_) grow(n);
+    return data_ + size_;
   }
-  return text;
+  [[gnu::noinline]] void grow(std::size_t n) {
+    bytes_.resize(2 * (size_ + n));
+    data_ = bytes_.data();
+  }
+
+  std::vector<char>& bytes_;
+  Starts& starts_;
+  char* data_;
+  std::size_t size_ = 0;
+  std::size_t count_ = 0;
+};
+
+// What a block takes beside its name: at most one line per step, each of a
+// label, at most 15 blanks, a field or number text and a suffix.
+constexpr std::size_t kRoomBesideTheName =
+    AmsatWriter::kMostSteps * (16 + 15 + FieldTemplate::kLongestText + 10 + 2);
+
+// Step 940: the "Checksum:" line and the empty line.
+void checksumLine(BlockText& block, std::int16_t total) {
+  block.step(940);
+  block.put("Checksum:");
+  block.blanks(12);
+  block.field(templates().whole, integerDigits(total), 'E');
+  block.endLine();
+  block.endLine();
 }
 
-// Steps 800 and 810: line 11; with checksums on, the constant 2 at 810.
-void writeDecayLine(OutputChannel& channel, std::string_view decayText, bool checksums,
-                    AmsatChecksum& checksum) {
-  Steps::begin(800);
-  LineWriter line(channel);
-  line.text("Decay rate:");
-  line.blanks(static_cast<std::int16_t>(15 - static_cast<long>(decayText.size())));
-  line.text(templates().text.render(decayText));
-  line.flush();
-  Steps::begin(810);
-  channel.write(" rev/day^2");
-  channel.endLine();
-  if (checksums) checksum.add(2);
-}
+// What lines 1 to 12 leave for the end of the block: the decay text and the
+// eccentricity field as written, which the checksum sums, and the place of
+// step 820 among the steps.
+struct BlockLines {
+  Text decayText;
+  std::string_view eccentricity;  // in the block's bytes: valid until more is put
+  std::size_t revolutionStep;
+};
 
-// Steps 830 to 940 with checksums on: the field texts, the eccentricity and
-// the decay text as written, then the "Checksum:" line and the empty line.
-void writeChecksumEnd(OutputChannel& channel, const ElementFields& fields,
-                      std::string_view eccentricityField, std::string_view decayText,
-                      AmsatChecksum& checksum) {
-  const std::string_view summed[] = {
-      fields.catalogueText, fields.epochText,  fields.setText,    fields.inclinationText,
-      fields.nodeText,      eccentricityField, fields.perigeeText, fields.anomalyText,
-      fields.motionText,    decayText,         fields.revolutionText,
-  };
-  checksum.addDigitsAtSteps(summed, 830, 10);
-  writeLine(channel, 940, kChecksumLine, templates().whole.renderInPlace(checksum.total()));
-  channel.endLine();
+// Steps 690 to 820: lines 1 to 12 into `block`.
+BlockLines assembleLines(BlockText& block, std::string_view blockName, const ElementFields& fields) {
+  const BlockTemplates& t = templates();
+  BlockLines lines;
+  block.step(690);
+  block.put("Satellite: ");
+  block.put(blockName);
+  block.endLine();
+  block.put("Catalog number: ");
+  block.put(fields.catalogueText);
+  block.endLine();
+  block.line(700, "Epoch time:", 6, t.epoch, significantDigits(fields.epoch));
+  block.step(710);
+  block.put("Element set:");
+  block.blanks(4);
+  block.put(NumberText::formatPrinted(fields.setNumber));
+  block.endLine();
+  block.line(720, "Inclination:", 4, t.angle, significantDigits(fields.inclination), " deg");
+  block.line(730, "RA of node:", 5, t.angle, significantDigits(fields.node), " deg");
+  constexpr std::string_view kEccentricityLabel = "Eccentricity: ";
+  block.line(740, kEccentricityLabel, 0, t.eccentricity, significantDigits(fields.eccentricity));
+  const std::size_t eccentricityStep = block.stepCount() - 1;
+  block.line(750, "Arg of perigee: ", 0, t.angle, significantDigits(fields.perigee), " deg");
+  block.line(760, "Mean anomaly:   ", 0, t.angle, significantDigits(fields.anomaly), " deg");
+  block.line(770, "Mean motion:", 0, t.epoch, significantDigits(fields.motion), " rev/day");
+  // Steps 780 and 790: the number text of the decay rate, shortened to its
+  // first 7 and last 4 characters when longer than 10 (it is at most 13).
+  block.step(780);
+  lines.decayText = NumberText::format(fields.decayRate);
+  if (lines.decayText.size() > 10) {
+    block.step(790);
+    lines.decayText.erase(7, lines.decayText.size() - 11);
+  }
+  block.step(800);
+  block.put("Decay rate:");
+  block.blanks(15 - static_cast<int>(lines.decayText.size()));
+  block.put(lines.decayText);
+  block.step(810);
+  block.put(" rev/day^2");
+  block.endLine();
+  lines.revolutionStep = block.stepCount();
+  block.line(820, "Epoch rev:", 11, t.whole, significantDigits(fields.revolution));
+  // The eccentricity field lies between its label and the line end.
+  const std::string_view eccentricityLine = block.part(eccentricityStep);
+  lines.eccentricity = eccentricityLine.substr(
+      kEccentricityLabel.size(), eccentricityLine.size() - kEccentricityLabel.size() - 2);
+  return lines;
 }
 
 }  // namespace
 
-void AmsatWriter::writeBlock(const Text& blockName, const ElementFields& fields,
-                             const ChecksumChoice& choice, OutputChannel& channel,
+void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fields,
+                             ChecksumChoice checksums, OutputChannel& channel,
                              AmsatChecksum& checksum) {
-  const BlockTemplates& t = templates();
-  const bool checksums = checksumsOn(choice);
-  Steps::begin(690);
-  {
-    LineWriter line(channel);
-    line.text("Satellite: ");
-    line.text(blockName);
-    line.endLine();
-    line.text("Catalog number: ");
-    line.text(fields.catalogueText);
-    line.endLine();
-  }
-  writeLine(channel, 700, kEpochLine, t.epoch.renderInPlace(fields.epoch));
-  writeLine(channel, 710, "Element set:", 4, NumberText::formatPrinted(fields.setNumber));
-  writeLine(channel, 720, kInclinationLine, t.angle.renderInPlace(fields.inclination));
-  writeLine(channel, 730, kNodeLine, t.angle.renderInPlace(fields.node));
-  const FieldTemplate::Rendered eccentricityField = t.eccentricity.renderInPlace(fields.eccentricity);
-  writeLine(channel, 740, kEccentricityLine, eccentricityField);
-  writeLine(channel, 750, kPerigeeLine, t.angle.renderInPlace(fields.perigee));
-  writeLine(channel, 760, kAnomalyLine, t.angle.renderInPlace(fields.anomaly));
-  writeLine(channel, 770, kMotionLine, t.epoch.renderInPlace(fields.motion));
-  const Text decayText = decayTextOf(fields.decayRate);
-  writeDecayLine(channel, decayText, checksums, checksum);
-  writeLine(channel, 820, kRevolutionLine, t.whole.renderInPlace(fields.revolution));
+  BlockText block(bytes_, starts_, blockName.size() + kRoomBesideTheName);
+  const BlockLines lines = assembleLines(block, blockName, fields);
   if (!checksums) {
-    Steps::begin(830);
-    channel.endLine();
+    block.step(830);
+    block.endLine();
+    if (Steps::reserve(static_cast<int>(block.stepCount()))) {
+      block.writeCounted(channel);
+    } else {
+      block.writeEachStep(channel, 0, block.stepCount());
+    }
     return;
   }
-  writeChecksumEnd(channel, fields, eccentricityField.view(), decayText, checksum);
+  const std::array<std::string_view, kSummedTexts> summed = {
+      fields.catalogueText, fields.epochText,     fields.setText,     fields.inclinationText,
+      fields.nodeText,      lines.eccentricity,   fields.perigeeText, fields.anomalyText,
+      fields.motionText,    lines.decayText,      fields.revolutionText,
+  };
+  summed_.clear();
+  for (const std::string_view text : summed) summed_ += text;
+  // Each text takes its own step, 1000, one step per character and 1050;
+  // then step 940 follows.
+  const int steps = static_cast<int>(block.stepCount() + summed_.size()) + 3 * kSummedTexts + 1;
+  const int room = AmsatChecksum::kMaxTotal - checksum.total() - 2;
+  if (const auto sum = sumAtOnce(summed_, AmsatChecksum::kPlusWeight, room, steps)) {
+    checksum.add(static_cast<std::int16_t>(2 + *sum));
+    checksumLine(block, checksum.total());
+    block.writeCounted(channel);
+    return;
+  }
+  block.writeEachStep(channel, 0, lines.revolutionStep);
+  checksum.add(2);
+  block.writeEachStep(channel, lines.revolutionStep, block.stepCount());
+  StepNumber step = kFirstSumStep;
+  for (const std::string_view text : summed) {
+    Steps::begin(step);
+    checksum.addDigits(text);
+    step += kSumStepStride;
+  }
+  const std::size_t last = block.stepCount();
+  checksumLine(block, checksum.total());
+  block.writeEachStep(channel, last, block.stepCount());
 }
 
 }  // namespace t2a

@@ -14,10 +14,7 @@ struct ElementRecord {
   Text line2;
 };
 
-// The run's answer to the checksum question, the one-character text "Y" or
-// "N".
-using ChecksumChoice = Text;
-
-inline bool checksumsOn(const ChecksumChoice& choice) { return choice == "Y"; }
+// The run's answer to the checksum question: true for AMSAT checksums on.
+using ChecksumChoice = bool;
 
 }  // namespace t2a

@@ -2,23 +2,26 @@
 // line 2, two of them repaired, and the numbers parsed from them.
 #pragma once
 
+#include <string_view>
+
 #include "base/text.h"
 
 namespace t2a {
 
+// The texts are views into the two element lines, which must outlive the
+// fields; the two repaired texts are held here.
 struct ElementFields {
-  // Texts, exactly as cut (the epoch and decay texts as repaired).
-  Text catalogueText;    // line 1, columns 3-7
-  Text epochText;        // line 1, columns 19-32, repaired
-  Text decayText;        // line 1, columns 34-43, repaired
-  Text setText;          // line 1, columns 65-68
-  Text inclinationText;  // line 2, columns 9-16
-  Text nodeText;         // line 2, columns 18-25
-  Text eccentricityText; // line 2, columns 27-33
-  Text perigeeText;      // line 2, columns 35-42
-  Text anomalyText;      // line 2, columns 44-51
-  Text motionText;       // line 2, columns 53-63
-  Text revolutionText;   // line 2, columns 64-68
+  std::string_view catalogueText;    // line 1, columns 3-7
+  Text epochText;                    // line 1, columns 19-32, repaired
+  Text decayText;                    // line 1, columns 34-43, repaired
+  std::string_view setText;          // line 1, columns 65-68
+  std::string_view inclinationText;  // line 2, columns 9-16
+  std::string_view nodeText;         // line 2, columns 18-25
+  std::string_view eccentricityText; // line 2, columns 27-33
+  std::string_view perigeeText;      // line 2, columns 35-42
+  std::string_view anomalyText;      // line 2, columns 44-51
+  std::string_view motionText;       // line 2, columns 53-63
+  std::string_view revolutionText;   // line 2, columns 64-68
 
   double epoch = 0;
   float decayRate = 0;

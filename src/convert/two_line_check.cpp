@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "convert/digit_weights.h"
+#include "convert/digit_sum.h"
 #include "base/steps.h"
 #include "numtext/number_parser.h"
 #include "numtext/number_text.h"
@@ -13,11 +13,8 @@ namespace {
 
 // Characters 1 to 68 of an element line are summed; character 69 is the
 // check character.
-constexpr long kSummedLength = 68;
+constexpr int kSummedLength = 68;
 constexpr int kMaxSum = 9 * kSummedLength;
-// When the keyboard's requests fall due within a line, it is summed in
-// pieces of this many characters.
-constexpr size_t kPieceLength = 8;
 
 // The steps of one line's test, counted from the step that takes a character
 // (460 for line 1, 510 for line 2).
@@ -39,57 +36,38 @@ char lastCharacterOfSum(double sum) {
   return NumberText::format(sum).back();
 }
 
-// "+" adds nothing to a two-line sum. A sum at or above kPercentMark met a
-// "%".
-int sumAtOnce(std::string_view summed) {
-  static const std::array<int, 256> kWeights = makeDigitWeights(0);
-  return sumDigitWeights(summed, 0, kWeights);
-}
-
 }  // namespace
 
 bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
   const char check = line.back();
   const std::string_view summed = line.substr(0, kSummedLength);
-  // While the keyboard's requests are not due within the line's steps and
-  // no character can fail, the steps are counted at once. The sum is a small
-  // whole number, so adding in integers gives the double the steps would.
-  if (const int sum = sumAtOnce(summed); sum < kPercentMark && Steps::reserve(kSummedLength)) {
+  // A "+" adds nothing here. The sum is a small whole number, so adding in
+  // integers gives the double the steps would.
+  if (const auto sum = sumAtOnce(summed, 0, kMaxSum, kSummedLength)) {
     Steps::begin(firstStep + kCompareOffset);
-    return lastCharacterOfSum(sum) == check;
+    return lastCharacterOfSum(*sum) == check;
   }
-  // Otherwise the line goes in pieces: a piece in which no character can
-  // fail, while the requests are not due within its steps, is counted at
-  // once; the others go character by character.
   double sum = 0;
-  for (size_t start = 0; start < summed.size(); start += kPieceLength) {
-    const std::string_view piece = summed.substr(start, kPieceLength);
-    if (const int pieceSum = sumAtOnce(piece);
-        pieceSum < kPercentMark && Steps::reserve(static_cast<int>(piece.size()))) {
-      sum += pieceSum;
-      continue;
+  for (const char c : summed) {
+    // Taking a character (460) and moving on (490) cannot fail: they only
+    // become the running step, and the keyboard's requests are taken at the
+    // step that adds the character.
+    Steps::resume(firstStep);
+    if (c == '-') {
+      Steps::begin(firstStep + kMinusOffset);
+      sum += 1;
+    } else {
+      Steps::begin(firstStep + kOtherOffset);
+      sum += NumberParser::parse(std::string_view(&c, 1));
     }
-    for (const char c : piece) {
-      // Taking a character (460) and moving on (490) cannot fail: they only
-      // become the running step, and the keyboard's requests are taken at
-      // the step that adds the character.
-      Steps::resume(firstStep);
-      if (c == '-') {
-        Steps::begin(firstStep + kMinusOffset);
-        sum += 1;
-      } else {
-        Steps::begin(firstStep + kOtherOffset);
-        sum += NumberParser::parse(std::string_view(&c, 1));
-      }
-      Steps::resume(firstStep + kNextOffset);
-    }
+    Steps::resume(firstStep + kNextOffset);
   }
   Steps::begin(firstStep + kCompareOffset);
   return lastCharacterOfSum(sum) == check;
 }
 
 Text TwoLineCheck::blockName(const ElementRecord& record, ConsoleOutput& console,
-                             const ChecksumChoice& choice, AmsatChecksum& checksum) {
+                             ChecksumChoice checksums, AmsatChecksum& checksum) {
   bool passed = lineChecksumOk(record.line1, 460) && lineChecksumOk(record.line2, 510);
   if (passed) {
     Steps::begin(580);
@@ -102,7 +80,7 @@ Text TwoLineCheck::blockName(const ElementRecord& record, ConsoleOutput& console
   console.endLine();
   Steps::begin(570);
   Text name = concat(record.nameLine, kFlagText);
-  if (checksumsOn(choice)) checksum.addDigits(kFlagText);
+  if (checksums) checksum.addDigits(kFlagText);
   Steps::begin(580);
   return name;
 }

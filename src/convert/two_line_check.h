@@ -21,7 +21,8 @@ class TwoLineCheck {
   // and 510 for line 2: the steps of the summing loop (take, "-", other,
   // next, compare at firstStep + 0, 10, 20, 30, 40). Every character's own
   // step is the running step while it is handled; the keyboard's requests
-  // are taken at the step that adds it ("-" or other) and at the compare.
+  // are taken at the step that adds it ("-" or other) and at the compare,
+  // and the characters are summed at once while they are not due.
   // Step 450, before the loop, is the driver's (see blockName).
   static bool lineChecksumOk(std::string_view line, int firstStep = 460);
 
@@ -33,7 +34,7 @@ class TwoLineCheck {
   // text; with checksums on, the flag text's digits are then added to
   // `checksum` at step 570, so the name counts as written.
   static Text blockName(const ElementRecord& record, ConsoleOutput& console,
-                        const ChecksumChoice& choice, AmsatChecksum& checksum);
+                        ChecksumChoice checksums, AmsatChecksum& checksum);
 };
 
 }  // namespace t2a

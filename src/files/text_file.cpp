@@ -15,6 +15,7 @@
 #include "base/short_copy.h"
 #include "files/file_name.h"
 #include "files/host_files.h"
+#include "base/steps.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,7 +30,6 @@ constexpr char kEndOfDataMark = '\x1A';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr int kEndOfData = -1;
-constexpr ErrorCode kDeviceIoError = 57;
 
 // ---------------------------------------------------------------------------
 // Host errors. Each errno value names a condition; each operation gives each
@@ -560,17 +560,25 @@ struct TextFile::Channels {
   // --- writing bytes ---
 
   // Bytes go into the block buffer; a full buffer is written as a block only
-  // when the next byte needs its room. Out of line: the callers copy what
-  // fits themselves.
-  [[gnu::noinline]] void putBytes(int channel, std::string_view bytes) {
-    while (!bytes.empty()) {
+  // when the next byte needs its room, at the step of `starts` that wrote
+  // that byte (at the running step when `starts` is empty). Out of line: the
+  // callers copy what fits themselves.
+  [[gnu::noinline]] void putBytes(int channel, std::string_view bytes,
+                                  std::span<const StepStart> starts = {}) {
+    const StepNumber caller = Steps::current();
+    for (size_t at = 0; at < bytes.size();) {
       FileChannel& c = *slots[channel];
-      if (c.fill == c.buffer.size()) writeBlock(channel, false);
-      const size_t n = std::min(bytes.size(), c.buffer.size() - c.fill);
-      std::memcpy(c.buffer.data() + c.fill, bytes.data(), n);
+      if (c.fill == c.buffer.size()) {
+        while (starts.size() > 1 && starts[1].offset <= at) starts = starts.subspan(1);
+        if (!starts.empty()) Steps::resume(starts.front().step);
+        writeBlock(channel, false);
+      }
+      const size_t n = std::min(bytes.size() - at, c.buffer.size() - c.fill);
+      std::memcpy(c.buffer.data() + c.fill, bytes.data() + at, n);
       c.fill += n;
-      bytes.remove_prefix(n);
+      at += n;
     }
+    Steps::resume(caller);
   }
 
   [[gnu::noinline]] void putBlanks(int channel, int n) {
@@ -591,7 +599,7 @@ struct TextFile::Channels {
     FileChannel& c = *slots[channel];
     size_t size = c.fill;
     c.fill = 0;
-    if (!c.handle) raise(kDeviceIoError);
+    if (!c.handle) raise(errc::kDeviceIoError);
     if (c.emptyFirst) {
       if (int error = host.truncate(*c.handle, 0); error != 0) failBlock(channel, error, closing);
       c.emptyFirst = false;
@@ -897,6 +905,12 @@ void TextFile::write(int channel, std::string_view text) {
     return;
   }
   channels_->putBytes(channel, text);
+}
+
+void TextFile::write(int channel, std::string_view text, std::span<const StepStart> starts) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
+  channels_->putBytes(channel, text, starts);
 }
 
 void TextFile::writeBlanks(int channel, std::int16_t n) {

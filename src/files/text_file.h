@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "base/output.h"
@@ -38,6 +39,8 @@ class TextFile {
   // follows.
   bool atEndPastBlanks(int channel);
   void write(int channel, std::string_view text);
+  // The same for bytes that several steps wrote (OutputChannel::write).
+  void write(int channel, std::string_view text, std::span<const StepStart> starts);
   void writeBlanks(int channel, std::int16_t n);
   void endLine(int channel);
   void closeAll();
@@ -85,9 +88,9 @@ class TextFile {
 class ChannelOutput : public OutputChannel {
  public:
   ChannelOutput(TextFile& files, int channel) : files_(files), channel_(channel) {}
-  void write(std::string_view item) override { files_.write(channel_, item); }
-  void writeBlanks(std::int16_t n) override { files_.writeBlanks(channel_, n); }
-  void endLine() override { files_.endLine(channel_); }
+  void write(std::string_view bytes, std::span<const StepStart> starts) override {
+    files_.write(channel_, bytes, starts);
+  }
 
  private:
   TextFile& files_;

@@ -70,7 +70,7 @@ int leadingZeroDigits(std::uint64_t bytes) {
 // 2^72), the same digits that sixteen multiplications by ten would move
 // above bit 72 one by one. The first digit is not 0.
 int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
-  const int shift = static_cast<int>(s.biasedExponent()) - 16446 + 72;  // 5 to 8
+  const int shift = static_cast<int>(s.biasedExponent()) - Extended::kSignificandOffset + 72;  // 5 to 8
   Uint128 fraction = Uint128{s.significand()} << shift;
   fraction += Uint128{kHalfUnitAddend} << 8;
   constexpr std::uint64_t kTenToSixteen = 10000000000000000u;
@@ -141,6 +141,22 @@ DigitString significantDigits(double value) {
 }
 
 DigitString significantDigits(float value) { return significantDigits(static_cast<double>(value)); }
+
+DigitString integerDigits(std::int32_t value) {
+  DigitString d;
+  d.sign = value < 0 ? '-' : ' ';
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char reversed[10];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  for (int i = 0; i < n; ++i) d.digits[static_cast<size_t>(i)] = reversed[n - 1 - i];
+  d.count = n;
+  return d;
+}
 
 DigitString roundDigits(const DigitString& digits, int m) {
   const int n = digits.count;

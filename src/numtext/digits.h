@@ -30,6 +30,10 @@ struct DigitString {
 DigitString significantDigits(double value);
 DigitString significantDigits(float value);
 
+// The decimal digits of an integer's magnitude with exponent 0, trailing
+// zeros kept, and its sign.
+DigitString integerDigits(std::int32_t value);
+
 // Rounded to m >= 0 significant digits: only the first dropped digit decides,
 // 5 or more rounds up. Rounding to nothing gives zero (the single digit 0).
 DigitString roundDigits(const DigitString& digits, int m);

@@ -17,7 +17,7 @@ struct Format {
   int minQuantum;
 };
 
-constexpr Format kExtendedFormat{64, 1 - 16446};
+constexpr Format kExtendedFormat{64, 1 - Extended::kSignificandOffset};
 constexpr Format kDoubleFormat{53, -1074};
 constexpr Format kSingleFormat{24, -149};
 
@@ -33,12 +33,9 @@ int bitLength(Uint128 x) noexcept {
   return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
-// The exact value (mantissa + sticky) * 2^exponent, where a set `sticky`
-// stands for some nonzero amount below the last bit of the mantissa, rounded
-// to the format: to nearest, ties to even, gradual underflow. A mantissa of
-// 0 gives 0. With `sticky` set the caller must pass more bits than the
-// format keeps, so that the sticky part always lies below the rounding bit.
-Rounded roundToFormat(Uint128 mantissa, int exponent, bool sticky, Format format) noexcept {
+// The exact value mantissa * 2^exponent rounded to the format: to nearest,
+// ties to even, gradual underflow. A mantissa of 0 gives 0.
+Rounded roundToFormat(Uint128 mantissa, int exponent, Format format) noexcept {
   if (mantissa == 0) return {0, format.minQuantum};
   const int length = bitLength(mantissa);
   int quantum = exponent + length - format.precision;
@@ -50,7 +47,7 @@ Rounded roundToFormat(Uint128 mantissa, int exponent, bool sticky, Format format
   const Uint128 half = Uint128{1} << (shift - 1);
   const Uint128 dropped = mantissa & ((half << 1) - 1);
   Uint128 result = kept;
-  if (dropped > half || (dropped == half && (sticky || (kept & 1) != 0))) ++result;
+  if (dropped > half || (dropped == half && (kept & 1) != 0)) ++result;
   if (result == Uint128{1} << format.precision) {  // the carry made one bit more
     result >>= 1;
     ++quantum;
@@ -60,7 +57,7 @@ Rounded roundToFormat(Uint128 mantissa, int exponent, bool sticky, Format format
 
 // The exponent of the last significand bit of a held Extended value.
 int quantumOf(std::uint16_t biasedExponent) noexcept {
-  return (biasedExponent == 0 ? 1 : biasedExponent) - 16446;
+  return (biasedExponent == 0 ? 1 : biasedExponent) - Extended::kSignificandOffset;
 }
 
 }  // namespace
@@ -69,15 +66,15 @@ int quantumOf(std::uint16_t biasedExponent) noexcept {
 static Extended packExtended(bool negative, Rounded r) {
   if (r.significand == 0) return Extended::fromParts(negative, 0, 0);
   if ((r.significand >> 63) == 0) return Extended::fromParts(negative, 0, r.significand);
-  const int biased = r.quantum + 16446;
+  const int biased = r.quantum + Extended::kSignificandOffset;
   if (biased > 32766) raise(errc::kOverflow);
   return Extended::fromParts(negative, static_cast<std::uint16_t>(biased), r.significand);
 }
 
 static Extended fromExact(bool negative, std::uint64_t mantissa, int exponent) noexcept {
-  const Rounded r = roundToFormat(mantissa, exponent, false, kExtendedFormat);
+  const Rounded r = roundToFormat(mantissa, exponent, kExtendedFormat);
   const std::uint16_t biased =
-      (r.significand >> 63) == 0 ? 0 : static_cast<std::uint16_t>(r.quantum + 16446);
+      (r.significand >> 63) == 0 ? 0 : static_cast<std::uint16_t>(r.quantum + Extended::kSignificandOffset);
   return Extended::fromParts(negative, biased, r.significand);
 }
 
@@ -87,24 +84,6 @@ Extended Extended::fromUnusualDouble(std::uint64_t bits) {
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased == 0x7FF) raise(errc::kOverflow);  // never held: an invalid operand
   return fromExact(negative, fraction, -1074);  // a subnormal or zero
-}
-
-Extended Extended::fromFloat(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const bool negative = (bits >> 31) != 0;
-  const int biased = static_cast<int>((bits >> 23) & 0xFF);
-  const std::uint32_t fraction = bits & ((1u << 23) - 1);
-  if (biased == 0xFF) raise(errc::kOverflow);  // never held: an invalid operand
-  if (biased == 0) return fromExact(negative, fraction, -149);
-  return fromExact(negative, fraction | (1u << 23), biased - 150);
-}
-
-Extended Extended::fromInt64(std::int64_t value) noexcept {
-  const bool negative = value < 0;
-  const std::uint64_t magnitude =
-      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-  return fromExact(negative, magnitude, 0);
 }
 
 Extended operator*(Extended a, Extended b) {
@@ -118,31 +97,10 @@ Extended operator*(Extended a, Extended b) {
   }
   const Uint128 product = wideProduct(a.significand_, b.significand_);
   const int quantum = quantumOf(a.exponent_) + quantumOf(b.exponent_);
-  return packExtended(negative, roundToFormat(product, quantum, false, kExtendedFormat));
+  return packExtended(negative, roundToFormat(product, quantum, kExtendedFormat));
 }
 
 void Extended::failOverflow() { raise(errc::kOverflow); }
-
-Extended operator/(Extended a, Extended b) {
-  if (b.isZero()) raise(a.isZero() ? errc::kOverflow : errc::kDivisionByZero);
-  const bool negative = a.negative_ != b.negative_;
-  if (a.isZero()) return Extended::fromParts(negative, 0, 0);
-  // Normalise both so the quotient of a * 2^64 by b has 64 or 65 bits, then
-  // take two more quotient bits so the remainder always lies below the
-  // rounding bit.
-  const int shiftA = std::countl_zero(a.significand_);
-  const int shiftB = std::countl_zero(b.significand_);
-  const std::uint64_t dividend = a.significand_ << shiftA;
-  const std::uint64_t divisor = b.significand_ << shiftB;
-  const Uint128 wide = Uint128{dividend} << 64;
-  Uint128 quotient = wide / divisor;
-  const Uint128 remainder = (wide % divisor) << 2;
-  quotient = (quotient << 2) | (remainder / divisor);
-  const bool sticky = remainder % divisor != 0;
-  const int exponent =
-      (quantumOf(a.exponent_) - shiftA) - (quantumOf(b.exponent_) - shiftB) - 66;
-  return packExtended(negative, roundToFormat(quotient, exponent, sticky, kExtendedFormat));
-}
 
 bool operator==(Extended a, Extended b) noexcept {
   if (a.isZero() && b.isZero()) return true;
@@ -151,7 +109,7 @@ bool operator==(Extended a, Extended b) noexcept {
 }
 
 double Extended::toUnusualDouble() const {
-  const Rounded r = roundToFormat(significand_, quantumOf(exponent_), false, kDoubleFormat);
+  const Rounded r = roundToFormat(significand_, quantumOf(exponent_), kDoubleFormat);
   std::uint64_t bits = negative_ ? std::uint64_t{1} << 63 : 0;
   if ((r.significand >> 52) != 0) {
     const int biased = r.quantum + 1075;
@@ -167,7 +125,7 @@ double Extended::toUnusualDouble() const {
 }
 
 float Extended::toFloat() const {
-  const Rounded r = roundToFormat(significand_, quantumOf(exponent_), false, kSingleFormat);
+  const Rounded r = roundToFormat(significand_, quantumOf(exponent_), kSingleFormat);
   std::uint32_t bits = negative_ ? 1u << 31 : 0;
   if ((r.significand >> 23) != 0) {
     const int biased = r.quantum + 150;

@@ -2,10 +2,11 @@
 // so that every architecture gives the same bits (no x87 long double).
 //
 // Invariant: value = (-1)^negative * significand * 2^(biasedExponent - 16446)
-// with the leading bit of the 64-bit significand explicit. A normal value has
-// bit 63 of the significand set and a biased exponent of 1 to 32766; zero has
-// significand 0 and biased exponent 0; a subnormal has biased exponent 0, so
-// its value is significand * 2^(1 - 16446). Infinities and NaNs are never
+// with the leading bit of the 64-bit significand explicit (16446 is
+// kSignificandOffset). A normal value has bit 63 of the significand set and a
+// biased exponent of 1 to 32766; zero has significand 0 and biased exponent 0;
+// a subnormal has biased exponent 0, so its value is significand *
+// 2^(1 - 16446). Infinities and NaNs are never
 // held: an operation that would make one raises ErrorCode 6 (11 for a
 // division by zero).
 #pragma once
@@ -21,14 +22,14 @@ namespace t2a {
 class Extended {
  public:
   static constexpr int kBias = 16383;
+  // The bias and the 63 places of the significand after its leading bit.
+  static constexpr int kSignificandOffset = kBias + 63;
 
   constexpr Extended() = default;  // +0
 
   // Exact conversions. An infinity or a NaN is never held: it raises 6 (an
   // invalid operand).
   static Extended fromDouble(double value);  // inline: a normal double moves its bits only
-  static Extended fromFloat(float value);
-  static Extended fromInt64(std::int64_t value) noexcept;
   static Extended fromUint64(std::uint64_t value) noexcept;  // inline
   static constexpr Extended fromParts(bool negative, std::uint16_t biasedExponent,
                                       std::uint64_t significand) noexcept {
@@ -50,9 +51,6 @@ class Extended {
   // bit product, then one rounding. Overflow raises 6; underflow is silent
   // (a subnormal or zero).
   friend Extended operator*(Extended a, Extended b);
-  // Rounded to the nearest Extended, ties to even. A zero divisor raises 11
-  // (0 / 0 raises 6, an invalid operation); overflow raises 6.
-  friend Extended operator/(Extended a, Extended b);
 
   // The product of two normal magnitudes, given by their biased exponents
   // and significands, rounded as operator* rounds it: true when the product
@@ -124,7 +122,7 @@ inline bool Extended::multiplyNormal(std::uint16_t& exponent, std::uint64_t& sig
 inline Extended Extended::fromUint64(std::uint64_t value) noexcept {
   if (value == 0) return Extended();
   const int shift = std::countl_zero(value);
-  return fromParts(false, static_cast<std::uint16_t>(16446 - shift), value << shift);
+  return fromParts(false, static_cast<std::uint16_t>(kSignificandOffset - shift), value << shift);
 }
 
 inline Extended Extended::fromDouble(double value) {
@@ -141,7 +139,7 @@ inline Extended Extended::fromDouble(double value) {
 
 inline double Extended::toDouble() const {
   // A normal double, if any: 53 of the 64 bits are kept.
-  if (exponent_ < 16446 - 11 - 1074) return toUnusualDouble();
+  if (exponent_ < kSignificandOffset - 11 - 1074) return toUnusualDouble();
   std::uint64_t kept = significand_ >> 11;
   const std::uint64_t dropped = significand_ & 0x7FF;
   int biased = exponent_ - kBias + 1023;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "base/failure.h"
 #include "numtext/extended.h"
@@ -108,92 +107,35 @@ struct Mantissa {
 // blanks skipped, from `used` on; gives the number of digits, and leaves
 // `used` at the first character that is neither. Zeros before the first
 // nonzero digit of the mantissa are counted apart; of the digits from there
-// on the first 18 are kept and further ones ignored. Inline, on local
-// copies that stay in registers: it runs twice per number.
-// Eight digits in a row, read from their bytes at once (the first byte the
-// lowest, as on a little-endian machine).
-bool eightDigits(std::uint64_t bytes) {
-  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t kZeros = 0x3030303030303030;
-  return (bytes & kHighNibbles) == kZeros && ((bytes + 0x0606060606060606) & kHighNibbles) == kZeros;
-}
-
-// The value of eight digits, the first the most significant.
-std::uint64_t valueOfEightDigits(std::uint64_t bytes) {
-  std::uint64_t v = bytes - 0x3030303030303030;
-  v = v * 10 + (v >> 8);  // each 16-bit lane's low byte: a pair of digits
-  constexpr std::uint64_t kPairMask = 0x000000FF000000FF;
-  v = ((v & kPairMask) * 0x000F424000000064 + ((v >> 16) & kPairMask) * 0x0000271000000001) >> 32;
-  return static_cast<std::uint32_t>(v);
-}
-
-// Four digits in a row, read from their bytes at once, and their value.
-bool fourDigits(std::uint32_t bytes) {
-  return (bytes & 0xF0F0F0F0) == 0x30303030 && ((bytes + 0x06060606) & 0xF0F0F0F0) == 0x30303030;
-}
-
-std::uint32_t valueOfFourDigits(std::uint32_t bytes) {
-  std::uint32_t v = bytes - 0x30303030;
-  v = v * 10 + (v >> 8);  // bytes 0 and 2: the two pairs of digits
-  return (v & 0xFF) * 100 + ((v >> 16) & 0xFF);
-}
-
-[[gnu::always_inline]] inline int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
+// on the first 18 are kept and further ones ignored.
+int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
+  int count = 0;
   std::size_t i = used;
-  int zeros = 0;
-  if (m.significant == 0) {
-    for (; i < text.size(); ++i) {
-      if (text[i] == '0') {
-        ++zeros;
-      } else if (!isBlank(text[i])) {
-        break;
-      }
-    }
-  }
-  std::uint64_t digits = m.digits;
-  int significant = m.significant;
-  int count = zeros - significant;  // until the end: the digits after the zeros
-  int ignored = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Runs of eight digits, then four, that all stay significant are taken
-    // at once; the loop below reads the rest one by one.
-    while (i + 8 <= text.size() && significant + 8 <= kSignificantDigits) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, text.data() + i, sizeof bytes);
-      if (!eightDigits(bytes)) break;
-      digits = digits * 100000000 + valueOfEightDigits(bytes);
-      significant += 8;
-      i += 8;
-    }
-    if (i + 4 <= text.size() && significant + 4 <= kSignificantDigits) {
-      std::uint32_t bytes;
-      std::memcpy(&bytes, text.data() + i, sizeof bytes);
-      if (fourDigits(bytes)) {
-        digits = digits * 10000 + valueOfFourDigits(bytes);
-        significant += 4;
-        i += 4;
-      }
-    }
-  }
   for (; i < text.size(); ++i) {
-    const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
-    if (d > 9) {
-      if (isBlank(text[i])) continue;
-      break;
-    }
-    if (significant < kSignificantDigits) {
-      digits = digits * 10 + d;
-      ++significant;
-    } else {
-      ++ignored;
+    const char c = text[i];
+    if (isBlank(c)) continue;
+    if (!isDigit(c)) break;
+    ++count;
+    if (m.significant == 0 && c == '0') {
+      ++m.leadingZeros;
+    } else if (m.significant < kSignificantDigits) {
+      m.digits = m.digits * 10 + static_cast<unsigned>(c - '0');
+      ++m.significant;
     }
   }
-  count += significant + ignored;
-  m.leadingZeros += zeros;
-  m.digits = digits;
-  m.significant = significant;
   used = i;
   return count;
+}
+
+// M x 10^(e + q - 18), M the significant digits padded to 18, rounded to a
+// double; 6 when that would be infinite. `m` has a nonzero digit.
+double valueOf(bool negative, const Mantissa& m, int exponent) {
+  const std::uint64_t whole = m.digits * kPadding[kSignificantDigits - m.significant];
+  const int q = m.beforePoint - m.leadingZeros;
+  const int k = std::clamp(exponent + q - kSignificantDigits, kLowestScale, kHighestScale);
+  const Extended a = scaleByPowerOfTen(Extended::fromUint64(whole), k);
+  if (a >= kDoubleOverflow) raise(errc::kOverflow);
+  return negative ? -a.toDouble() : a.toDouble();
 }
 
 // Digits and the first full stop, blanks skipped; the cursor stops at the
@@ -240,12 +182,7 @@ Reading parseDecimal(std::string_view text) {
   reading.integerForm = m.anyDigit && !m.point && !exponentLetter;
   reading.next = cursor.peekSkipping();
   if (m.significant == 0) return reading;  // no nonzero digit: +0
-  const std::uint64_t whole = m.digits * kPadding[kSignificantDigits - m.significant];
-  const int q = m.beforePoint - m.leadingZeros;
-  const int k = std::clamp(exponent + q - kSignificantDigits, kLowestScale, kHighestScale);
-  const Extended a = scaleByPowerOfTen(Extended::fromUint64(whole), k);
-  if (a >= kDoubleOverflow) raise(errc::kOverflow);
-  reading.value = negative ? -a.toDouble() : a.toDouble();
+  reading.value = valueOf(negative, m, exponent);
   return reading;
 }
 
@@ -299,7 +236,40 @@ void checkTypeMark(const Reading& reading) {
 
 }  // namespace
 
-double NumberParser::parseText(std::string_view text) {
+std::optional<double> NumberParser::parsePlain(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (text.size() - i > kExaminedLength) return std::nullopt;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Leading zeros add nothing to the digits read as one integer, so its
+  // decimal length is the count of significant digits.
+  std::uint64_t digits = 0;
+  int count = 0;
+  int beforePoint = -1;  // -1 while no full stop was met
+  for (; i < text.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (d <= 9) {
+      digits = digits * 10 + d;
+      ++count;
+    } else if (text[i] == '.' && beforePoint < 0) {
+      beforePoint = count;
+    } else if (text[i] != ' ') {
+      return std::nullopt;
+    }
+  }
+  if (count > kSignificantDigits) return std::nullopt;
+  if (digits == 0) return 0.0;
+  Mantissa m;
+  m.digits = digits;
+  const int t = (std::bit_width(digits) * 1233) >> 12;  // the length, or one less
+  m.significant = t + (digits >= kPadding[t] ? 1 : 0);
+  m.beforePoint = beforePoint < 0 ? count : beforePoint;
+  m.leadingZeros = count - m.significant;
+  return valueOf(negative, m, 0);
+}
+
+double NumberParser::parseGeneral(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
     ++start;

@@ -11,7 +11,7 @@ namespace {
 
 // A number text made in place, then handed out as one string: the longest
 // has a sign, a point and 16 digits with zeros before or after them (at most
-// 16 places in all), or 20 digits of an integer, and the printed form's blank.
+// 16 places in all), or the 10 digits of a long, and the printed form's blank.
 class TextBuilder {
  public:
   void put(char c) { bytes_[size_++] = c; }
@@ -36,18 +36,11 @@ class TextBuilder {
 
 // The sign position and the decimal digits of the magnitude; the most
 // negative value keeps its full magnitude.
-std::string integerText(std::int64_t value, bool printed) {
+std::string integerText(std::int32_t value, bool printed) {
+  const DigitString digits = integerDigits(value);
   TextBuilder text;
-  text.put(value < 0 ? '-' : ' ');
-  std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
-  char reversed[20];
-  int n = 0;
-  do {
-    reversed[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (n > 0) text.put(reversed[--n]);
+  text.put(digits.sign);
+  text.put(digits.view());
   return text.text(printed);
 }
 

@@ -85,7 +85,7 @@ constexpr Extended roundedExtended(std::uint64_t top, bool roundBit, bool sticky
       ++quantum;
     }
   }
-  return Extended::fromParts(false, static_cast<std::uint16_t>(quantum + 16446), top);
+  return Extended::fromParts(false, static_cast<std::uint16_t>(quantum + Extended::kSignificandOffset), top);
 }
 
 constexpr Extended nearestPowerOfTen(int n) {
@@ -131,23 +131,21 @@ constexpr std::array<Extended, 38> makeTable() {
   return table;
 }
 
-constexpr std::array<Extended, 38> kTable = makeTable();
-
 }  // namespace
 
 Extended PowerOfTenTable::power(int exponent) {
   const int magnitude = std::abs(exponent);
   for (std::size_t i = 0; i < kExponents.size(); ++i) {
-    if (kExponents[i] == magnitude) return kTable[i + (exponent < 0 ? kExponents.size() : 0)];
+    if (kExponents[i] == magnitude) {
+      return power_of_ten_detail::kConstants[i + (exponent < 0 ? kExponents.size() : 0)];
+    }
   }
   raise(errc::kInternalFault);  // not a tabulated exponent: a fault of the caller
 }
 
-const std::array<Extended, 38>& PowerOfTenTable::all() { return kTable; }
-
 namespace power_of_ten_detail {
 
-constinit const std::array<Extended, 38> kConstants = kTable;
+constexpr std::array<Extended, 38> kConstants = makeTable();
 
 void failBeyondTable() { raise(errc::kInternalFault); }  // a fault of the caller
 

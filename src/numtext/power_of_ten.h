@@ -17,9 +17,6 @@ class PowerOfTenTable {
  public:
   // The constant for 10^exponent; exponent must be one of the 38 above.
   static Extended power(int exponent);
-  // The whole table, positive powers first in the order above, then the
-  // negative ones in the same order.
-  static const std::array<Extended, 38>& all();
 };
 
 // a * 10^j with |j| <= 383: |j| = j0 + 8*j1 + 64*j2, and a is multiplied by
@@ -30,7 +27,8 @@ Extended scaleByPowerOfTen(Extended a, int j);
 
 namespace power_of_ten_detail {
 
-// The table of PowerOfTenTable::all, for the inline scaling.
+// The table, positive powers first in the order of PowerOfTenTable, then the
+// negative ones in the same order.
 extern const std::array<Extended, 38> kConstants;
 
 // The index in the table of 10^(d * 8^level) for the digit d of 1 to 7.

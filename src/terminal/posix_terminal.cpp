@@ -22,9 +22,6 @@
 namespace t2a {
 namespace {
 
-// "Device I/O error": the printer cannot be reached.
-constexpr ErrorCode kPrinterFailure = 57;
-
 // The state the signal handlers reach. Written before the handlers are in,
 // read in them.
 struct TerminalState {
@@ -317,7 +314,7 @@ void SpoolerPrinter::print(std::string_view bytes) {
   if (!sent) {
     failed_ = true;
     finish();
-    raise(kPrinterFailure);
+    raise(errc::kDeviceIoError);  // the printer cannot be reached
   }
 }
 

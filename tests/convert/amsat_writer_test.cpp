@@ -47,7 +47,7 @@ const std::string kExampleOff = joined(kExampleLines, 12) + "\r\n";
 // (0: unchanged), through steps 440 to 940.
 class ExampleBlock : public ::testing::Test {
  protected:
-  std::string convert(const ChecksumChoice& choice, int line = 0, size_t column = 1,
+  std::string convert(ChecksumChoice choice, int line = 0, size_t column = 1,
                       std::string_view text = "", char check2 = 0) {
     std::string body1(testing::kExampleBody1);
     std::string body2(testing::kExampleBody2);
@@ -68,17 +68,17 @@ class ExampleBlock : public ::testing::Test {
 };
 
 TEST_F(ExampleBlock, WithChecksumsOnIsWrittenByteForByte) {
-  EXPECT_EQ(convert("Y"), kExampleOn);
+  EXPECT_EQ(convert(true), kExampleOn);
   EXPECT_TRUE(console.items.empty());
 }
 
 TEST_F(ExampleBlock, WithChecksumsOffEndsWithTheEmptyLine) {
-  EXPECT_EQ(convert("N"), kExampleOff);
+  EXPECT_EQ(convert(false), kExampleOff);
 }
 
 TEST_F(ExampleBlock, AFlaggedNameIsWrittenAndCountedAsWritten) {
   const std::string flagged = "Satellite: EXAMPLE 1         (bad 2-L checksum)\r\n";
-  EXPECT_EQ(convert("Y", 0, 1, "", '3'),
+  EXPECT_EQ(convert(true, 0, 1, "", '3'),
             flagged + joined(kExampleLines, 12).substr(kExampleLines[0].size()) +
                 "Checksum:              297\r\n\r\n");
   EXPECT_EQ(console.text(), "checksum error in EXAMPLE 1 - flagged\n");
@@ -120,7 +120,7 @@ class BlockLine : public ExampleBlock, public ::testing::WithParamInterface<Line
 
 TEST_P(BlockLine, IsWrittenAsWorkedOut) {
   const LineCase& c = GetParam();
-  const std::string bytes = convert("Y", c.line, c.column, c.text);
+  const std::string bytes = convert(true, c.line, c.column, c.text);
   EXPECT_EQ(lineOf(bytes, c.blockLine), c.written);
   EXPECT_EQ(lineOf(bytes, 13), "Checksum:" + std::string(12, ' ') + "  " + std::to_string(c.checksum));
   EXPECT_TRUE(console.items.empty());
@@ -138,9 +138,9 @@ struct WriteFailureCase {
 // A write that fails reports the step of the line being written and leaves
 // the lines before it.
 const WriteFailureCase kWriteFailures[] = {
-    {"Y", 0, 690},  {"Y", 1, 690},  {"Y", 2, 700},  {"Y", 3, 710},  {"Y", 4, 720},
-    {"Y", 5, 730},  {"Y", 6, 740},  {"Y", 7, 750},  {"Y", 8, 760},  {"Y", 9, 770},
-    {"Y", 10, 800}, {"Y", 11, 820}, {"Y", 12, 940}, {"Y", 13, 940}, {"N", 12, 830},
+    {true, 0, 690},  {true, 1, 690},  {true, 2, 700},  {true, 3, 710},  {true, 4, 720},
+    {true, 5, 730},  {true, 6, 740},  {true, 7, 750},  {true, 8, 760},  {true, 9, 770},
+    {true, 10, 800}, {true, 11, 820}, {true, 12, 940}, {true, 13, 940}, {false, 12, 830},
 };
 
 class WriteFailure : public ExampleBlock, public ::testing::WithParamInterface<WriteFailureCase> {};
@@ -154,7 +154,7 @@ TEST_P(WriteFailure, ReportsTheStepOfItsLine) {
     EXPECT_EQ(failure.code(), errc::kDiskFull);
     EXPECT_EQ(failure.step(), GetParam().step);
   }
-  const std::string full = GetParam().choice == "Y" ? kExampleOn : kExampleOff;
+  const std::string full = GetParam().choice ? kExampleOn : kExampleOff;
   size_t end = 0;
   for (int i = 0; i < GetParam().failAtLine; ++i) end = full.find("\r\n", end) + 2;
   EXPECT_EQ(channel.bytes, full.substr(0, end));
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, WriteFailure, ::testing::ValuesIn(kWriteFailures
 TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {
   channel.failOnItem = " rev/day^2";
   try {
-    convert("Y");
+    convert(true);
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.step(), 810);
@@ -175,7 +175,7 @@ TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {
 
 TEST_F(ExampleBlock, APercentInTheWrittenEccentricityRaises13WhenSummed) {
   try {
-    convert("Y", 2, 27, "1E+0012");
+    convert(true, 2, 27, "1E+0012");
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), errc::kTypeMismatch);
@@ -186,7 +186,7 @@ TEST_F(ExampleBlock, APercentInTheWrittenEccentricityRaises13WhenSummed) {
 }
 
 TEST_F(ExampleBlock, WithChecksumsOffAPercentIsWrittenOnly) {
-  const std::string bytes = convert("N", 2, 27, "1E+0012");
+  const std::string bytes = convert(false, 2, 27, "1E+0012");
   EXPECT_EQ(lineOf(bytes, 7), "Eccentricity: %100000.0000000");
   EXPECT_EQ(channel.lines(), 13);
 }
@@ -195,14 +195,14 @@ TEST_F(ExampleBlock, APercentInTheNameStopsAtStep1030OnlyWithChecksumsOn) {
   const ElementRecord record{"EX%MPLE", elementLine(testing::kExampleBody1),
                              elementLine(testing::kExampleBody2)};
   try {
-    testing::convertRecord(record, "Y", console, channel);
+    testing::convertRecord(record, true, console, channel);
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), errc::kTypeMismatch);
     EXPECT_EQ(failure.step(), 1030);
   }
   EXPECT_TRUE(channel.bytes.empty());
-  testing::convertRecord(record, "N", console, channel);
+  testing::convertRecord(record, false, console, channel);
   EXPECT_EQ(channel.lines(), 13);
 }
 

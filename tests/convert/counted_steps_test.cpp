@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "convert/amsat_checksum.h"
+#include "convert/amsat_writer.h"
+#include "convert/field_cutter.h"
+#include "convert/support/fakes.h"
+#include "convert/support/lines.h"
 #include "convert/two_line_check.h"
 #include "base/failure.h"
 #include "base/steps.h"
@@ -102,34 +106,6 @@ SumRun runSums(int interval, int phase, std::int16_t start, Add add) {
   return run;
 }
 
-// The texts of a block end summed at once must leave what the texts summed
-// one by one at their own steps leave, wherever the hook falls due, with or
-// without a "%" and near the total's limit.
-TEST_F(CountedSteps, TextsAtTheirStepsAgreeWithOneByOne) {
-  std::mt19937 random(830);
-  for (int round = 0; round < 3000; ++round) {
-    std::vector<std::string> owned;
-    for (int i = 0; i < 11; ++i) owned.push_back(randomText(random, random() % 16));
-    if (random() % 10 == 0) owned[random() % 11] += '%';
-    const std::vector<std::string_view> texts(owned.begin(), owned.end());
-    const int interval = 1 + static_cast<int>(random() % 300);
-    const int phase = static_cast<int>(random() % 300);
-    const auto start = static_cast<std::int16_t>(random() % 4 == 0 ? 32767 - random() % 800 : random() % 1000);
-    const SumRun oneByOne = runSums(interval, phase, start, [&](AmsatChecksum& checksum) {
-      StepNumber step = 830;
-      for (std::string_view text : texts) {
-        Steps::begin(step);
-        checksum.addDigits(text);
-        step += 10;
-      }
-    });
-    const SumRun atOnce = runSums(interval, phase, start, [&](AmsatChecksum& checksum) {
-      checksum.addDigitsAtSteps(texts, 830, 10);
-    });
-    ASSERT_TRUE(atOnce == oneByOne) << "round " << round;
-  }
-}
-
 // The hook's steps for `interval` from the steps of a run that began every
 // step with the hook due (interval 1), `phase` step starts having gone
 // before the run: the hook is due at every interval-th step start.
@@ -141,10 +117,10 @@ std::vector<StepNumber> dueSteps(const std::vector<StepNumber>& everyStep, int i
   return due;
 }
 
-// Where the hook falls due within a text, the characters before and after it
-// are counted in pieces: the result, any failure and its step, and the steps
-// the hook runs at must be those of beginning every step.
-TEST_F(CountedSteps, PiecesAgreeWithEveryStepWhereTheHookFallsDue) {
+// Where the hook falls due within a text, the text goes step by step: the
+// result, any failure and its step, and the steps the hook runs at must be
+// those of beginning every step.
+TEST_F(CountedSteps, DigitSumsAgreeWithEveryStepWhereTheHookFallsDue) {
   std::mt19937 random(1000);
   for (int round = 0; round < 3000; ++round) {
     std::string text = randomText(random, random() % 70);
@@ -162,7 +138,53 @@ TEST_F(CountedSteps, PiecesAgreeWithEveryStepWhereTheHookFallsDue) {
   }
 }
 
-TEST_F(CountedSteps, LinePiecesAgreeWithEveryStepWhereTheHookFallsDue) {
+// A block whose steps are counted at once must leave what beginning every
+// step leaves, wherever the hook falls due, with or without checksums, with
+// a "%" in a summed text, near the total's limit and with a failing write:
+// the bytes written, the total, any failure and its step, the steps the hook
+// ran at and the running step after.
+TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
+  std::mt19937 random(690);
+  for (int round = 0; round < 3000; ++round) {
+    std::string body1(testing::kExampleBody1);
+    std::string body2(testing::kExampleBody2);
+    for (int i = 0; i < 12; ++i) {
+      body2[8 + random() % 60] = static_cast<char>('0' + random() % 10);
+      body1[18 + random() % 14] = static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 8 == 0) body1[2 + random() % 5] = '%';  // the catalogue text, never parsed
+    const ElementRecord record{"SAT", testing::elementLine(body1), testing::elementLine(body2)};
+    const ElementFields fields = FieldCutter::cut(record.line1, record.line2);
+    const bool checksums = random() % 4 != 0;
+    const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
+    const auto start = static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
+    const int interval = 2 + static_cast<int>(random() % 400);
+    const int phase = static_cast<int>(random() % 400);
+    std::string bytes;
+    const auto write = [&](AmsatChecksum& checksum) {
+      testing::FakeChannel channel;
+      channel.failAtLine = failAtLine;
+      AmsatWriter writer;
+      try {
+        writer.writeBlock(record.nameLine, fields, checksums, channel, checksum);
+      } catch (const Failure&) {
+        bytes = channel.bytes;
+        throw;
+      }
+      bytes = channel.bytes;
+    };
+    SumRun expected = runSums(1, 0, start, write);
+    const std::string expectedBytes = bytes;
+    expected.hooks = dueSteps(expected.hooks, interval, phase);
+    SumRun counted = runSums(interval, phase, start, write);
+    // What the total holds after a failed write is seen nowhere.
+    if (expected.code == errc::kDiskFull) expected.total = counted.total = 0;
+    ASSERT_TRUE(counted == expected) << "round " << round;
+    ASSERT_EQ(bytes, expectedBytes) << "round " << round;
+  }
+}
+
+TEST_F(CountedSteps, LinesAgreeWithEveryStepWhereTheHookFallsDue) {
   std::mt19937 random(460);
   for (int round = 0; round < 3000; ++round) {
     std::string line = randomText(random, 69);

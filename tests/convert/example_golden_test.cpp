@@ -84,7 +84,7 @@ struct Conversion {
   int converted = 0;
 };
 
-Conversion convertExample(const ChecksumChoice& choice) {
+Conversion convertExample(ChecksumChoice choice) {
   testing::FakeConsole console;
   testing::FakeChannel channel;
   Conversion result;
@@ -109,7 +109,7 @@ TEST_P(ExampleSource, TheHandWorkedBlocksAreInTheGoldenFile) {
 
 TEST_P(ExampleSource, ConvertsToTheGoldenFileByteForByte) {
   const bool checksums = GetParam();
-  const Conversion conversion = convertExample(checksums ? "Y" : "N");
+  const Conversion conversion = convertExample(checksums);
   const std::string& path = checksums ? kChecksumsOn : kChecksumsOff;
   if (std::getenv("T2A_WRITE_EXAMPLES") != nullptr) {
     std::ofstream(path, std::ios::binary) << conversion.kep;

@@ -14,13 +14,18 @@ namespace {
 using testing::elementLine;
 using testing::putAt;
 
-// The worked example's lines with `text` put at `column` of line 1 or line 2.
+// The worked example's lines with `text` put at `column` of line 1 or line 2,
+// cut. The lines, and so the field texts, stay until the next call.
 ElementFields cutExample(int line, size_t column, std::string_view text) {
+  static std::string line1;
+  static std::string line2;
   std::string body1(testing::kExampleBody1);
   std::string body2(testing::kExampleBody2);
   if (line == 1) body1 = putAt(body1, column, text);
   if (line == 2) body2 = putAt(body2, column, text);
-  return FieldCutter::cut(elementLine(body1), elementLine(body2));
+  line1 = elementLine(body1);
+  line2 = elementLine(body2);
+  return FieldCutter::cut(line1, line2);
 }
 
 TEST(FieldCutter, CutsTheWorkedExampleByColumn) {
@@ -135,9 +140,10 @@ TEST(FieldCutter, BlanksInTheEccentricityTextStillCountAsPlaces) {
 }
 
 TEST(FieldCutter, BlankSetTextGivesZeroAndTheCatalogueStaysText) {
-  const ElementFields f = FieldCutter::cut(
-      elementLine(putAt(putAt(std::string(testing::kExampleBody1), 65, "    "), 3, "00 42")),
-      elementLine(testing::kExampleBody2));
+  const std::string line1 =
+      elementLine(putAt(putAt(std::string(testing::kExampleBody1), 65, "    "), 3, "00 42"));
+  const std::string line2 = elementLine(testing::kExampleBody2);
+  const ElementFields f = FieldCutter::cut(line1, line2);
   EXPECT_EQ(f.setText, "    ");
   EXPECT_EQ(f.setNumber, 0);
   EXPECT_EQ(f.catalogueText, "00 42");

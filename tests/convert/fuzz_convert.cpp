@@ -40,7 +40,7 @@ bool expectedStep(t2a::StepNumber step) {
   return (step >= 440 && step <= 940) || (step >= 1000 && step <= 1050);
 }
 
-void convertOnce(const t2a::ElementRecord& record, const t2a::ChecksumChoice& choice) {
+void convertOnce(const t2a::ElementRecord& record, t2a::ChecksumChoice choice) {
   t2a::testing::FakeConsole console;
   t2a::testing::FakeChannel channel;
   try {
@@ -49,7 +49,7 @@ void convertOnce(const t2a::ElementRecord& record, const t2a::ChecksumChoice& ch
     if (!expectedCode(failure.code()) || !expectedStep(failure.step())) std::abort();
     return;
   }
-  const int lines = choice == "Y" ? 14 : 13;
+  const int lines = choice ? 14 : 13;
   if (channel.lines() != lines) std::abort();
   if (channel.bytes.size() < 4 || channel.bytes.substr(channel.bytes.size() - 4) != "\r\n\r\n") std::abort();
   if (console.lineEnds() > 1) std::abort();
@@ -65,8 +65,8 @@ int fuzzConvert(const std::uint8_t* data, size_t size) {
   record.line2 = bytesAt(data, size, kLineLength, kLineLength, '0');
   const size_t nameFrom = 2 * kLineLength;
   record.nameLine = size > nameFrom ? bytesAt(data, size, nameFrom, size - nameFrom, ' ') : "X";
-  convertOnce(record, "Y");
-  convertOnce(record, "N");
+  convertOnce(record, true);
+  convertOnce(record, false);
   t2a::Steps::resume(0);
   return 0;
 }

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, TwoLineCharacter, ::testing::ValuesIn(kChar
 
 class BlockName : public ::testing::Test {
  protected:
-  Text blockName(const std::string& line1, const std::string& line2, const ChecksumChoice& choice) {
+  Text blockName(const std::string& line1, const std::string& line2, ChecksumChoice choice) {
     return TwoLineCheck::blockName({"EXAMPLE 1", line1, line2}, console, choice, checksum);
   }
   std::string good1 = elementLine(testing::kExampleBody1);
@@ -80,7 +80,7 @@ class BlockName : public ::testing::Test {
 };
 
 TEST_F(BlockName, APassingRecordKeepsItsNameAndWritesNothing) {
-  EXPECT_EQ(blockName(good1, good2, "Y"), "EXAMPLE 1");
+  EXPECT_EQ(blockName(good1, good2, true), "EXAMPLE 1");
   EXPECT_TRUE(console.items.empty());
   EXPECT_EQ(checksum.total(), 0);
   EXPECT_EQ(Steps::current(), 580);
@@ -90,7 +90,7 @@ TEST_F(BlockName, AnyFailingLineGivesOneMessageAndOneFlag) {
   const std::vector<std::string> message = {"checksum error in ", "EXAMPLE 1", " - flagged", "\n"};
   for (auto [line1, line2] : {std::pair{bad1, good2}, {good1, bad2}, {bad1, bad2}}) {
     console.items.clear();
-    EXPECT_EQ(blockName(line1, line2, "N"), "EXAMPLE 1         (bad 2-L checksum)");
+    EXPECT_EQ(blockName(line1, line2, false), "EXAMPLE 1         (bad 2-L checksum)");
     EXPECT_EQ(console.items, message);
   }
   EXPECT_EQ(checksum.total(), 0);
@@ -98,7 +98,7 @@ TEST_F(BlockName, AnyFailingLineGivesOneMessageAndOneFlag) {
 
 TEST_F(BlockName, WithChecksumsOnTheFlagTextCountsAsWritten) {
   checksum.add(1);
-  EXPECT_EQ(blockName(good1, bad2, "Y"), "EXAMPLE 1         (bad 2-L checksum)");
+  EXPECT_EQ(blockName(good1, bad2, true), "EXAMPLE 1         (bad 2-L checksum)");
   EXPECT_EQ(checksum.total(), 4);
   EXPECT_EQ(Steps::current(), 580);
 }
@@ -108,7 +108,7 @@ TEST_F(BlockName, AnOverflowInTheFlagTextReportsItsDigitSumStep) {
     checksum.reset();
     checksum.add(start);
     try {
-      blockName(bad1, good2, "Y");
+      blockName(bad1, good2, true);
       FAIL() << "no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code(), errc::kOverflow);
@@ -123,7 +123,7 @@ TEST_F(BlockName, APercentInASummedLineRaises13AtItsStep) {
   for (auto [line1, line2, step] :
        {std::tuple{percent1, good2, 480}, std::tuple{good1, percent2, 530}}) {
     try {
-      blockName(line1, line2, "N");
+      blockName(line1, line2, false);
       FAIL() << "no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code(), errc::kTypeMismatch);
@@ -135,7 +135,7 @@ TEST_F(BlockName, APercentInASummedLineRaises13AtItsStep) {
 
 TEST_F(BlockName, LineTwoIsNotSummedWhenLineOneFailed) {
   const std::string percent2 = elementLine(testing::putAt(std::string(testing::kExampleBody2), 60, "%"));
-  EXPECT_EQ(blockName(bad1, percent2, "N"), "EXAMPLE 1         (bad 2-L checksum)");
+  EXPECT_EQ(blockName(bad1, percent2, false), "EXAMPLE 1         (bad 2-L checksum)");
 }
 
 }  // namespace

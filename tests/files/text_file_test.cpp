@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <span>
 #include <string>
 
+#include "base/steps.h"
 #include "files/support/files_fault_host.h"
 
 namespace t2a {
@@ -306,11 +308,37 @@ TEST_F(TextFileTest, WritingChannelChecks) {
 TEST_F(TextFileTest, ChannelOutputWritesThroughItsChannel) {
   files_.openForWriting(7, "OUT.TXT");
   ChannelOutput output(files_, 7);
-  output.write("A");
-  output.writeBlanks(2);
-  output.endLine();
+  const StepStart starts[] = {{0, 690}, {1, 700}};
+  output.write("A  \r\n", starts);
   files_.closeAll();
   EXPECT_EQ(dir_.readFile("OUT.TXT"), "A  \r\n");
+}
+
+// Bytes that several steps wrote: a block write that fails is reported at
+// the step that wrote the byte needing the block's room, and a write that
+// succeeds leaves the caller's step running.
+TEST_F(TextFileTest, AFailingBlockWriteReportsTheStepOfItsByte) {
+  const StepStart starts[] = {{0, 690}, {500, 700}, {512, 710}, {600, 720}, {1100, 730}};
+  struct Case {
+    int capacity;
+    std::size_t before;  // bytes written before, at the running step
+    StepNumber step;
+  };
+  for (const Case c : {Case{0, 0, 710}, Case{512, 0, 720}, Case{0, 20, 690}}) {
+    files_.openForWriting(2, "AMSAT.KEP");
+    host_.setCapacity(c.capacity);
+    Steps::resume(440);
+    files_.write(2, std::string(c.before, 'k'), std::span(starts, 1));
+    EXPECT_EQ(Steps::current(), 440);
+    try {
+      files_.write(2, std::string(1200, 'k'), starts);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), 61);
+      EXPECT_EQ(failure.step(), c.step) << c.capacity << " " << c.before;
+    }
+    files_.closeAll();
+  }
 }
 
 TEST_F(TextFileTest, FullMediumRaises61AndFreesTheChannel) {

@@ -48,20 +48,14 @@ TEST(ExtendedConversion, DoublesAreExact) {
   EXPECT_EQ(Extended::fromDouble(0.1).toDouble(), 0.1);
 }
 
-TEST(ExtendedConversion, SinglesAndIntegersAreExact) {
-  expectParts(Extended::fromFloat(0.1f), false, 16383 - 4, std::uint64_t{0xCCCCCD} << 40);
-  expectParts(Extended::fromFloat(std::numeric_limits<float>::denorm_min()), false, 16383 - 149,
-              kTop);
-  expectParts(Extended::fromInt64(std::numeric_limits<std::int64_t>::min()), true, 16383 + 63,
-              kTop);
-  expectParts(Extended::fromInt64(-5), true, 16385, kTop | (kTop >> 2));
+TEST(ExtendedConversion, IntegersAreExact) {
   expectParts(Extended::fromUint64(~std::uint64_t{0}), false, 16383 + 63, ~std::uint64_t{0});
   expectParts(Extended::fromUint64(0), false, 0, 0);
 }
 
 TEST(ExtendedConversion, InfinityAndNanAreInvalid) {
   EXPECT_EQ(codeOf([] { Extended::fromDouble(std::numeric_limits<double>::infinity()); }), 6);
-  EXPECT_EQ(codeOf([] { Extended::fromFloat(std::numeric_limits<float>::quiet_NaN()); }), 6);
+  EXPECT_EQ(codeOf([] { Extended::fromDouble(std::numeric_limits<double>::quiet_NaN()); }), 6);
 }
 
 TEST(ExtendedMultiply, RoundsTheExactProductOnceToNearestEven) {
@@ -89,25 +83,6 @@ TEST(ExtendedMultiply, UnderflowIsGradualAndOverflowRaises) {
               (void)(huge * Extended::fromDouble(2.0));
             }),
             6);
-}
-
-TEST(ExtendedDivide, RoundsToNearestEvenAndRaises) {
-  const Extended one = Extended::fromDouble(1.0);
-  const Extended ten = Extended::fromDouble(10.0);
-  expectParts(one / ten, false, 16379, 0xCCCCCCCCCCCCCCCDu);
-  expectParts(Extended::fromDouble(-7.0) / Extended::fromDouble(2.0), true, 16384,
-              kTop | (kTop >> 1) | (kTop >> 2));
-  expectParts(Extended::fromDouble(0.0) / ten, false, 0, 0);
-  EXPECT_EQ(codeOf([] { (void)(Extended::fromDouble(1.0) / Extended()); }), 11);
-  EXPECT_EQ(codeOf([] { (void)(Extended() / Extended()); }), 6);
-  EXPECT_EQ(codeOf([] {
-              (void)(Extended::fromParts(false, 32766, kTop) / Extended::fromDouble(0.25));
-            }),
-            6);
-  // A subnormal divisor and a subnormal quotient.
-  expectParts(one / parts(false, 0, kTop >> 1), false, 32766, kTop);
-  expectParts(parts(false, 0, 1) / parts(true, 16383 - 16000, kTop), true, 16383 - 445, kTop);
-  expectParts(parts(false, 1, kTop) / Extended::fromDouble(4.0), false, 0, kTop >> 2);
 }
 
 TEST(ExtendedCompare, OrdersByValue) {
@@ -209,7 +184,7 @@ class ExtendedAgainstHardware : public testing::Test {
 
 bool isInfinite(long double v) { return std::isinf(v); }
 
-TEST_F(ExtendedAgainstHardware, MultiplicationAndDivision) {
+TEST_F(ExtendedAgainstHardware, Multiplication) {
   for (int i = 0; i < 200000; ++i) {
     const Extended a = randomOperand();
     const Extended b = randomOperand();
@@ -221,15 +196,6 @@ TEST_F(ExtendedAgainstHardware, MultiplicationAndDivision) {
       ASSERT_EQ(toLongDouble(mine), product) << i;
       ASSERT_EQ(mine.negative(), std::signbit(product)) << i;
       ASSERT_EQ(fromLongDouble(product).biasedExponent(), mine.biasedExponent()) << i;
-    }
-    if (b.isZero()) continue;
-    const long double quotient = toLongDouble(a) / toLongDouble(b);
-    if (isInfinite(quotient)) {
-      EXPECT_THROW((void)(a / b), Failure);
-    } else {
-      const Extended mine = a / b;
-      ASSERT_EQ(toLongDouble(mine), quotient) << i;
-      ASSERT_EQ(fromLongDouble(quotient).significand(), mine.significand()) << i;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -185,6 +186,32 @@ const RenderCase kRenderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateRenderTest, testing::ValuesIn(kRenderCases));
+
+}  // namespace
+}  // namespace t2a
+
+namespace t2a {
+namespace {
+
+// A rendering writes into a buffer of kLongestText characters: no field of
+// the longest templates, fitting or not, in either form, is longer, and the
+// longest reach it.
+TEST(FieldTemplateLongestText, NoRenderingIsLonger) {
+  std::size_t longest = 0;
+  for (const char* text : {"########################", "#######################.",
+                           "###########.############", "#.######################"}) {
+    const FieldTemplate field = FieldTemplate::parse(text);
+    for (double magnitude : {0.0, 0.5, 1e3, 9.5e10, 1e22, 9.99999e23, 1e24, 1e25, 1e26, 1e27,
+                             1e28, 1.5e99, 1e100, 1e300, 1.7976931348623157e308}) {
+      for (double value : {magnitude, -magnitude}) {
+        const std::size_t size = field.render(value).size();
+        EXPECT_LE(size, FieldTemplate::kLongestText) << text << " " << value;
+        longest = std::max(longest, size);
+      }
+    }
+  }
+  EXPECT_EQ(longest, FieldTemplate::kLongestText);
+}
 
 }  // namespace
 }  // namespace t2a

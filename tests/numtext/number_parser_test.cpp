@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -162,6 +163,87 @@ const ParseCase kTypeMarkCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TypeMarks, NumberParserCase, testing::ValuesIn(kTypeMarkCases));
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The general path's result for a text, or its failure code.
+struct GeneralResult {
+  double value = 0;
+  ErrorCode code = 0;
+};
+
+GeneralResult general(const std::string& text) {
+  try {
+    return {NumberParser::parseGeneral(text), 0};
+  } catch (const Failure& f) {
+    return {0, f.code()};
+  }
+}
+
+// A text of the fixed-column forms: blanks, an optional sign, then digits (at
+// most 18), blanks and at most one full stop.
+std::string plainText(std::mt19937& random) {
+  std::string text(random() % 4, ' ');
+  if (random() % 3 == 0) text += random() % 2 == 0 ? '-' : '+';
+  const int places = static_cast<int>(random() % 19);
+  const int point = static_cast<int>(random() % (places + 2)) - 1;  // -1: no point
+  for (int k = 0; k < places; ++k) {
+    if (k == point) text += '.';
+    if (random() % 6 == 0) text += ' ';
+    text += random() % 3 == 0 ? '0' : static_cast<char>('0' + random() % 10);
+  }
+  if (point == places) text += '.';
+  text.append(random() % 3, ' ');
+  return text;
+}
+
+// The fast path takes every plain text and gives the general path's double
+// bit for bit; of any other text it takes only what the general path reads
+// alike.
+TEST(NumberParserPlainPath, AgreesWithTheGeneralPathBitForBit) {
+  const std::string kEdges[] = {
+      "", " ", "-", "+", ".", "-.", " - ", "0", "-0", "000", "0.000", "-.0", "1.", ".5",
+      "- 5", "5 ", "1 2 3", "99365.12345678", ".81898725", " .00012345", "-.00000123",
+      "  99", "    ", "0006703", "9999999", "15.72125391", "98123.45678901",
+      "123456789012345678", "000000000000000001", "0.00000000000000001",
+      "999999999999999999", ".999999999999999999", "00000000000000000.5"};
+  for (const std::string& text : kEdges) {
+    const std::optional<double> plain = NumberParser::parsePlain(text);
+    ASSERT_TRUE(plain.has_value()) << '"' << text << '"';
+    const GeneralResult expected = general(text);
+    ASSERT_EQ(expected.code, 0) << text;
+    EXPECT_TRUE(sameBits(*plain, expected.value)) << '"' << text << '"';
+    EXPECT_TRUE(sameBits(NumberParser::parse(text), expected.value)) << text;
+  }
+  std::mt19937 random(640);
+  for (int round = 0; round < 200000; ++round) {
+    const std::string text = plainText(random);
+    const std::optional<double> plain = NumberParser::parsePlain(text);
+    ASSERT_TRUE(plain.has_value()) << '"' << text << '"';
+    ASSERT_TRUE(sameBits(*plain, general(text).value)) << '"' << text << '"';
+  }
+  const std::string kBytes = " +-.0123456789eEdD%&!#\t\r\nxH";
+  for (int round = 0; round < 200000; ++round) {
+    std::string text(random() % 16, ' ');
+    for (char& c : text) c = kBytes[random() % kBytes.size()];
+    const std::optional<double> plain = NumberParser::parsePlain(text);
+    if (!plain) continue;
+    const GeneralResult expected = general(text);
+    ASSERT_EQ(expected.code, 0) << '"' << text << '"';
+    ASSERT_TRUE(sameBits(*plain, expected.value)) << '"' << text << '"';
+  }
+}
+
+// Texts the fast path must leave to the general path.
+TEST(NumberParserPlainPath, LeavesEveryOtherFormToTheGeneralPath) {
+  const std::string kOthers[] = {
+      "1E5", "1.2.3", "1-2", "12%", "&H1F", "\t5", "5\r", "1234567890123456789", "+-5",
+      "0.000000000000000001", "000000000123456789012345678", "1 x", std::string(256, '5'), "5" + std::string(255, ' ')};
+  for (const std::string& text : kOthers) {
+    EXPECT_FALSE(NumberParser::parsePlain(text).has_value()) << '"' << text << '"';
+  }
+  EXPECT_TRUE(NumberParser::parsePlain(std::string(300, ' ') + "5").has_value());
+}
 
 // The one-character texts of the checksum logic: every byte.
 TEST(NumberParserSingleCharacter, DigitValueFailureOrZero) {

@@ -121,8 +121,9 @@ TEST(PowerOfTenTable, KnownBitPatterns) {
   EXPECT_EQ(PowerOfTenTable::power(-320).biasedExponent(), 16446 - 1127);
 }
 
-TEST(PowerOfTenTable, AllIsInTheDeclaredOrder) {
-  const auto& all = PowerOfTenTable::all();
+// The scaling reads the table by position.
+TEST(PowerOfTenTable, IsInTheDeclaredOrder) {
+  const auto& all = power_of_ten_detail::kConstants;
   for (int i = 0; i < 19; ++i) {
     EXPECT_TRUE(all[static_cast<std::size_t>(i)] == PowerOfTenTable::power(kExponents[i]));
     EXPECT_TRUE(all[static_cast<std::size_t>(i + 19)] == PowerOfTenTable::power(-kExponents[i]));

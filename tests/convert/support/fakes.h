@@ -1,7 +1,9 @@
 // Fakes of the two output interfaces the conversion writes through.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +28,14 @@ class FakeConsole : public ConsoleOutput {
   int lineEnds_ = 0;
 };
 
-// A file channel: keeps the bytes, ends lines with CR LF. With failAtLine set
-// to k, every operation raises `failCode` once k lines are complete, as a
-// full disk would; the k lines before stay. With failOnItem set, writing that
-// item raises `failCode` instead.
+// A file channel: keeps the bytes (lines end with CR LF). With failAtLine set
+// to k, writing any byte once k lines are complete raises `failCode`, as a
+// full disk would; the k lines before stay. With failOnItem set, writing
+// those bytes raises `failCode` instead, the bytes before them staying. A
+// failure is raised at the step that wrote the byte it falls on.
 class FakeChannel : public OutputChannel {
  public:
-  void write(std::string_view item) override;
-  void writeBlanks(std::int16_t n) override;
-  void endLine() override;
+  void write(std::string_view bytes, std::span<const StepStart> starts) override;
 
   int lines() const { return lines_; }
 
@@ -44,7 +45,9 @@ class FakeChannel : public OutputChannel {
   ErrorCode failCode = errc::kDiskFull;
 
  private:
-  void failIfFull() const;
+  // Where in `written` a failure falls, or its size when none does.
+  std::size_t failureIn(std::string_view written) const;
+  void append(std::string_view written);
   int lines_ = 0;
 };
 

@@ -12,10 +12,10 @@
 
 namespace t2a::testing {
 
-void convertRecord(const ElementRecord& record, const ChecksumChoice& choice,
+void convertRecord(const ElementRecord& record, ChecksumChoice choice,
                    ConsoleOutput& console, OutputChannel& channel) {
   AmsatChecksum checksum;
-  if (checksumsOn(choice)) {
+  if (choice) {
     Steps::begin(440);
     checksum.reset();
     checksum.addDigits(record.nameLine);
@@ -23,7 +23,8 @@ void convertRecord(const ElementRecord& record, const ChecksumChoice& choice,
   Steps::begin(450);
   const Text name = TwoLineCheck::blockName(record, console, choice, checksum);
   const ElementFields fields = FieldCutter::cut(record.line1, record.line2);
-  AmsatWriter::writeBlock(name, fields, choice, channel, checksum);
+  AmsatWriter writer;
+  writer.writeBlock(name, fields, choice, channel, checksum);
 }
 
 namespace {
@@ -53,7 +54,7 @@ std::vector<std::string> sourceItems(std::string_view source) {
   return items;
 }
 
-int convertSource(std::string_view source, const ChecksumChoice& choice, ConsoleOutput& console,
+int convertSource(std::string_view source, ChecksumChoice choice, ConsoleOutput& console,
                   OutputChannel& channel) {
   const std::vector<std::string> items = sourceItems(source);
   int converted = 0;

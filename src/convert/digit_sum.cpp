@@ -1,5 +1,6 @@
-#include "convert/digit_weights.h"
+#include "convert/digit_sum.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,33 +10,32 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/steps.h"
 #include "numtext/number_parser.h"
 
 namespace t2a {
 
-std::array<int, 256> makeDigitWeights(int plusWeight) {
-  std::array<int, 256> weights{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const char c = static_cast<char>(byte);
-    if (c == '-') {
-      weights[byte] = 1;
-    } else if (c == '+') {
-      weights[byte] = plusWeight;
-    } else if (c == '%') {
-      weights[byte] = kPercentMark;
-    } else {
-      weights[byte] = static_cast<int>(NumberParser::parse(std::string_view(&c, 1)));
-    }
-  }
-  return weights;
+int digitWeight(char c, int plusWeight) {
+  if (c == '-') return 1;
+  if (c == '+') return plusWeight;
+  if (c == '%') return kPercentMark;
+  return static_cast<int>(NumberParser::parse(std::string_view(&c, 1)));
 }
 
 namespace {
 
-int sumByTable(std::string_view text, const std::array<int, 256>& weights) {
+// A "%" counts once, however many the text holds.
+int sumOneByOne(std::string_view text, int plusWeight) {
   int sum = 0;
-  for (unsigned char c : text) sum += weights[c];
-  return sum;
+  bool percent = false;
+  for (const char c : text) {
+    if (c == '%') {
+      percent = true;
+    } else {
+      sum += digitWeight(c, plusWeight);
+    }
+  }
+  return percent ? sum + kPercentMark : sum;
 }
 
 #if defined(__SSE2__)
@@ -112,11 +112,11 @@ __m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __
 
 }  // namespace
 
-int sumDigitWeights(std::string_view text, int plusWeight, const std::array<int, 256>& weights) {
+int sumDigitWeights(std::string_view text, int plusWeight) {
 #if defined(__SSE2__)
   const char* data = text.data();
   const int size = static_cast<int>(text.size());
-  if (size < 4) return sumByTable(text, weights);
+  if (size < 4) return sumOneByOne(text, plusWeight);
   const __m128i plus = _mm_set1_epi8(static_cast<char>(plusWeight));
   if (size < 16) {
     const __m128i bytes = halfOf(size) == 4 ? _mm_unpacklo_epi32(load4(data), load4(data + size - 4))
@@ -134,9 +134,14 @@ int sumDigitWeights(std::string_view text, int plusWeight, const std::array<int,
   }
   return lanes.total();
 #else
-  (void)plusWeight;
-  return sumByTable(text, weights);
+  return sumOneByOne(text, plusWeight);
 #endif
+}
+
+std::optional<int> sumAtOnce(std::string_view text, int plusWeight, int limit, int steps) {
+  const int sum = sumDigitWeights(text, plusWeight);
+  if (sum >= kPercentMark || sum > limit || !Steps::reserve(steps)) return std::nullopt;
+  return sum;
 }
 
 }  // namespace t2a

@@ -1,4 +1,4 @@
-#include "convert/digit_weights.h"
+#include "convert/digit_sum.h"
 
 #include <array>
 #include <random>
@@ -9,9 +9,9 @@
 namespace t2a {
 namespace {
 
-int sumOneByOne(const std::string& text, const std::array<int, 256>& weights) {
+int sumOneByOne(const std::string& text, int plus) {
   int sum = 0;
-  for (unsigned char c : text) sum += weights[c];
+  for (char c : text) sum += digitWeight(c, plus);
   return sum;
 }
 
@@ -22,14 +22,13 @@ class SumDigitWeights : public ::testing::TestWithParam<int> {};
 
 TEST_P(SumDigitWeights, EveryByteAtEveryPositionWeighsAsItsTableSays) {
   const int plus = GetParam();
-  const std::array<int, 256> weights = makeDigitWeights(plus);
   for (int length = 0; length <= 70; ++length) {
     std::string text(static_cast<size_t>(length), '7');
-    EXPECT_EQ(sumDigitWeights(text, plus, weights), sumOneByOne(text, weights)) << length;
+    EXPECT_EQ(sumDigitWeights(text, plus), sumOneByOne(text, plus)) << length;
     for (int at = 0; at < length; ++at) {
       for (int byte = 0; byte < 256; ++byte) {
         text[static_cast<size_t>(at)] = static_cast<char>(byte);
-        ASSERT_EQ(sumDigitWeights(text, plus, weights), sumOneByOne(text, weights))
+        ASSERT_EQ(sumDigitWeights(text, plus), sumOneByOne(text, plus))
             << "length " << length << " position " << at << " byte " << byte;
       }
       text[static_cast<size_t>(at)] = '7';
@@ -39,16 +38,15 @@ TEST_P(SumDigitWeights, EveryByteAtEveryPositionWeighsAsItsTableSays) {
 
 TEST_P(SumDigitWeights, MixedTextsSumAsByteByByte) {
   const int plus = GetParam();
-  const std::array<int, 256> weights = makeDigitWeights(plus);
   const std::string alphabet = "0123456789+-% .Ee\x80\xff\x2f\x3a";
   std::mt19937 random(12345);
   for (int round = 0; round < 20000; ++round) {
     std::string text(random() % 80, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
-    const int expected = sumOneByOne(text, weights);
-    ASSERT_EQ(sumDigitWeights(text, plus, weights) >= kPercentMark, expected >= kPercentMark) << text;
+    const int expected = sumOneByOne(text, plus);
+    ASSERT_EQ(sumDigitWeights(text, plus) >= kPercentMark, expected >= kPercentMark) << text;
     if (expected < kPercentMark) {
-      ASSERT_EQ(sumDigitWeights(text, plus, weights), expected) << text;
+      ASSERT_EQ(sumDigitWeights(text, plus), expected) << text;
     }
   }
 }
