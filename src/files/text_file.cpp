@@ -266,8 +266,10 @@ struct WholeBlocks {
   // cut, and what the host had accepted.
   std::optional<HostFiles::Handle> freedHandle;
   std::uint64_t freedAccepted = 0;
-  // The ends of marked blocks in increasing order: the first is the last
-  // one that the host holds in full, the others still wait in the buffer.
+  // The ends of marked blocks in increasing order: all but the last few
+  // are held by the host in full, the last ones may still wait in the
+  // buffer. Those before the last one held go once there are kMarksKept.
+  static constexpr size_t kMarksKept = 32;
   std::vector<std::uint64_t> marks;
 
   // The end of the last marked block within the first `length` bytes.
@@ -821,6 +823,7 @@ void TextFile::keepWholeBlocks(int channel) {
   kept = WholeBlocks{};
   kept.active = true;
   kept.channel = channel;
+  kept.marks.reserve(WholeBlocks::kMarksKept);
   kept.marks.push_back(c.accepted + c.fill);
 }
 
@@ -829,8 +832,12 @@ void TextFile::markWholeBlock(int channel) {
   if (!kept.active || kept.channel != channel) return;
   const FileChannel& c = *channels_->slots[channel];
   kept.marks.push_back(c.accepted + c.fill);
-  // Only the last block the host holds in full and those still waiting count.
-  while (kept.marks.size() > 1 && kept.marks[1] <= c.accepted) kept.marks.erase(kept.marks.begin());
+  // Only the last block the host holds in full and those still waiting
+  // count; the others go now and then, not at every block.
+  if (kept.marks.size() < WholeBlocks::kMarksKept) return;
+  size_t last = 0;
+  while (last + 1 < kept.marks.size() && kept.marks[last + 1] <= c.accepted) ++last;
+  kept.marks.erase(kept.marks.begin(), kept.marks.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 bool TextFile::cutToWholeBlocks() { return channels_->cutToWholeBlocks(); }
