@@ -93,6 +93,29 @@ TEST(WholeBlocks, NoBlockMarkedCutsToZeroBytes) {
   EXPECT_EQ(dir.readFile("AMSAT.KEP"), "");
 }
 
+// Many blocks before the disk is full: the marks the host held long ago are
+// dropped on the way, the cut still finds the last whole block.
+TEST(WholeBlocks, ManyBlocksBeforeAFullDisk) {
+  FilesTempDir dir;
+  FilesFaultHost host(dir.path());
+  host.setCapacity(20000);
+  TextFile files(host);
+  files.openForWriting(2, "AMSAT.KEP");
+  files.keepWholeBlocks(2);
+  std::string all;
+  const ErrorCode code = failureCodeOf([&] {
+    for (int i = 0; i < 100; ++i) {
+      const std::string block = std::string(296, static_cast<char>('A' + i % 26)) + "\r\n\r\n";
+      all += block;
+      files.write(2, block);
+      files.markWholeBlock(2);
+    }
+  });
+  EXPECT_EQ(code, 61);
+  EXPECT_TRUE(files.cutToWholeBlocks());
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), all.substr(0, 66 * 300));
+}
+
 // --- requests while reading ---
 
 struct Stop {};
