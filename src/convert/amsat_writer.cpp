@@ -212,13 +212,20 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
       fields.nodeText,      lines.eccentricity,   fields.perigeeText, fields.anomalyText,
       fields.motionText,    lines.decayText,      fields.revolutionText,
   };
-  summed_.clear();
-  for (const std::string_view text : summed) summed_ += text;
+  std::size_t length = 0;
+  for (const std::string_view text : summed) length += text.size();
+  if (summed_.size() < length) summed_.resize(length);
+  char* at = summed_.data();
+  for (const std::string_view text : summed) {
+    copyShort(at, text.data(), text.size());
+    at += text.size();
+  }
   // Each text takes its own step, 1000, one step per character and 1050;
   // then step 940 follows.
-  const int steps = static_cast<int>(block.stepCount() + summed_.size()) + 3 * kSummedTexts + 1;
+  const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
   const int room = AmsatChecksum::kMaxTotal - checksum.total() - 2;
-  if (const auto sum = sumAtOnce(summed_, AmsatChecksum::kPlusWeight, room, steps)) {
+  const std::string_view all(summed_.data(), length);
+  if (const auto sum = sumAtOnce(all, AmsatChecksum::kPlusWeight, room, steps)) {
     checksum.add(static_cast<std::int16_t>(2 + *sum));
     checksumLine(block, checksum.total());
     block.writeCounted(channel);

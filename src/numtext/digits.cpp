@@ -76,11 +76,12 @@ int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   constexpr std::uint64_t kTenToSixteen = 10000000000000000u;
   const auto digits = static_cast<std::uint64_t>((fraction * kTenToSixteen) >> 72);
   const std::uint64_t high = eightDigitBytes(static_cast<std::uint32_t>(digits / 100000000));
-  const std::uint64_t low = eightDigitBytes(static_cast<std::uint32_t>(digits % 100000000));
   storeDigitBytes(high, out.data());
+  const auto lowDigits = static_cast<std::uint32_t>(digits % 100000000);
+  if (lowDigits == 0) return 8 + trailingZeroDigits(high);  // the first digit is not 0
+  const std::uint64_t low = eightDigitBytes(lowDigits);
   storeDigitBytes(low, out.data() + 8);
-  const int zeros = trailingZeroDigits(low);
-  return zeros < 8 ? zeros : 8 + trailingZeroDigits(high);
+  return trailingZeroDigits(low);
 }
 
 // Below this every whole number takes its own digits from the conversion.

@@ -76,11 +76,11 @@ std::string FieldTemplate::renderText(const DigitString& digits, char letter) co
 char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
   if (isString_) raise(errc::kTypeMismatch);
   const bool negative = digits.sign == '-';
-  DigitString rounded = digits;
-  if (!digits.isZero()) {
-    const int m = digits.pointPosition() + decimals_;
-    rounded = m >= 0 ? roundDigits(digits, m) : DigitString{};
-  }
+  // Zero and every value with no more digits than the field shows keep
+  // their digits.
+  const int m = digits.pointPosition() + decimals_;
+  const DigitString rounded =
+      digits.count <= m ? digits : m >= 0 ? roundDigits(digits, m) : DigitString{};
   const int p = placeOf(rounded);
   const int needed = std::max(p, 0) + (negative ? 1 : 0);
   if (needed <= before_) return fixedText(out, rounded, p, negative, before_ - needed);

@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "numtext/extended.h"
 #include "numtext/power_of_ten.h"
+#include "numtext/uint128.h"
 
 namespace t2a {
 
@@ -22,27 +23,6 @@ constexpr int kHighestScale = 314;
 
 // (2 - 2^-53) * 2^1023: from here on rounding to a double gives infinity.
 constexpr Extended kDoubleOverflow = Extended::fromParts(false, 16383 + 1023, ~std::uint64_t{0} << 10);
-
-constexpr std::uint64_t kPadding[kSignificantDigits + 1] = {
-    1,
-    10,
-    100,
-    1000,
-    10000,
-    100000,
-    1000000,
-    10000000,
-    100000000,
-    1000000000,
-    10000000000,
-    100000000000,
-    1000000000000,
-    10000000000000,
-    100000000000000,
-    1000000000000000,
-    10000000000000000,
-    100000000000000000,
-    1000000000000000000};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -130,7 +110,7 @@ int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
 // M x 10^(e + q - 18), M the significant digits padded to 18, rounded to a
 // double; 6 when that would be infinite. `m` has a nonzero digit.
 double valueOf(bool negative, const Mantissa& m, int exponent) {
-  const std::uint64_t whole = m.digits * kPadding[kSignificantDigits - m.significant];
+  const std::uint64_t whole = m.digits * kIntegerPowersOfTen[kSignificantDigits - m.significant];
   const int q = m.beforePoint - m.leadingZeros;
   const int k = std::clamp(exponent + q - kSignificantDigits, kLowestScale, kHighestScale);
   const Extended a = scaleByPowerOfTen(Extended::fromUint64(whole), k);
@@ -234,6 +214,31 @@ void checkTypeMark(const Reading& reading) {
   }
 }
 
+// digits / 10^places as the general path gives it, when that can be told
+// at once. With digits < 2^53 and places <= 19 both are exact doubles, so
+// their quotient q is the exact value rounded to nearest; the general path
+// scales within a relative 6 x 2^-64 of the exact value (three constants,
+// three products) and so rounds to q too, unless the exact value lies
+// nearer than 2^-60 of itself to one of the midpoints beside q.
+std::optional<double> nearestQuotient(std::uint64_t digits, std::size_t places) {
+  if (digits >> 53 != 0 || places >= kIntegerPowersOfTen.size()) return std::nullopt;
+  const std::uint64_t ten = kIntegerPowersOfTen[places];
+  const double q = static_cast<double>(digits) / static_cast<double>(ten);
+  if (places == 0) return q;
+  const auto bits = std::bit_cast<std::uint64_t>(q);
+  const std::uint64_t c = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 + 1 - static_cast<int>(bits >> 52);  // q = c x 2^(1 - shift)
+  // Scaled by 2^shift x 10^places: the exact value is digits x 2^shift, and
+  // the midpoints are (2c - 1) and (2c + 1) x 10^places, all below 2^118.
+  if (c == std::uint64_t{1} << 52) return std::nullopt;  // the midpoint below is nearer
+  const Uint128 exact = Uint128{digits} << shift;
+  const Uint128 margin = (exact >> 60) + 1;
+  const Uint128 below = wideProduct(2 * c - 1, ten);
+  const Uint128 above = below + wideProduct(2, ten);
+  if (below + margin >= exact || exact + margin >= above) return std::nullopt;
+  return q;
+}
+
 }  // namespace
 
 std::optional<double> NumberParser::parsePlain(std::string_view text) {
@@ -242,8 +247,8 @@ std::optional<double> NumberParser::parsePlain(std::string_view text) {
   if (text.size() - i > kExaminedLength) return std::nullopt;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  // Leading zeros add nothing to the digits read as one integer, so its
-  // decimal length is the count of significant digits.
+  // The text's digits read as one integer: its value is that integer over
+  // 10^places.
   std::uint64_t digits = 0;
   int count = 0;
   int beforePoint = -1;  // -1 while no full stop was met
@@ -260,13 +265,9 @@ std::optional<double> NumberParser::parsePlain(std::string_view text) {
   }
   if (count > kSignificantDigits) return std::nullopt;
   if (digits == 0) return 0.0;
-  Mantissa m;
-  m.digits = digits;
-  const int t = (std::bit_width(digits) * 1233) >> 12;  // the length, or one less
-  m.significant = t + (digits >= kPadding[t] ? 1 : 0);
-  m.beforePoint = beforePoint < 0 ? count : beforePoint;
-  m.leadingZeros = count - m.significant;
-  return valueOf(negative, m, 0);
+  const std::size_t places = beforePoint < 0 ? 0 : static_cast<std::size_t>(count - beforePoint);
+  if (const std::optional<double> q = nearestQuotient(digits, places)) return negative ? -*q : *q;
+  return parseGeneral(text);  // rare: the general path decides
 }
 
 double NumberParser::parseGeneral(std::string_view text) {

@@ -19,6 +19,17 @@ class PowerOfTenTable {
   static Extended power(int exponent);
 };
 
+// 10^0 to 10^19, every power of ten a 64-bit integer holds.
+inline constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
 // a * 10^j with |j| <= 383: |j| = j0 + 8*j1 + 64*j2, and a is multiplied by
 // the constants for j0, 8*j1 and 64*j2 in that order (negative constants when
 // j < 0), skipping zero digits, each product rounded to the nearest Extended.
