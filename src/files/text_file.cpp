@@ -282,8 +282,11 @@ struct WholeBlocks {
   }
 };
 
+// The bytes a look-ahead for the end of the source passes over: blanks,
+// tabs, line ends and the zero bytes that item reading drops.
 bool isBlankByte(char byte) {
-  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed;
+  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed ||
+         byte == '\0';
 }
 
 // A run of blank bytes at the start of a record, as the item reader takes
@@ -298,6 +301,15 @@ class BlankRun {
   // True when `byte` (a blank byte) must be kept for the reader.
   bool keep(char byte) {
     if (lineEnds_ >= 3) return false;
+    if (byte == '\0') {
+      // Dropped by the reader, but it still parts a CR from the LF after it
+      // and ends the blanks an item skips: the first one that does either is
+      // kept, the rest change nothing.
+      const bool matters = afterCarriageReturn_ || itemStart_;
+      afterCarriageReturn_ = false;
+      itemStart_ = false;
+      return matters;
+    }
     const bool afterCarriageReturn = afterCarriageReturn_;
     afterCarriageReturn_ = byte == kCarriageReturn;
     if (byte == kCarriageReturn || (byte == kLineFeed && !afterCarriageReturn)) {

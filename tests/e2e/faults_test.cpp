@@ -193,6 +193,19 @@ TEST(HostileSource, ZeroBytesBetweenTheLinesAreDropped) {
   EXPECT_EQ(dir.read("AMSAT.KEP"), faultlessOutput(source));
 }
 
+// A source padded with zero bytes after its last record (up to a block or
+// a medium's size) ends like one that ends in empty lines.
+TEST(HostileSource, ZeroPaddingAfterTheLastRecordIsTheEnd) {
+  const std::string source = records(3);
+  ScratchDir dir;
+  dir.write("src.tle", source + std::string(200000, '\0'));
+  Launch launch = launchOn("src.tle", "/CKS");
+  const FaultResult result = runFaulty(dir, launch);
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_NE(result.output.find("All done"), std::string::npos) << result.output;
+  EXPECT_EQ(dir.read("AMSAT.KEP"), faultlessOutput(source));
+}
+
 // --- standard streams ---
 
 struct StreamsCase {
