@@ -8,13 +8,16 @@
 #                    compares the outputs with the native build's
 # make fresh-check   tries make run and make test in a fresh Debian root (root,
 #                    network; not part of make test)
+# make clang-test   the tests built with clang, in build-clang
+# make sanitize-test the tests built with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer, in build-asan
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= examples/amateur.tle
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-build cross-test install package fresh-check bench clean
+.PHONY: all build run test test-build cross-test install package fresh-check bench clean clang-test sanitize-test
 
 all: build
 
@@ -57,4 +60,16 @@ bench: $(BUILD_DIR)/CMakeCache.txt
 	$(BUILD_DIR)/bench/t2a_numtext_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-aarch64-linux-gnu $(BUILD_DIR)-arm-linux-gnueabihf
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-aarch64-linux-gnu $(BUILD_DIR)-arm-linux-gnueabihf $(BUILD_DIR)-clang $(BUILD_DIR)-asan
+
+clang-test:
+	scripts/install_test_deps.sh
+	CXX=clang++ cmake -S . -B $(BUILD_DIR)-clang -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_TESTS=ON
+	cmake --build $(BUILD_DIR)-clang -j $(JOBS)
+	cd $(BUILD_DIR)-clang && ctest --output-on-failure -j $(JOBS)
+
+sanitize-test:
+	scripts/install_test_deps.sh
+	cmake -S . -B $(BUILD_DIR)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_SANITIZE=ON
+	cmake --build $(BUILD_DIR)-asan -j $(JOBS)
+	cd $(BUILD_DIR)-asan && ctest --output-on-failure -j $(JOBS)

@@ -16,6 +16,7 @@ any() { for path in "$@"; do [ -e "$path" ] && return 0; done; return 1; }
 
 need cmake have cmake
 need g++ have g++
+need clang have clang++
 need make have make
 need pkg-config have pkg-config
 need libgtest-dev any /usr/lib/*/cmake/GTest/GTestConfig.cmake /usr/lib/cmake/GTest/GTestConfig.cmake

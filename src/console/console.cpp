@@ -171,6 +171,14 @@ void Console::takeRequests() {
   actOnRequests();
 }
 
+void Console::takeRequestsNow() {
+  const Clock::time_point now = Clock::now();
+  lastPump_ = now;
+  keyboard_.pump();
+  if (screenDirty_ && screen_ != nullptr && now - lastShow_ >= kShowInterval) showScreen();
+  if (requests_.any()) actOnRequests();
+}
+
 // The clock decides: the keyboard is read when its last reading is a pump
 // interval old, so that control keys typed during a long run are seen, and
 // the screen is shown when its last showing is a show interval old.

@@ -72,6 +72,10 @@ class Console : public ConsoleOutput {
   // switches the echo. The step hook calls it at step starts; it reads the
   // keyboard when the last reading is 20 ms old.
   void takeRequests();
+  // The same at once, the keyboard read first and the screen shown when it
+  // is due (the file layer passes bytes between step starts, or a key came
+  // during one of its waits).
+  void takeRequestsNow();
   ControlRequests& requests() { return requests_; }
 
   // Sends buffered output; done before every wait and at the end.

@@ -176,6 +176,8 @@ StepNumber ConversionDriver::checksumQuestion() {
 
 StepNumber ConversionDriver::openFiles(StepNumber) {
   Steps::begin(330);
+  // A FIFO's open waits for its writer: the screen shows what came before.
+  console_.flush();
   files_.openForReading(kSourceChannel, sourceName_);
   console_.endLine();
   console_.endLine();
@@ -189,6 +191,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   console_.endLine();
   Steps::begin(360);
   files_.openForWriting(kOutputChannel, kOutputName);
+  files_.keepWholeBlocks(kOutputChannel);
   return 370;
 }
 
@@ -242,6 +245,8 @@ StepNumber ConversionDriver::convertRecord() {
   const ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
   ChannelOutput output(files_, kOutputChannel);
   writer_.writeBlock(blockName, fields, checksums_, output, checksum_);
+  // The block's closing empty line is written: AMSAT.KEP may end here.
+  files_.markWholeBlock(kOutputChannel);
   return 950;
 }
 

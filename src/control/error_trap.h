@@ -1,7 +1,8 @@
 // The one error handler. Every failure from step 130 on reaches it with the
 // step that was running; it continues the run at step 160 or 170, restarts
 // the dialogue after a source file that was not found, or reports the
-// failure, closes all channels and ends the program.
+// failure, cuts AMSAT.KEP back to its last whole block, closes all channels
+// and ends the program.
 #pragma once
 
 #include "control/conversion_driver.h"
@@ -29,10 +30,15 @@ class ErrorTrap {
   // field, " at address " and the location as XXXX:XXXX, a line end.
   static Text fallbackReport(ErrorCode code, StepNumber step);
 
+  // True when the report's cut of AMSAT.KEP back to its last whole block
+  // failed.
+  bool cutFailed() const { return cutFailed_; }
+
  private:
   Console& console_;
   TextFile& files_;
   ConversionDriver& driver_;
+  bool cutFailed_ = false;
 };
 
 }  // namespace t2a

@@ -55,6 +55,7 @@ class Run {
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
+  bool cutFailed_ = false;    // AMSAT.KEP could not be cut back to whole blocks
   bool rawWritten_ = false;   // bytes went to the terminal past the screen model
   bool rawLineOpen_ = false;  // and the last of them left the cursor after text
   int requestStatus_ = 0;     // set by a stop or a request to terminate; wins
@@ -168,6 +169,7 @@ void Run::endAtLineStart() {
 }
 
 int Run::status() const {
+  if (cutFailed_ || trap_.cutFailed()) return exitstatus::kFailed;
   if (requestStatus_ != 0) return requestStatus_;
   return failure_.empty() ? exitstatus::kDone : exitstatus::kFailed;
 }
@@ -176,7 +178,9 @@ int Run::status() const {
 // when the output goes to a log.
 void Run::reportStatus() {
   if (status() != exitstatus::kFailed || !console_.outputRedirected()) return;
-  environment_.writeStandardError("tle2amsat: " + failure_ + "\n");
+  const std::string why =
+      failure_.empty() ? "AMSAT.KEP could not be cut back to its last complete block" : failure_;
+  environment_.writeStandardError("tle2amsat: " + why + "\n");
 }
 
 // Every way out: the channels still open are closed (a close that fails
@@ -185,6 +189,11 @@ void Run::reportStatus() {
 // failure is pending and both standard streams are the console, and on a
 // terminal a line end when the cursor is not at the start of a line.
 void Run::commonEnd(Ending ending) {
+  // After a failure or a request, AMSAT.KEP ends after its last whole
+  // block; the fallback report that a failing close may still give is
+  // followed by the same cut.
+  const bool cutBack = fallbackWritten_ || requestStatus_ != 0 || !failure_.empty();
+  if (cutBack && !files_.cutToWholeBlocks()) cutFailed_ = true;
   try {
     files_.closeAll();
   } catch (const Failure& failure) {
@@ -192,8 +201,17 @@ void Run::commonEnd(Ending ending) {
       Ending reported = fallback(failure);
       if (ending != Ending::kNoWait) ending = reported;
     }
+  } catch (const RunEnd& end) {
+    // A request during a close that waited: its status, and no more waiting.
+    if (end.kind() == RunEnd::Kind::kTerminate) {
+      requestStatus_ = exitstatus::kSignalBase + end.signal();
+      ending = Ending::kNoWait;
+    } else if (requestStatus_ == 0) {
+      requestStatus_ = exitstatus::kStopped;
+    }
   } catch (...) {
   }
+  if (!files_.cutToWholeBlocks()) cutFailed_ = true;
   try {
     console_.flush();
     if (ending == Ending::kPendingFailure && !console_.inputRedirected() &&
@@ -218,9 +236,13 @@ int runProgram(Console& console, TextFile& files, ProgramEnvironment& environmen
   Steps::setHook(nullptr);
   Steps::begin(130);
   Steps::setHook(&takeRequestsAtStep, kStepsPerHook);
+  // Item reading, the end test and the waits of the file layer take the
+  // requests too, between step starts.
+  files.setRequestCheck([&console] { console.takeRequestsNow(); });
   Ending ending = run.conversion();
   Steps::setHook(nullptr);
   run.commonEnd(ending);
+  files.setRequestCheck(nullptr);
   run.reportStatus();
   Steps::resume(0);
   return run.status();

@@ -1,8 +1,11 @@
 // The few host file operations TextFile needs, behind one interface so that
 // tests can count block writes and inject a full disk, an I/O error or a
 // refusal. Every operation returns 0 on success or the host's errno value on
-// failure; interrupted calls are retried by the implementation, never
-// reported. Paths are absolute host paths.
+// failure. Paths are absolute host paths. A call interrupted by a signal is
+// retried by the implementation, except where it waits on something that may
+// never come (a FIFO without a writer or reader, a terminal, a socket): there
+// a signal or a key on the watched keyboard makes it give up with EINTR, so
+// that the caller can take the control requests and call again.
 #pragma once
 
 #include <cstddef>
@@ -27,15 +30,16 @@ class HostFiles {
   // Opens an existing file for reading.
   virtual int openForReading(const std::string& path, Handle& handle) = 0;
   // Opens a file for writing, creating an ordinary file when it does not
-  // exist; an existing file keeps its contents.
-  virtual int openForWriting(const std::string& path, Handle& handle) = 0;
+  // exist; an existing file keeps its contents. `created` tells whether this
+  // call made the file.
+  virtual int openForWriting(const std::string& path, Handle& handle, bool& created) = 0;
   // Reads up to size bytes; got = 0 at the end of the file.
   virtual int read(Handle handle, char* data, std::size_t size, std::size_t& got) = 0;
   // Writes size bytes. stored tells how many reached the file, also on
   // failure; stored < size with a result of 0 means the medium took no more.
   virtual int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) = 0;
-  // Cuts the file to length 0.
-  virtual int truncate(Handle handle) = 0;
+  // Cuts the file to `length` bytes.
+  virtual int truncate(Handle handle, std::uint64_t length) = 0;
   // Closes the handle. The handle is released even when this fails.
   virtual int close(Handle handle) = 0;
   virtual int isDirectory(Handle handle, bool& directory) = 0;

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "files/file_name.h"
@@ -28,13 +30,6 @@ auto retry(Call call) {
   auto result = call();
   while (result == -1 && errno == EINTR) result = call();
   return result;
-}
-
-int openWith(const std::string& path, int flags, HostFiles::Handle& handle) {
-  int fd = retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
-  if (fd < 0) return errno;
-  handle = fd;
-  return 0;
 }
 
 HostFiles::EntryKind kindOf(mode_t mode) {
@@ -69,28 +64,133 @@ int linkThenUnlink(const std::string& oldPath, const std::string& newPath) {
   return 0;
 }
 
-}  // namespace
-
-int PosixHostFiles::openForReading(const std::string& path, Handle& handle) {
-  return openWith(path, O_RDONLY, handle);
+// Special files whose reads and writes may wait for ever.
+bool waitsForOthers(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 &&
+         (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
-int PosixHostFiles::openForWriting(const std::string& path, Handle& handle) {
-  return openWith(path, O_WRONLY | O_CREAT, handle);
+// Reads the bytes a signal wrote to the wake-up pipe, which poll() found
+// readable: one read, which does not wait.
+void takeWakeUp(int fd) {
+  char bytes[64];
+  [[maybe_unused]] const ssize_t ignored = ::read(fd, bytes, sizeof bytes);
+}
+
+void clearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+bool PosixHostFiles::mayBlock(Handle handle) const {
+  return handle >= 0 && static_cast<std::size_t>(handle) < mayBlock_.size() && mayBlock_[handle];
+}
+
+void PosixHostFiles::setMayBlock(Handle handle, bool value) {
+  if (handle < 0) return;
+  if (static_cast<std::size_t>(handle) >= mayBlock_.size()) {
+    if (!value) return;
+    mayBlock_.resize(static_cast<std::size_t>(handle) + 1, false);
+  }
+  mayBlock_[handle] = value;
+}
+
+int PosixHostFiles::waitReady(Handle handle, short events) {
+  pollfd fds[3] = {{handle, events, 0}, {wakeFd_, POLLIN, 0}, {keyboardFd_, POLLIN, 0}};
+  for (;;) {
+    if (::poll(fds, 3, -1) < 0) return errno;  // EINTR: a signal came
+    // Ready, hung up or in error: the call itself tells which.
+    if (fds[0].revents != 0) return 0;
+    if (fds[1].revents != 0 || fds[2].revents != 0) {
+      if (fds[1].revents != 0) takeWakeUp(wakeFd_);
+      return EINTR;
+    }
+  }
+}
+
+int PosixHostFiles::pauseWatching() {
+  constexpr int kRetryMs = 50;
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {keyboardFd_, POLLIN, 0}};
+  const int ready = ::poll(fds, 2, kRetryMs);
+  if (ready < 0) return errno == EINTR ? EINTR : 0;
+  if (ready == 0) return 0;
+  if (fds[0].revents != 0) takeWakeUp(wakeFd_);
+  return EINTR;
+}
+
+// Opened without waiting; a FIFO is then waited on, for a writer's bytes or
+// its end, together with the watched descriptors, so that the open still
+// waits for a writer but a request can end the wait.
+int PosixHostFiles::openForReading(const std::string& path, Handle& handle) {
+  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    if (const int error = waitReady(fd, POLLIN); error != 0) {
+      ::close(fd);
+      return error;
+    }
+  }
+  clearNonBlocking(fd);
+  setMayBlock(fd, waitsForOthers(fd));
+  handle = fd;
+  return 0;
+}
+
+// A FIFO is opened for writing once a reader is there, tried again every
+// little while and given up on a request; anything else is created when it
+// is not there.
+int PosixHostFiles::openForWriting(const std::string& path, Handle& handle, bool& created) {
+  created = false;
+  struct stat info;
+  int fd = -1;
+  if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+    for (;;) {
+      fd = retry([&] { return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); });
+      if (fd >= 0) break;
+      if (errno != ENXIO) return errno;
+      if (const int error = pauseWatching(); error != 0) return error;
+    }
+    clearNonBlocking(fd);
+  } else {
+    fd = retry([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      fd = retry([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
+    }
+    if (fd < 0) return errno;
+  }
+  setMayBlock(fd, waitsForOthers(fd));
+  handle = fd;
+  return 0;
 }
 
 int PosixHostFiles::read(Handle handle, char* data, std::size_t size, std::size_t& got) {
   got = 0;
+  if (mayBlock(handle)) {
+    if (const int error = waitReady(handle, POLLIN); error != 0) return error;
+  }
   ssize_t count = retry([&] { return ::read(handle, data, size); });
   if (count < 0) return errno;
   got = static_cast<std::size_t>(count);
   return 0;
 }
 
+// On a special file each piece is written once the file can take it, at
+// most PIPE_BUF bytes, so that the write itself does not wait.
 int PosixHostFiles::write(Handle handle, const char* data, std::size_t size, std::size_t& stored) {
   stored = 0;
+  const bool waits = mayBlock(handle);
   while (stored < size) {
-    ssize_t count = retry([&] { return ::write(handle, data + stored, size - stored); });
+    std::size_t piece = size - stored;
+    if (waits) {
+      if (const int error = waitReady(handle, POLLOUT); error != 0) return error;
+      piece = std::min<std::size_t>(piece, PIPE_BUF);
+    }
+    ssize_t count = retry([&] { return ::write(handle, data + stored, piece); });
     if (count < 0) return errno;
     if (count == 0) return 0;
     stored += static_cast<std::size_t>(count);
@@ -98,11 +198,12 @@ int PosixHostFiles::write(Handle handle, const char* data, std::size_t size, std
   return 0;
 }
 
-int PosixHostFiles::truncate(Handle handle) {
-  return retry([&] { return ::ftruncate(handle, 0); }) == 0 ? 0 : errno;
+int PosixHostFiles::truncate(Handle handle, std::uint64_t length) {
+  return retry([&] { return ::ftruncate(handle, static_cast<off_t>(length)); }) == 0 ? 0 : errno;
 }
 
 int PosixHostFiles::close(Handle handle) {
+  setMayBlock(handle, false);
   // Not retried: the descriptor is released even when close is interrupted.
   if (::close(handle) == 0 || errno == EINTR) return 0;
   return errno;

@@ -8,11 +8,18 @@ namespace t2a {
 
 class PosixHostFiles : public HostFiles {
  public:
+  // The descriptors whose readability interrupts a wait (-1: none): the pipe
+  // the signal handlers write to, and the keyboard when it is a terminal.
+  void watch(int wakeFd, int keyboardFd) {
+    wakeFd_ = wakeFd;
+    keyboardFd_ = keyboardFd;
+  }
+
   int openForReading(const std::string& path, Handle& handle) override;
-  int openForWriting(const std::string& path, Handle& handle) override;
+  int openForWriting(const std::string& path, Handle& handle, bool& created) override;
   int read(Handle handle, char* data, std::size_t size, std::size_t& got) override;
   int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) override;
-  int truncate(Handle handle) override;
+  int truncate(Handle handle, std::uint64_t length) override;
   int close(Handle handle) override;
   int isDirectory(Handle handle, bool& directory) override;
   int status(const std::string& path, EntryKind& kind, std::uint64_t& size) override;
@@ -20,6 +27,20 @@ class PosixHostFiles : public HostFiles {
   int unlink(const std::string& path) override;
   int renameNoReplace(const std::string& oldPath, const std::string& newPath) override;
   int currentDirectory(std::string& path) override;
+
+ private:
+  // Waits until `handle` is ready for `events`: 0, or EINTR when a watched
+  // descriptor became readable first.
+  int waitReady(Handle handle, short events);
+  // Between tries of an open that cannot be waited on: 0 after a short
+  // while, EINTR when a watched descriptor became readable.
+  int pauseWatching();
+  bool mayBlock(Handle handle) const;
+  void setMayBlock(Handle handle, bool value);
+
+  int wakeFd_ = -1;
+  int keyboardFd_ = -1;
+  std::vector<bool> mayBlock_;  // by descriptor: reads and writes may wait for ever
 };
 
 }  // namespace t2a

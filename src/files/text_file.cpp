@@ -5,15 +5,16 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
+#include "base/short_copy.h"
 #include "files/file_name.h"
 #include "files/host_files.h"
-#include "base/short_copy.h"
 #include "base/steps.h"
 
 #if defined(__SSE2__)
@@ -249,14 +250,43 @@ struct FileChannel {
   size_t position = 0;
   bool dataMayRemain = true;
   bool emptyFirst = true;
+  bool created = false;        // the open for writing made the file
+  std::uint64_t accepted = 0;  // bytes the host took from the block writes
   // Bytes a look-ahead read from the host beyond the buffer; blocks are
   // taken from here first.
   std::string ahead;
   size_t aheadTaken = 0;
 };
 
+// The file kept to whole blocks (TextFile::keepWholeBlocks).
+struct WholeBlocks {
+  bool active = false;
+  int channel = 0;  // while the channel is open; 0 once a failing write freed it
+  // After a failing write freed the channel: its descriptor, kept for the
+  // cut, and what the host had accepted.
+  std::optional<HostFiles::Handle> freedHandle;
+  std::uint64_t freedAccepted = 0;
+  // The ends of marked blocks in increasing order: all but the last few
+  // are held by the host in full, the last ones may still wait in the
+  // buffer. Those before the last one held go once there are kMarksKept.
+  static constexpr size_t kMarksKept = 32;
+  std::vector<std::uint64_t> marks;
+
+  // The end of the last marked block within the first `length` bytes.
+  std::uint64_t lastEndWithin(std::uint64_t length) const {
+    std::uint64_t end = 0;
+    for (std::uint64_t mark : marks) {
+      if (mark <= length) end = mark;
+    }
+    return end;
+  }
+};
+
+// The bytes a look-ahead for the end of the source passes over: blanks,
+// tabs, line ends and the zero bytes that item reading drops.
 bool isBlankByte(char byte) {
-  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed;
+  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed ||
+         byte == '\0';
 }
 
 // A run of blank bytes at the start of a record, as the item reader takes
@@ -271,6 +301,15 @@ class BlankRun {
   // True when `byte` (a blank byte) must be kept for the reader.
   bool keep(char byte) {
     if (lineEnds_ >= 3) return false;
+    if (byte == '\0') {
+      // Dropped by the reader, but it still parts a CR from the LF after it
+      // and ends the blanks an item skips: the first one that does either is
+      // kept, the rest change nothing.
+      const bool matters = afterCarriageReturn_ || itemStart_;
+      afterCarriageReturn_ = false;
+      itemStart_ = false;
+      return matters;
+    }
     const bool afterCarriageReturn = afterCarriageReturn_;
     afterCarriageReturn_ = byte == kCarriageReturn;
     if (byte == kCarriageReturn || (byte == kLineFeed && !afterCarriageReturn)) {
@@ -312,6 +351,13 @@ struct TextFile::Channels {
 
   HostFiles& host;
   std::array<std::unique_ptr<FileChannel>, kChannelCount + 1> slots;
+  std::function<void()> requestCheck;
+  std::uint64_t bytesSinceCheck = 0;
+  WholeBlocks wholeBlocks;
+
+  void takeRequests() {
+    if (requestCheck) requestCheck();
+  }
 
   static bool inRange(int channel) { return channel >= 1 && channel <= kChannelCount; }
 
@@ -333,9 +379,17 @@ struct TextFile::Channels {
   }
 
   // Closes the host file, if any, without looking at the result, and frees
-  // the channel.
+  // the channel. The file kept to whole blocks keeps its descriptor for the
+  // cut.
   void abandon(int channel) {
-    if (slots[channel]->handle) host.close(*slots[channel]->handle);
+    FileChannel& c = *slots[channel];
+    if (wholeBlocks.active && wholeBlocks.channel == channel) {
+      wholeBlocks.channel = 0;
+      wholeBlocks.freedHandle = c.handle;
+      wholeBlocks.freedAccepted = c.accepted;
+    } else if (c.handle) {
+      host.close(*c.handle);
+    }
     slots[channel].reset();
   }
 
@@ -357,6 +411,31 @@ struct TextFile::Channels {
   // Gives back the byte just taken.
   static void giveBack(FileChannel& c) { --c.position; }
 
+  // Reads from the host. A wait for the bytes that a signal or a key
+  // interrupted takes the requests and reads again; the bytes are counted
+  // for takeRequestsWhenDue.
+  size_t readHost(FileChannel& c, char* data, size_t size) {
+    size_t got = 0;
+    int error;
+    for (;;) {
+      error = c.handle ? host.read(*c.handle, data, size, got) : EIO;
+      if (error != EINTR) break;
+      takeRequests();
+    }
+    if (error != 0) raiseHostError(kRead, error);
+    bytesSinceCheck += got;
+    return got;
+  }
+
+  // After every kRequestCheckBytes bytes read the requests are taken, so
+  // that a source that never ends an item (zero bytes are dropped) or a run
+  // of blanks that never ends still answers them.
+  void takeRequestsWhenDue() {
+    if (bytesSinceCheck < TextFile::kRequestCheckBytes) return;
+    bytesSinceCheck = 0;
+    takeRequests();
+  }
+
   bool readBlock(FileChannel& c) {
     if (c.aheadTaken < c.ahead.size()) {
       const size_t n = std::min(c.buffer.size(), c.ahead.size() - c.aheadTaken);
@@ -370,12 +449,11 @@ struct TextFile::Channels {
       c.position = 0;
       return true;
     }
-    size_t got = 0;
-    int error = c.handle ? host.read(*c.handle, c.buffer.data(), c.buffer.size(), got) : EIO;
-    if (error != 0) raiseHostError(kRead, error);
+    const size_t got = readHost(c, c.buffer.data(), c.buffer.size());
     c.fill = got;
     c.position = 0;
     if (got == 0) c.dataMayRemain = false;
+    takeRequestsWhenDue();
     return got > 0;
   }
 
@@ -394,9 +472,7 @@ struct TextFile::Channels {
     std::string kept;
     std::array<char, TextFile::kBlockSize> block;
     for (;;) {
-      size_t got = 0;
-      int error = c.handle ? host.read(*c.handle, block.data(), block.size(), got) : EIO;
-      if (error != 0) raiseHostError(kRead, error);
+      const size_t got = readHost(c, block.data(), block.size());
       if (got == 0) break;
       for (size_t i = 0; i < got; ++i) {
         if (block[i] == kEndOfDataMark) {
@@ -411,6 +487,7 @@ struct TextFile::Channels {
         }
         if (run.keep(block[i])) kept.push_back(block[i]);
       }
+      takeRequestsWhenDue();
     }
     c.ahead += kept;
     return true;
@@ -437,8 +514,14 @@ struct TextFile::Channels {
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
     Operation operation = writing ? kOpenWrite : kOpenRead;
     HostFiles::Handle handle;
-    int error = writing ? host.openForWriting(resolved.path, handle)
-                        : host.openForReading(resolved.path, handle);
+    bool created = false;
+    int error;
+    for (;;) {
+      error = writing ? host.openForWriting(resolved.path, handle, created)
+                      : host.openForReading(resolved.path, handle);
+      if (error != EINTR) break;
+      takeRequests();
+    }
     if (error != 0) raiseHostError(operation, error, resolved.directoryMissing);
     bool directory = false;
     error = host.isDirectory(handle, directory);
@@ -446,7 +529,7 @@ struct TextFile::Channels {
       host.close(handle);
       raiseHostError(operation, directory ? EISDIR : error);
     }
-    occupy(channel, mode, handle, resolved.path);
+    occupy(channel, mode, handle, resolved.path, created);
   }
 
   // A name to read is opened with the case it was typed in first, so that
@@ -456,7 +539,9 @@ struct TextFile::Channels {
   bool openAsTyped(int channel, std::string_view name) {
     const std::string path = fullPathOf(host, name, true).hostPath();
     HostFiles::Handle handle;
-    if (host.openForReading(path, handle) != 0) return false;
+    int error;
+    while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
+    if (error != 0) return false;
     bool directory = false;
     if (host.isDirectory(handle, directory) != 0 || directory) {
       host.close(handle);
@@ -467,11 +552,12 @@ struct TextFile::Channels {
   }
 
   void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
-              const std::string& path) {
+              const std::string& path, bool created = false) {
     auto opened = std::make_unique<FileChannel>();
     opened->mode = mode;
     opened->handle = handle;
     opened->path = path;
+    opened->created = created;
     slots[channel] = std::move(opened);
   }
 
@@ -529,14 +615,33 @@ struct TextFile::Channels {
     c.fill = 0;
     if (!c.handle) raise(errc::kDeviceIoError);
     if (c.emptyFirst) {
-      if (int error = host.truncate(*c.handle); error != 0) failBlock(channel, error, closing);
+      if (int error = host.truncate(*c.handle, 0); error != 0) failBlock(channel, error, closing);
       c.emptyFirst = false;
     }
-    if (size == 0) return;
-    size_t stored = 0;
-    int error = host.write(*c.handle, c.buffer.data(), size, stored);
-    if (error == 0 && stored < size) error = ENOSPC;
-    if (error != 0) failBlock(channel, error, closing);
+    const char* data = c.buffer.data();
+    size_t left = size;
+    int error = 0;
+    while (left > 0) {
+      size_t stored = 0;
+      error = host.write(*c.handle, data, left, stored);
+      c.accepted += stored;
+      data += stored;
+      left -= stored;
+      if (error != EINTR) break;
+      // A request ends the run here; the bytes not yet written are lost, as
+      // on any failure.
+      takeRequests();
+    }
+    if (error == 0 && left > 0) error = ENOSPC;
+    if (error != 0) {
+      // The blocks whose bytes were lost are whole no more.
+      if (wholeBlocks.channel == channel) {
+        while (wholeBlocks.marks.size() > 1 && wholeBlocks.marks.back() > c.accepted) {
+          wholeBlocks.marks.pop_back();
+        }
+      }
+      failBlock(channel, error, closing);
+    }
   }
 
   // A full medium closes the file and frees the channel; so does a refusal
@@ -558,8 +663,42 @@ struct TextFile::Channels {
       if (error != 0) failBlock(channel, error, true);
     }
     slots[channel].reset();
+    if (wholeBlocks.channel == channel) wholeBlocks = WholeBlocks{};
   }
+
+  bool cutToWholeBlocks();
 };
+
+// The waiting bytes of marked blocks are written first (a failure there
+// only moves the end back), then the file is cut to the end of the last
+// marked block that the host accepted. An open channel stays open with
+// nothing waiting, for the close; a descriptor kept after a failing write
+// freed the channel is closed here, as that write would have closed it.
+bool TextFile::Channels::cutToWholeBlocks() {
+  if (!wholeBlocks.active) return true;
+  WholeBlocks kept = std::move(wholeBlocks);
+  wholeBlocks = WholeBlocks{};
+  if (kept.channel == 0 || !slots[kept.channel]) {
+    const std::uint64_t end = kept.lastEndWithin(kept.freedAccepted);
+    if (!kept.freedHandle) return end == kept.freedAccepted;
+    const bool cut = host.truncate(*kept.freedHandle, end) == 0;
+    host.close(*kept.freedHandle);
+    return cut;
+  }
+  FileChannel& c = *slots[kept.channel];
+  const std::uint64_t wanted = kept.marks.back();
+  if (c.handle && wanted > c.accepted) {
+    const size_t waiting = std::min(static_cast<size_t>(wanted - c.accepted), c.fill);
+    size_t stored = 0;
+    host.write(*c.handle, c.buffer.data(), waiting, stored);
+    c.accepted += stored;
+  }
+  c.fill = 0;
+  c.emptyFirst = false;
+  const std::uint64_t end = kept.lastEndWithin(c.accepted);
+  if (!c.handle) return end == c.accepted;
+  return host.truncate(*c.handle, end) == 0;
+}
 
 // ---------------------------------------------------------------------------
 // Reading items.
@@ -685,6 +824,36 @@ TextFile::TextFile(HostFiles& host) : host_(host), channels_(std::make_unique<Ch
 
 TextFile::~TextFile() = default;
 
+void TextFile::setRequestCheck(std::function<void()> check) {
+  channels_->requestCheck = std::move(check);
+}
+
+void TextFile::keepWholeBlocks(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kWriting || !c.created) return;
+  WholeBlocks& kept = channels_->wholeBlocks;
+  kept = WholeBlocks{};
+  kept.active = true;
+  kept.channel = channel;
+  kept.marks.reserve(WholeBlocks::kMarksKept);
+  kept.marks.push_back(c.accepted + c.fill);
+}
+
+void TextFile::markWholeBlock(int channel) {
+  WholeBlocks& kept = channels_->wholeBlocks;
+  if (!kept.active || kept.channel != channel) return;
+  const FileChannel& c = *channels_->slots[channel];
+  kept.marks.push_back(c.accepted + c.fill);
+  // Only the last block the host holds in full and those still waiting
+  // count; the others go now and then, not at every block.
+  if (kept.marks.size() < WholeBlocks::kMarksKept) return;
+  size_t last = 0;
+  while (last + 1 < kept.marks.size() && kept.marks[last + 1] <= c.accepted) ++last;
+  kept.marks.erase(kept.marks.begin(), kept.marks.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+bool TextFile::cutToWholeBlocks() { return channels_->cutToWholeBlocks(); }
+
 bool TextFile::isOpen(int channel) const {
   return Channels::inRange(channel) && channels_->slots[channel] != nullptr;
 }
@@ -799,7 +968,12 @@ void TextFile::deleteFiles(std::string_view name) {
   if (fullPath.components.empty()) raise(errc::kFileNotFound);
   ResolvedPath directory = resolvePath(host_, fullPath, fullPath.components.size() - 1);
   std::vector<HostFiles::Entry> entries;
-  if (host_.listDirectory(directory.path, entries) != 0) raise(errc::kFileNotFound);
+  if (int error = host_.listDirectory(directory.path, entries); error != 0) {
+    // Without a descriptor left the folder cannot be looked at: that is no
+    // proof that nothing matches.
+    if (conditionOf(error) == kTooManyOpen) raise(errc::kTooManyFiles);
+    raise(errc::kFileNotFound);
+  }
   std::vector<std::string> names =
       matchingFiles(entries, fullPath.components.back(), fullPath.isPattern());
   if (names.empty()) raise(errc::kFileNotFound);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -54,6 +55,28 @@ class TextFile {
   void rename(std::string_view oldName, std::string_view newName);
 
   bool isOpen(int channel) const;
+
+  // Runs while item reading and the end test pass bytes (at least once every
+  // kRequestCheckBytes) and whenever a host call that waits was interrupted
+  // by a signal or a key: it takes the stop and terminate requests, which
+  // end the run by throwing. None (the default): the call is just made again.
+  static constexpr std::uint64_t kRequestCheckBytes = 64 * 1024;
+  void setRequestCheck(std::function<void()> check);
+
+  // Whole blocks: from now on the file open for writing on `channel` is
+  // kept to whole blocks, when this run created it (an existing file is
+  // never cut). markWholeBlock says that everything written to the channel
+  // so far ends a block. After a failure or a request that ends the run,
+  // cutToWholeBlocks writes the waiting bytes that belong to marked blocks
+  // and cuts the file back to the end of the last marked block the host
+  // accepted (0 bytes when none), through the descriptor it was written
+  // with, also when a failing write has freed the channel. The channel, if
+  // still open, stays open with nothing waiting, for closeAll. False when
+  // the cut failed; true when it was done or nothing was kept. A close
+  // without failure ends the keeping.
+  void keepWholeBlocks(int channel);
+  void markWholeBlock(int channel);
+  bool cutToWholeBlocks();
 
  private:
   struct Channels;

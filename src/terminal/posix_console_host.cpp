@@ -1,16 +1,24 @@
 #include "terminal/posix_console_host.h"
 
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "terminal/posix_terminal.h"
 
 namespace t2a {
 
 PosixConsoleHost::PosixConsoleHost(bool streamsOnly)
     : inputIsTerminal_(!streamsOnly && isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(!streamsOnly && isatty(STDOUT_FILENO) == 1) {
+  struct stat info;
+  outputMayWait_ =
+      fstat(STDOUT_FILENO, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
   if (!outputIsTerminal_) return;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
@@ -53,9 +61,49 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// Waits until `fd` can take bytes; false when a stop or terminate request
+// came first.
+bool waitWritable(int fd) {
+  const int wakeFd = PosixTerminal::wakeFd();
+  for (;;) {
+    if (PosixTerminal::endRequested()) return false;
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = poll(fds, 2, -1);
+    if (ready < 0 && errno != EINTR) return true;  // the write tells what is wrong
+    if (ready > 0 && fds[0].revents != 0) return true;
+    if (ready > 0 && fds[1].revents != 0 && !PosixTerminal::endRequested()) {
+      PosixTerminal::drainWake();  // a request already taken
+    }
+  }
+}
+
+}  // namespace
+
 void PosixConsoleHost::writeOutput(std::string_view bytes) {
   // EPIPE and every other failure: nobody reads any more.
-  if (!outputBroken_ && !writeAll(STDOUT_FILENO, bytes)) outputBroken_ = true;
+  if (outputBroken_) return;
+  if (!outputMayWait_) {
+    if (!writeAll(STDOUT_FILENO, bytes)) outputBroken_ = true;
+    return;
+  }
+  while (!bytes.empty()) {
+    if (!waitWritable(STDOUT_FILENO)) {
+      outputBroken_ = true;
+      return;
+    }
+    const std::size_t piece = std::min<std::size_t>(bytes.size(), PIPE_BUF);
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), piece);
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      continue;
+    } else {
+      outputBroken_ = true;
+      return;
+    }
+  }
 }
 
 void PosixConsoleHost::idle(int timeoutMs) { poll(nullptr, 0, timeoutMs); }

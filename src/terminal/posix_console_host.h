@@ -24,6 +24,10 @@ class PosixConsoleHost : public ConsoleHost {
   long readInput(char* buffer, std::size_t size, int timeoutMs) override;
   // Writes everything, retrying after EINTR and waiting out EAGAIN. Once the
   // reader has gone (EPIPE) or the stream failed, later bytes are dropped.
+  // When the output is no ordinary file, each piece waits in poll() until
+  // the stream can take it, so that a stop or terminate request while the
+  // reader takes nothing gives the stream up (later bytes are dropped)
+  // instead of waiting for ever.
   void writeOutput(std::string_view bytes) override;
   void idle(int timeoutMs) override;
 
@@ -36,6 +40,7 @@ class PosixConsoleHost : public ConsoleHost {
   int width_ = 80;
   int rows_ = 25;
   bool outputBroken_ = false;
+  bool outputMayWait_ = false;
 };
 
 // Writes all of `bytes` to `fd`, retrying after EINTR and waiting out

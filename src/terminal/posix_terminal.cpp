@@ -38,10 +38,11 @@ struct TerminalState {
 TerminalState state;
 
 // Signals whose default action ends the process: the terminal is restored
-// first, then the default action is taken. SIGPIPE is left to the program.
-constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
-                                  SIGTRAP, SIGSYS,  SIGQUIT, SIGALRM,   SIGUSR1,
-                                  SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// first, then the default action is taken. SIGPIPE is left to the program;
+// SIGXFSZ is ignored, so that a write beyond the file-size limit fails with
+// EFBIG and is reported as a full disk.
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,
+                                  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 // A stack for the handlers, so that an exhausted stack still restores.
 alignas(16) std::array<char, 64 * 1024> handlerStack;
@@ -72,7 +73,14 @@ void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
+// A signal that the process was started with ignored stays ignored (a run
+// under nohup keeps going when the terminal hangs up).
 void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction found {};
+  if (sigaction(signal, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 &&
+      found.sa_handler == SIG_IGN) {
+    return;
+  }
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -138,11 +146,17 @@ void PosixTerminal::installSignalHandlers(ControlRequests* requests) {
   for (int signal : kEndingSignals) {
     install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   }
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void PosixTerminal::setRequests(ControlRequests* requests) { state.requests.store(requests); }
 
 int PosixTerminal::wakeFd() { return state.wakePipe[0]; }
+
+bool PosixTerminal::endRequested() {
+  const ControlRequests* requests = state.requests.load();
+  return requests != nullptr && (requests->stop.load() != 0 || requests->terminate.load() != 0);
+}
 
 void PosixTerminal::drainWake() {
   if (state.wakePipe[0] < 0) return;

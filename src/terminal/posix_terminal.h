@@ -38,13 +38,17 @@ class PosixTerminal {
   // without a key wait; each also wakes a wait on wakeFd(). The fatal
   // signals, and the others whose default ends the process, restore the
   // terminal and then take their default action. Null `requests` leaves
-  // SIGINT, SIGTERM and SIGHUP without effect.
+  // SIGINT, SIGTERM and SIGHUP without effect. A signal that came ignored
+  // stays ignored; SIGXFSZ is ignored, so a write past the file-size limit
+  // fails instead of ending the process.
   static void installSignalHandlers(ControlRequests* requests);
   static void setRequests(ControlRequests* requests);
   // Readable after a signal set a request; -1 before the handlers are in.
   static int wakeFd();
   // Reads what the signals wrote to wakeFd().
   static void drainWake();
+  // True while a stop or terminate request is pending.
+  static bool endRequested();
 };
 
 

@@ -3,13 +3,15 @@
 // the host file layer, and the console's streams faked.
 #include "control/program.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
-#include <errno.h>
-
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "base/support/sample_records.h"
+#include "base/support/whole_blocks.h"
 #include "console/console.h"
 #include "console/stream_keyboard.h"
 #include "console/support/console_fakes.h"
@@ -22,6 +24,7 @@ namespace {
 using test::FilesFaultHost;
 using test::FilesTempDir;
 using test::HostCall;
+using test::wholeBlocksWithin;
 
 class FakeEnvironment : public ProgramEnvironment {
  public:
@@ -35,23 +38,7 @@ class FakeEnvironment : public ProgramEnvironment {
   int restores = 0;
 };
 
-std::string withChecksum(const std::string& first68) {
-  int sum = 0;
-  for (char c : first68) sum += (c >= '0' && c <= '9') ? c - '0' : (c == '-' ? 1 : 0);
-  return first68 + static_cast<char>('0' + sum % 10);
-}
-
-std::string records(int count) {
-  std::string source;
-  for (int i = 0; i < count; ++i) {
-    source += "SAT " + std::to_string(i) + "\r\n" +
-              withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99") +
-              "\r\n" +
-              withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353") +
-              "\r\n";
-  }
-  return source;
-}
+std::string records(int count) { return test::sampleRecords(count); }
 
 // One run in a scratch directory holding src.tle, the arguments and the
 // redirected input given, with faults set up on `host` beforehand.
@@ -83,6 +70,35 @@ std::string reportOf(int code, int step) {
          std::to_string(step) + " \r\n";
 }
 
+// One run on `host` with both streams redirected.
+struct RedirectedRun {
+  int status = -1;
+  std::string output;
+  FakeEnvironment environment;
+};
+
+RedirectedRun runRedirected(HostFiles& host, std::vector<std::string> arguments,
+                            const std::string& input = "n") {
+  RedirectedRun run;
+  testing::FakeConsoleHost streams(false, false, input);
+  StreamKeyboard keyboard(streams);
+  Console console(streams, keyboard, nullptr, std::move(arguments));
+  TextFile files(host);
+  run.status = runProgram(console, files, run.environment);
+  console.flush();
+  run.output = streams.output();
+  return run;
+}
+
+// The AMSAT.KEP of a run without faults.
+std::string faultlessOutput(const std::string& source, std::vector<std::string> arguments) {
+  FilesTempDir dir;
+  FilesFaultHost host(dir.path());
+  dir.writeFile("src.tle", source);
+  EXPECT_EQ(runRedirected(host, std::move(arguments)).status, 0);
+  return dir.readFile("AMSAT.KEP");
+}
+
 TEST_F(ProgramRun, RefusedDeleteOfTheBackupReportsStep150) {
   dir.writeFile("AMSAT.KEP", "previous");
   dir.writeFile("AMSAT.BAK", "older");
@@ -101,7 +117,8 @@ TEST_F(ProgramRun, FailingOpenOfTheOutputReportsStep360) {
   EXPECT_NE(output.find(reportOf(75, 360)), std::string::npos) << output;
 }
 
-TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsWhatWasStored) {
+TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsTheWholeBlocksStored) {
+  const std::string full = faultlessOutput(records(5), {"src.tle", "/CKS"});
   host.setCapacity(600);
   run(records(5), "n");
   EXPECT_EQ(status, 1);
@@ -110,7 +127,10 @@ TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsWhatWasStored) {
   const int step = std::stoi(output.substr(at + 44));
   EXPECT_GE(step, 690);
   EXPECT_LE(step, 940);
-  EXPECT_EQ(dir.readFile("AMSAT.KEP").size(), 600u);
+  // The disk took 600 bytes; the file is cut back to the blocks within them.
+  const std::string kept = wholeBlocksWithin(full, 600);
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), kept);
   EXPECT_EQ(environment.raw, "");  // the channel was freed: no second failure at the close
 }
 
@@ -118,8 +138,145 @@ TEST_F(ProgramRun, FullDiskAtTheLastBlockReportsStep970) {
   host.setCapacity(100);
   run(records(1), "n");
   EXPECT_NE(output.find("All done\r\n" + reportOf(61, 970)), std::string::npos) << output;
-  EXPECT_EQ(dir.readFile("AMSAT.KEP").size(), 100u);
+  // 100 bytes hold no whole block.
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), "");
   EXPECT_EQ(environment.raw, "");
+}
+
+// Faults while AMSAT.KEP is written, each with its report, its exit status
+// and what AMSAT.KEP holds afterwards: the whole blocks of a faultless run
+// that lie within `kept` bytes (all of them for npos), or, for a file this
+// run did not create, exactly `kept` bytes of that run.
+struct OutputFault {
+  const char* label;
+  void (*setup)(FilesFaultHost& host, FilesTempDir& dir);
+  int code;
+  StepNumber firstStep;  // the report's step lies in firstStep..lastStep
+  StepNumber lastStep;
+  std::size_t kept;
+  bool cutBack = true;
+};
+
+// 10 records without checksums: 3,560 bytes, six full 512-byte blocks and
+// the last one at the close.
+const OutputFault kOutputFaults[] = {
+    {"FullDiskAtTheFirstBlock", [](FilesFaultHost& host, FilesTempDir&) { host.setCapacity(0); },
+     61, 440, 940, 0},
+    {"FullDiskAtAMiddleBlock", [](FilesFaultHost& host, FilesTempDir&) { host.setCapacity(1700); },
+     61, 440, 940, 1700},
+    {"FullDiskAtTheLastBlock", [](FilesFaultHost& host, FilesTempDir&) { host.setCapacity(3300); },
+     61, 970, 970, 3300},
+    {"IoErrorOnABlockWrite",
+     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 1); }, 57, 440,
+     940, 512},
+    {"IoErrorOnTheLastBlockAtTheClose",
+     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 6); }, 57, 970,
+     970, 3072},
+    // The host's close of AMSAT.KEP fails after every byte was taken.
+    {"IoErrorAtTheHostClose",
+     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kClose, EIO, 1); }, 57, 970,
+     970, std::string::npos},
+    {"LockConflictOnABlockWrite",
+     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EAGAIN, 2); }, 70, 440,
+     940, 1024},
+    // The cut itself is refused: the report stands, the 700 bytes stay.
+    {"RefusedCut",
+     [](FilesFaultHost& host, FilesTempDir&) {
+       host.setCapacity(700);
+       host.inject(HostCall::kTruncate, EIO, 1);
+     },
+     61, 440, 940, 700, false},
+    // The rename of step 160 "found nothing", so step 360 opened the
+    // AMSAT.KEP that was there: a file this run did not create is not cut.
+    {"AnOutputThisRunDidNotCreate",
+     [](FilesFaultHost& host, FilesTempDir& dir) {
+       dir.writeFile("AMSAT.KEP", "older");
+       host.inject(HostCall::kRename, ENOENT);
+       host.setCapacity(700);
+     },
+     61, 440, 940, 700, false},
+};
+
+void PrintTo(const OutputFault& c, std::ostream* out) { *out << c.label; }
+
+class OutputFaultRun : public ProgramRun, public ::testing::WithParamInterface<OutputFault> {};
+
+TEST_P(OutputFaultRun, ReportsAndLeavesWholeBlocks) {
+  const OutputFault& c = GetParam();
+  const std::string source = records(10);
+  const std::string full = faultlessOutput(source, {"src.tle", "/NCS"});
+  ASSERT_EQ(full.size(), 3560u);
+  c.setup(host, dir);
+  run(source, "n", {"src.tle", "/NCS"});
+  EXPECT_EQ(status, 1);
+  const std::size_t at =
+      output.find("Error - terminating, error No  " + std::to_string(c.code) + "  in line  ");
+  ASSERT_NE(at, std::string::npos) << output;
+  const StepNumber step = std::stoi(output.substr(at + 44));
+  EXPECT_GE(step, c.firstStep);
+  EXPECT_LE(step, c.lastStep);
+  const std::string expected = c.cutBack ? wholeBlocksWithin(full, c.kept) : full.substr(0, c.kept);
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), expected);
+  EXPECT_EQ(environment.raw, "");  // no fallback report after the report
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutputFaultRun, ::testing::ValuesIn(kOutputFaults),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A failure inside the second block leaves the first one alone: the second
+// record's name sums to 32,760, so the digits of its fields overflow the
+// total after the block's lines up to "Epoch rev:" were written.
+TEST_F(ProgramRun, AFailureInsideABlockLeavesTheBlocksBeforeIt) {
+  std::string source = records(2);
+  source.replace(source.find("SAT 1"), 5, std::string(3640, '9'));
+  run(source, "n");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(output.find(reportOf(6, 1030)), std::string::npos) << output;
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), faultlessOutput(records(1), {"src.tle", "/CKS"}));
+}
+
+// A source cut short while it is read: the record it cuts through ends the
+// run with 62, and the blocks before it stay.
+class TruncatingHost : public FilesFaultHost {
+ public:
+  TruncatingHost(const FilesTempDir& dir, std::size_t length)
+      : FilesFaultHost(dir.path()), path_(dir.at("src.tle")), length_(length) {}
+  int read(Handle handle, char* data, std::size_t size, std::size_t& got) override {
+    const int error = FilesFaultHost::read(handle, data, size, got);
+    if (!truncated_ && got > 0) {
+      truncated_ = true;
+      std::filesystem::resize_file(path_, length_);
+    }
+    return error;
+  }
+
+ private:
+  std::string path_;
+  std::size_t length_;
+  bool truncated_ = false;
+};
+
+TEST(ProgramFaults, SourceTruncatedWhileItIsRead) {
+  FilesTempDir dir;
+  const std::string source = records(8);
+  dir.writeFile("src.tle", source);
+  // Four records and 37 bytes into the fifth one's first element line.
+  const std::size_t recordLength = source.size() / 8;
+  TruncatingHost host(dir, 4 * recordLength + 44);
+  const RedirectedRun run = runRedirected(host, {"src.tle", "/NCS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find(reportOf(62, 380)), std::string::npos) << run.output;
+  const std::string full = faultlessOutput(source, {"src.tle", "/NCS"});
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), full.substr(0, 4 * (full.size() / 8)));
+}
+
+TEST_F(ProgramRun, NoDescriptorLeftForTheBackupsFolderReports67AtStep150) {
+  dir.writeFile("AMSAT.KEP", "older");
+  host.inject(HostCall::kList, EMFILE, 0, true);
+  run(records(1), "n");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(output.find(reportOf(67, 150)), std::string::npos) << output;
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), "older");
 }
 
 TEST_F(ProgramRun, DriveGoneWhileWritingEndsWithTheFallbackReportAtTheClose) {
@@ -154,13 +311,9 @@ TEST(ProgramFaults, UnexpectedExceptionEndsThroughTheFallbackReport) {
   FilesTempDir dir;
   dir.writeFile("src.tle", records(1));
   ThrowingHost host(dir.path());
-  testing::FakeConsoleHost streams(false, false, "n");
-  StreamKeyboard keyboard(streams);
-  Console console(streams, keyboard, nullptr, {"src.tle", "/NCS"});
-  TextFile files(host);
-  FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 1);
-  EXPECT_EQ(environment.raw,
+  const RedirectedRun run = runRedirected(host, {"src.tle", "/NCS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.environment.raw,
             "\r\nInternal error in line 370 of module TLE2AMSA at address 0100:0172\r\n");
 }
 

@@ -5,9 +5,10 @@
 // block of the wrong shape is a fault.
 //
 // With clang:  CXX=clang++ cmake -S . -B build-fuzz -DTLE2AMSAT_FUZZ=ON
-//              cmake --build build-fuzz --target t2a_convert_fuzz
-//              build-fuzz/tests/t2a_convert_fuzz -max_len=400 <corpus folder>
-// Without it, fuzz_replay_test.cpp runs the target over seeded inputs.
+//              cmake --build build-fuzz --target t2a_fuzz_convert
+//              build-fuzz/tests/t2a_fuzz_convert -max_len=400 <corpus folder>
+// Without it, fuzz_replay_test.cpp runs the target over seeded inputs and
+// tests/corpus/convert.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "base/failure.h"
 #include "base/steps.h"
+#include "base/support/fuzz_target.h"
 #include "convert/support/fakes.h"
 #include "convert/support/record_runner.h"
 
@@ -47,15 +49,21 @@ void convertOnce(const t2a::ElementRecord& record, t2a::ChecksumChoice choice) {
     if (!expectedCode(failure.code()) || !expectedStep(failure.step())) std::abort();
     return;
   }
+  // A field or the name may hold a line end of its own (a quoted item can),
+  // which the block copies as it is.
+  const bool lineEndsInTexts = (record.line1 + record.line2 + record.nameLine).find_first_of("\r\n") !=
+                               std::string::npos;
   const int lines = choice ? 14 : 13;
-  if (channel.lines() != lines) std::abort();
+  if (!lineEndsInTexts && channel.lines() != lines) std::abort();
   if (channel.bytes.size() < 4 || channel.bytes.substr(channel.bytes.size() - 4) != "\r\n\r\n") std::abort();
   if (console.lineEnds() > 1) std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+namespace t2a::test {
+
+int fuzzConvert(const std::uint8_t* data, size_t size) {
   t2a::ElementRecord record;
   record.line1 = bytesAt(data, size, 0, kLineLength, '0');
   record.line2 = bytesAt(data, size, kLineLength, kLineLength, '0');
@@ -66,3 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   t2a::Steps::resume(0);
   return 0;
 }
+
+}  // namespace t2a::test
+
+T2A_FUZZ_ENTRY(t2a::test::fuzzConvert)

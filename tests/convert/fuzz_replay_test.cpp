@@ -1,5 +1,6 @@
 // Runs the fuzz target over seeded inputs, so it runs as an ordinary test:
-// random bytes, and well-formed records with a few bytes changed.
+// random bytes, well-formed records with a few bytes changed, and the
+// corpus the fuzzer keeps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "base/support/fuzz_target.h"
 #include "convert/support/lines.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size);
+namespace t2a::test {
+int fuzzConvert(const std::uint8_t* data, size_t size);
+}
 
 namespace t2a {
 namespace {
 
-int runTarget(const std::string& input) {
-  return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-}
+int runTarget(const std::string& input) { return test::runFuzzTarget(test::fuzzConvert, input); }
 
 TEST(FuzzReplay, RandomBytes) {
   std::mt19937 random(20261231);
@@ -52,6 +54,7 @@ TEST(FuzzReplay, SeedInputs) {
       std::string(69, '-') + std::string(69, '+') + "+",
   };
   for (const std::string& seed : seeds) ASSERT_EQ(runTarget(seed), 0);
+  for (const std::string& seed : test::fuzzCorpus("convert")) ASSERT_EQ(runTarget(seed), 0);
 }
 
 }  // namespace

@@ -329,7 +329,9 @@ const BlanksCase kBlanksCases[] = {
     {"NameAfterEmptyLines", "\r\n\r\nISS\r\n", false},
     {"NameAfterManyBlocks", std::string(5000, ' ') + "\r\n" + std::string(5000, ' ') + "X", false},
     {"Comma", "\r\n,", false},
-    {"ZeroByte", std::string("\r\n\0", 3), false},
+    {"ZeroBytes", std::string("\r\n\0 \0\r\n", 7), true},
+    {"ZeroPaddingPastManyBlocks", "\r\n" + std::string(100000, '\0'), true},
+    {"NameAfterZeroBytes", std::string("\0\0\r\nISS\r\n", 9), false},
 };
 
 class BlanksCaseTest : public ItemReaderTest, public testing::WithParamInterface<BlanksCase> {};
@@ -370,6 +372,10 @@ TEST_F(ItemReaderTest, LookAheadLeavesTheRecordAsItWas) {
     std::string line(upTo(round % 5 == 0 ? 33500 : 700), ' ');
     const size_t tabsFrom = upTo(line.size());
     for (size_t i = tabsFrom; i < line.size(); ++i) line[i] = upTo(3) == 0 ? ' ' : '\t';
+    // Zero bytes, dropped by the reader, here and there in every third round.
+    if (round % 3 == 1) {
+      for (size_t i = upTo(4); i > 0 && !line.empty(); --i) line[upTo(line.size() - 1)] = '\0';
+    }
     return line;
   };
   // Beside the random rounds: line ends right after a CR's LF, and lines of
@@ -380,6 +386,9 @@ TEST_F(ItemReaderTest, LookAheadLeavesTheRecordAsItWas) {
       far + std::string(32766, '\t') + "X\r\n",
       far + std::string(32767, '\t') + "X\r\n",
       far + std::string(32768, '\t') + "\r\nX\r\n",
+      far + std::string("\r\0\nNAME\r\n", 10),
+      far + std::string("\r\n\0", 3) + std::string(32767, ' ') + "X\r\n",
+      far + std::string("\r\n\0", 3) + std::string(40000, '\0') + " \tX\r\n",
   };
   for (int round = 0; round < 300 + static_cast<int>(picked.size()); ++round) {
     std::string bytes = "FIRST\r\n";

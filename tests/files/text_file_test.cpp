@@ -491,6 +491,15 @@ TEST_F(TextFileTest, DeleteStopsAtAnOpenFileKeepingEarlierDeletions) {
   EXPECT_TRUE(dir_.exists("C.TMP"));
 }
 
+// Without a descriptor left the folder cannot be listed: that is "Too many
+// files", not "nothing matches".
+TEST_F(TextFileTest, DeleteWithoutDescriptorsLeftRaises67) {
+  dir_.writeFile("AMSAT.BAK", "");
+  host_.inject(HostCall::kList, EMFILE, 0, true);
+  EXPECT_EQ(codeOf([&] { files_.deleteFiles("AMSAT.BAK"); }), 67);
+  EXPECT_TRUE(dir_.exists("AMSAT.BAK"));
+}
+
 struct DeleteFault {
   const char* label;
   int error;

@@ -3,6 +3,7 @@
 // the terminal's modes after every way the program ends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -302,6 +303,22 @@ TEST_F(SessionTest, CtrlCAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   EXPECT_FALSE(session->waitForExit(300).has_value()) << "the program waits for a key";
   pressKeyToEnd(*session);
   expectCleanEnd(*session, 130);
+}
+
+// On a terminal Ctrl+C is a key, not a signal: the wait for a FIFO's writer
+// and the endless item of /dev/zero both watch the keyboard.
+TEST_F(SessionTest, CtrlCEndsAWaitForTheSourceAndAnEndlessSource) {
+  ASSERT_EQ(mkfifo((dir / "f").c_str(), 0600), 0);
+  for (const std::string source : {"f", "/dev/zero"}) {
+    SCOPED_TRACE(source);
+    auto session = start({source, "/CKS"});
+    expectTitle(*session);
+    EXPECT_FALSE(session->waitForExit(300).has_value()) << "the source does not end";
+    session->type(kCtrlC);
+    ASSERT_TRUE(session->waitForText(kEndWait, 3000)) << session->screen().dump();
+    pressKeyToEnd(*session);
+    expectCleanEnd(*session, 130);
+  }
 }
 
 // The name line holds ESC and a clear-screen command; the skip message shows

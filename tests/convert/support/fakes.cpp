@@ -8,18 +8,15 @@ namespace t2a::testing {
 
 void FakeConsole::write(std::string_view item) { items.emplace_back(item); }
 
-void FakeConsole::endLine() { items.emplace_back("\n"); }
+void FakeConsole::endLine() {
+  items.emplace_back("\n");
+  ++lineEnds_;
+}
 
 std::string FakeConsole::text() const {
   std::string all;
   for (const std::string& item : items) all += item;
   return all;
-}
-
-int FakeConsole::lineEnds() const {
-  int count = 0;
-  for (const std::string& item : items) count += item == "\n" ? 1 : 0;
-  return count;
 }
 
 std::size_t FakeChannel::failureIn(std::string_view written) const {

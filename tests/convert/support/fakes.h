@@ -21,7 +21,11 @@ class FakeConsole : public ConsoleOutput {
 
   std::vector<std::string> items;  // one entry per call, "\n" for endLine
   std::string text() const;        // all items joined
-  int lineEnds() const;
+  // The endLine calls (an item may itself be a line feed).
+  int lineEnds() const { return lineEnds_; }
+
+ private:
+  int lineEnds_ = 0;
 };
 
 // A file channel: keeps the bytes (lines end with CR LF). With failAtLine set

@@ -69,9 +69,10 @@ int FilesFaultHost::openForReading(const std::string& path, Handle& handle) {
   return real_.openForReading(path, handle);
 }
 
-int FilesFaultHost::openForWriting(const std::string& path, Handle& handle) {
+int FilesFaultHost::openForWriting(const std::string& path, Handle& handle, bool& created) {
+  created = false;
   if (int error = enter(HostCall::kOpenWrite)) return error;
-  return real_.openForWriting(path, handle);
+  return real_.openForWriting(path, handle, created);
 }
 
 int FilesFaultHost::read(Handle handle, char* data, std::size_t size, std::size_t& got) {
@@ -89,9 +90,9 @@ int FilesFaultHost::write(Handle handle, const char* data, std::size_t size, std
   return real_.write(handle, data, fits, stored);
 }
 
-int FilesFaultHost::truncate(Handle handle) {
+int FilesFaultHost::truncate(Handle handle, std::uint64_t length) {
   if (int error = enter(HostCall::kTruncate)) return error;
-  return real_.truncate(handle);
+  return real_.truncate(handle, length);
 }
 
 int FilesFaultHost::close(Handle handle) {
@@ -147,5 +148,14 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// GCC, seeing the library's own operator new inlined under the sanitizers,
+// takes these frees for mismatched ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -66,10 +66,10 @@ class FilesFaultHost : public HostFiles {
   std::size_t lastWriteSize() const { return lastWriteSize_; }
 
   int openForReading(const std::string& path, Handle& handle) override;
-  int openForWriting(const std::string& path, Handle& handle) override;
+  int openForWriting(const std::string& path, Handle& handle, bool& created) override;
   int read(Handle handle, char* data, std::size_t size, std::size_t& got) override;
   int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) override;
-  int truncate(Handle handle) override;
+  int truncate(Handle handle, std::uint64_t length) override;
   int close(Handle handle) override;
   int isDirectory(Handle handle, bool& directory) override;
   int status(const std::string& path, EntryKind& kind, std::uint64_t& size) override;
