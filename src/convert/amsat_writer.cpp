@@ -1,5 +1,6 @@
 #include "convert/amsat_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,36 @@ struct BlockTemplates {
 const BlockTemplates& templates() {
   static const BlockTemplates kTemplates;
   return kTemplates;
+}
+
+// Whether `form` shows the decimal `exact` as it stands: with none of its
+// digits dropped, at most 14 significant places and not in the exponent
+// form. Then every value within 40 units of the sixteenth significant digit
+// of `exact` renders alike. The sixteen-digit conversion of such a value
+// (within half a unit and a few thousandths of it) gives the digits of
+// `exact` followed by zeros, up or down by less than 50 in the last two
+// places: up leaves a 0 to 4 in the first dropped place (the fifteenth or an
+// earlier one), down borrows, turning the zeros into 9s and taking one off
+// the last digit of `exact`, and leaves 5 to 9 there, so the rounding gives
+// back `exact` (for a power of ten, from the sixteen 9s just below it).
+// The value of a plain field text is within 1.12 units of its decimal (the
+// parse's rounding to a double), that of the eccentricity within 8 (seven
+// divisions, each rounded).
+bool showsAsItStands(const FieldTemplate& form, const DigitString& exact) {
+  if (exact.isZero()) return true;
+  const int p = exact.pointPosition();
+  const int m = p + form.decimals();  // the significant places shown
+  const int needed = std::max(p, 0) + (exact.sign == '-' ? 1 : 0);
+  return exact.count <= m && m <= 14 && needed <= form.before() + 4;
+}
+
+// The digits a field is written from: the field text's own decimal where
+// the field shows it as it stands, else the sixteen-digit conversion of its
+// value.
+DigitString shownDigits(const FieldTemplate& form, const FieldNumber& number) {
+  const DigitString* exact = number.decimal();
+  if (exact != nullptr && showsAsItStands(form, *exact)) return *exact;
+  return significantDigits(number.value());
 }
 
 // The texts the checksum sums at steps 830 to 930, in their order.
@@ -71,10 +102,10 @@ class BlockText {
   // Begins `step` and writes the label (with the blanks that follow it), the
   // field of a double and the suffix as one line.
   void line(StepNumber at, std::string_view label, const FieldTemplate& form,
-            const DigitString& digits, std::string_view suffix = {}) {
+            const FieldNumber& number, std::string_view suffix = {}) {
     step(at);
     put(label);
-    field(form, digits, 'D');
+    field(form, shownDigits(form, number), 'D');
     put(suffix);
     endLine();
   }
@@ -154,19 +185,19 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.put("Catalog number: ");
   block.put(fields.catalogueText);
   block.endLine();
-  block.line(700, "Epoch time:      ", t.epoch, significantDigits(fields.epoch));
+  block.line(700, "Epoch time:      ", t.epoch, fields.epoch);
   block.step(710);
   block.put("Element set:    ");
-  block.printed(fields.setNumber);
+  block.printed(fields.setNumber.value());
   block.endLine();
-  block.line(720, "Inclination:    ", t.angle, significantDigits(fields.inclination), " deg");
-  block.line(730, "RA of node:     ", t.angle, significantDigits(fields.node), " deg");
+  block.line(720, "Inclination:    ", t.angle, fields.inclination, " deg");
+  block.line(730, "RA of node:     ", t.angle, fields.node, " deg");
   constexpr std::string_view kEccentricityLabel = "Eccentricity: ";
-  block.line(740, kEccentricityLabel, t.eccentricity, significantDigits(fields.eccentricity));
+  block.line(740, kEccentricityLabel, t.eccentricity, fields.eccentricity);
   const std::size_t eccentricityStep = block.stepCount() - 1;
-  block.line(750, "Arg of perigee: ", t.angle, significantDigits(fields.perigee), " deg");
-  block.line(760, "Mean anomaly:   ", t.angle, significantDigits(fields.anomaly), " deg");
-  block.line(770, "Mean motion:", t.epoch, significantDigits(fields.motion), " rev/day");
+  block.line(750, "Arg of perigee: ", t.angle, fields.perigee, " deg");
+  block.line(760, "Mean anomaly:   ", t.angle, fields.anomaly, " deg");
+  block.line(770, "Mean motion:", t.epoch, fields.motion, " rev/day");
   // Steps 780 and 790: the number text of the decay rate, shortened to its
   // first 7 and last 4 characters when longer than 10 (it is at most 13).
   block.step(780);
@@ -185,7 +216,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.put(" rev/day^2");
   block.endLine();
   lines.revolutionStep = block.stepCount();
-  block.line(820, "Epoch rev:           ", t.whole, significantDigits(fields.revolution));
+  block.line(820, "Epoch rev:           ", t.whole, fields.revolution);
   // The decay text ends the bytes of step 800 at column 26; the eccentricity
   // field lies between its label and the line end.
   lines.decayText = block.part(decayStep).substr(26 - decaySize);

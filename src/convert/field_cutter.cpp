@@ -54,19 +54,41 @@ void repairDecay(Text& decayText) {
   if (decayText.back() == '0') decayText.back() = '1';
 }
 
-// Step 670: one IEEE double division by ten, rounded to nearest, for each
-// character of the eccentricity text; each quotient is stored as a double.
-// Plain double division is that division. (Forming each quotient as an
-// Extended and rounding it to a double gives the same doubles for every text
-// of seven digits; the two could part only for subnormal quotients.)
-double scaleEccentricity(double digits, std::size_t places) {
-  Steps::begin(670);
-  double value = digits;
-  for (std::size_t i = 0; i < places; ++i) value = value / 10.0;
-  return value;
+}  // namespace
+
+FieldNumber FieldNumber::read(std::string_view text) {
+  FieldNumber number;
+  if (const std::optional<DigitString> decimal = NumberParser::plainDigits(text)) {
+    number.decimal_ = *decimal;
+    number.plain_ = true;
+  } else {
+    number.parsed_ = NumberParser::parse(text);
+  }
+  return number;
 }
 
-}  // namespace
+FieldNumber FieldNumber::dividedByTen(int places) const {
+  FieldNumber number = *this;
+  number.places_ = places_ + places;
+  if (number.plain_ && !number.decimal_.isZero()) {
+    number.decimal_.exponent = static_cast<std::int16_t>(number.decimal_.exponent - places);
+  }
+  return number;
+}
+
+double FieldNumber::value() const {
+  double value = parsed_;
+  if (plain_) {
+    DigitString unscaled = decimal_;
+    if (!unscaled.isZero()) unscaled.exponent = static_cast<std::int16_t>(unscaled.exponent + places_);
+    value = NumberParser::valueOf(unscaled);
+  }
+  // Plain double division is the IEEE division. (Forming each quotient as
+  // an Extended and rounding it to a double gives the same doubles for every
+  // text of seven digits; the two could part only for subnormal quotients.)
+  for (int i = 0; i < places_; ++i) value = value / 10.0;
+  return value;
+}
 
 ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   const ElementLines lines{line1, line2};
@@ -83,27 +105,30 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   repairDecay(fields.decayText);
 
   Steps::begin(640);
-  fields.setNumber = NumberParser::parse(fields.setText);
-  fields.epoch = NumberParser::parse(fields.epochText);
-  fields.decayRate = storeSingle(NumberParser::parse(fields.decayText));
-  fields.inclination = NumberParser::parse(fields.inclinationText);
+  fields.setNumber = FieldNumber::read(fields.setText);
+  fields.epoch = FieldNumber::read(fields.epochText);
+  fields.decayRate = storeSingle(FieldNumber::read(fields.decayText).value());
+  fields.inclination = FieldNumber::read(fields.inclinationText);
 
   Steps::begin(650);
   fields.eccentricityText = lines.cut(kEccentricity);
   fields.perigeeText = lines.cut(kPerigee);
   fields.anomalyText = lines.cut(kAnomaly);
   Steps::begin(660);
-  fields.node = NumberParser::parse(fields.nodeText);
-  const double eccentricityDigits = NumberParser::parse(fields.eccentricityText);
-  fields.perigee = NumberParser::parse(fields.perigeeText);
-  fields.anomaly = NumberParser::parse(fields.anomalyText);
-  fields.eccentricity = scaleEccentricity(eccentricityDigits, fields.eccentricityText.size());
+  fields.node = FieldNumber::read(fields.nodeText);
+  const FieldNumber eccentricityDigits = FieldNumber::read(fields.eccentricityText);
+  fields.perigee = FieldNumber::read(fields.perigeeText);
+  fields.anomaly = FieldNumber::read(fields.anomalyText);
+  // Step 670: the eccentricity is its digits divided by ten once per
+  // character of its text.
+  Steps::begin(670);
+  fields.eccentricity = eccentricityDigits.dividedByTen(static_cast<int>(fields.eccentricityText.size()));
 
   Steps::begin(680);
   fields.motionText = lines.cut(kMotion);
   fields.revolutionText = lines.cut(kRevolution);
-  fields.motion = NumberParser::parse(fields.motionText);
-  fields.revolution = NumberParser::parse(fields.revolutionText);
+  fields.motion = FieldNumber::read(fields.motionText);
+  fields.revolution = FieldNumber::read(fields.revolutionText);
   return fields;
 }
 

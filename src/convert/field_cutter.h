@@ -5,8 +5,34 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "numtext/digits.h"
 
 namespace t2a {
+
+// A number field as the conversion reads it. For a plain text (see
+// NumberParser::plainDigits) the exact decimal it says, from which most
+// fields are written, and its value only when asked for; for any other text
+// the value, parsed at once.
+class FieldNumber {
+ public:
+  // The text's number. A text that is not plain is parsed here, at the
+  // caller's step, and may raise 6 or 13.
+  static FieldNumber read(std::string_view text);
+  // The number divided by ten `places` times, each quotient an IEEE double
+  // division rounded to nearest, as a double.
+  FieldNumber dividedByTen(int places) const;
+
+  // The decimal of a plain text (over 10^places when divided), else nothing.
+  const DigitString* decimal() const { return plain_ ? &decimal_ : nullptr; }
+  // What NumberParser::parse gives for the text, then divided.
+  double value() const;
+
+ private:
+  DigitString decimal_;
+  bool plain_ = false;
+  int places_ = 0;     // divisions by ten
+  double parsed_ = 0;  // the value of a text that is not plain, undivided
+};
 
 // The texts are views into the two element lines, which must outlive the
 // fields; the two repaired texts are held here.
@@ -23,16 +49,16 @@ struct ElementFields {
   std::string_view motionText;       // line 2, columns 53-63
   std::string_view revolutionText;   // line 2, columns 64-68
 
-  double epoch = 0;
+  FieldNumber epoch;
   float decayRate = 0;
-  double setNumber = 0;
-  double inclination = 0;
-  double node = 0;
-  double eccentricity = 0;  // formed by seven divisions by ten
-  double perigee = 0;
-  double anomaly = 0;
-  double motion = 0;
-  double revolution = 0;
+  FieldNumber setNumber;
+  FieldNumber inclination;
+  FieldNumber node;
+  FieldNumber eccentricity;  // formed by seven divisions by ten
+  FieldNumber perigee;
+  FieldNumber anomaly;
+  FieldNumber motion;
+  FieldNumber revolution;
 };
 
 class FieldCutter {

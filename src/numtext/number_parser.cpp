@@ -1,13 +1,11 @@
 #include "numtext/number_parser.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "base/failure.h"
 #include "numtext/extended.h"
 #include "numtext/power_of_ten.h"
-#include "numtext/uint128.h"
 
 namespace t2a {
 
@@ -109,7 +107,7 @@ int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
 
 // M x 10^(e + q - 18), M the significant digits padded to 18, rounded to a
 // double; 6 when that would be infinite. `m` has a nonzero digit.
-double valueOf(bool negative, const Mantissa& m, int exponent) {
+double scaledValue(bool negative, const Mantissa& m, int exponent) {
   const std::uint64_t whole = m.digits * kIntegerPowersOfTen[kSignificantDigits - m.significant];
   const int q = m.beforePoint - m.leadingZeros;
   const int k = std::clamp(exponent + q - kSignificantDigits, kLowestScale, kHighestScale);
@@ -162,7 +160,7 @@ Reading parseDecimal(std::string_view text) {
   reading.integerForm = m.anyDigit && !m.point && !exponentLetter;
   reading.next = cursor.peekSkipping();
   if (m.significant == 0) return reading;  // no nonzero digit: +0
-  reading.value = valueOf(negative, m, exponent);
+  reading.value = scaledValue(negative, m, exponent);
   return reading;
 }
 
@@ -214,60 +212,50 @@ void checkTypeMark(const Reading& reading) {
   }
 }
 
-// digits / 10^places as the general path gives it, when that can be told
-// at once. With digits < 2^53 and places <= 19 both are exact doubles, so
-// their quotient q is the exact value rounded to nearest; the general path
-// scales within a relative 6 x 2^-64 of the exact value (three constants,
-// three products) and so rounds to q too, unless the exact value lies
-// nearer than 2^-60 of itself to one of the midpoints beside q.
-std::optional<double> nearestQuotient(std::uint64_t digits, std::size_t places) {
-  if (digits >> 53 != 0 || places >= kIntegerPowersOfTen.size()) return std::nullopt;
-  const std::uint64_t ten = kIntegerPowersOfTen[places];
-  const double q = static_cast<double>(digits) / static_cast<double>(ten);
-  if (places == 0) return q;
-  const auto bits = std::bit_cast<std::uint64_t>(q);
-  const std::uint64_t c = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int shift = 1075 + 1 - static_cast<int>(bits >> 52);  // q = c x 2^(1 - shift)
-  // Scaled by 2^shift x 10^places: the exact value is digits x 2^shift, and
-  // the midpoints are (2c - 1) and (2c + 1) x 10^places, all below 2^118.
-  if (c == std::uint64_t{1} << 52) return std::nullopt;  // the midpoint below is nearer
-  const Uint128 exact = Uint128{digits} << shift;
-  const Uint128 margin = (exact >> 60) + 1;
-  const Uint128 below = wideProduct(2 * c - 1, ten);
-  const Uint128 above = below + wideProduct(2, ten);
-  if (below + margin >= exact || exact + margin >= above) return std::nullopt;
-  return q;
-}
-
 }  // namespace
 
-std::optional<double> NumberParser::parsePlain(std::string_view text) {
+std::optional<DigitString> NumberParser::plainDigits(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  if (text.size() - i > kExaminedLength) return std::nullopt;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  // The text's digits read as one integer: its value is that integer over
-  // 10^places.
-  std::uint64_t digits = 0;
+  constexpr std::size_t kLongest = 24;
+  if (text.size() - i > kLongest) return std::nullopt;
+  DigitString decimal;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) decimal.sign = text[i++] == '-' ? '-' : ' ';
+  // The digits in turn, each written over what the byte before left when
+  // that was no digit.
+  char digits[kLongest];
   int count = 0;
-  int beforePoint = -1;  // -1 while no full stop was met
+  int point = -1;  // the digits before the full stop; -1 while none was met
   for (; i < text.size(); ++i) {
-    const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    if (d <= 9) {
-      digits = digits * 10 + d;
+    const char c = text[i];
+    digits[count] = c;
+    if (isDigit(c)) {
       ++count;
-    } else if (text[i] == '.' && beforePoint < 0) {
-      beforePoint = count;
-    } else if (text[i] != ' ') {
+    } else if (c == '.' && point < 0) {
+      point = count;
+    } else if (c != ' ') {
       return std::nullopt;
     }
   }
-  if (count > kSignificantDigits) return std::nullopt;
-  if (digits == 0) return 0.0;
-  const std::size_t places = beforePoint < 0 ? 0 : static_cast<std::size_t>(count - beforePoint);
-  if (const std::optional<double> q = nearestQuotient(digits, places)) return negative ? -*q : *q;
-  return parseGeneral(text);  // rare: the general path decides
+  int first = 0;
+  while (first < count && digits[first] == '0') ++first;
+  int end = count;
+  while (end > first && digits[end - 1] == '0') --end;
+  if (first == end) return DigitString{};  // zero, whatever its sign
+  if (end - first > static_cast<int>(decimal.digits.size())) return std::nullopt;
+  std::copy(digits + first, digits + end, decimal.digits.begin());
+  decimal.count = end - first;
+  decimal.exponent = static_cast<std::int16_t>((point < 0 ? 0 : point - count) + (count - end));
+  return decimal;
+}
+
+double NumberParser::valueOf(const DigitString& decimal) {
+  if (decimal.isZero()) return 0.0;
+  Mantissa m;
+  for (const char c : decimal.view()) m.digits = m.digits * 10 + static_cast<unsigned>(c - '0');
+  m.significant = decimal.count;
+  m.beforePoint = decimal.pointPosition();
+  return scaledValue(decimal.sign == '-', m, 0);
 }
 
 double NumberParser::parseGeneral(std::string_view text) {

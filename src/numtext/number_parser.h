@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "numtext/digits.h"
+
 namespace t2a {
 
 class NumberParser {
@@ -13,19 +15,23 @@ class NumberParser {
   // exponents), the radix path (&H, &O, &) and the type marks. Raises 6 when
   // the value is too large for a double and 13 when a type mark does not suit
   // the number. A one-character text (its digit value, 13 for "%", 0 for
-  // every other byte) and a plain text take fast paths.
+  // every other byte) takes a fast path.
   static double parse(std::string_view text) {
     if (text.size() == 1) return parseCharacter(text[0]);
-    if (const std::optional<double> plain = parsePlain(text)) return *plain;
     return parseGeneral(text);
   }
 
-  // The fast path of the fixed-column forms of the element lines: blanks,
-  // an optional sign, then digits with at most one full stop and blanks
-  // among them, and nothing else, within 255 characters after the leading
-  // blanks and with at most 18 digits. Gives what the general path gives for
-  // such a text, and nothing for any other text.
-  static std::optional<double> parsePlain(std::string_view text);
+  // The decimal a text of the fixed-column forms of the element lines says,
+  // exactly: blanks, an optional sign, then digits with at most one full stop
+  // and blanks among them, and nothing else, within 24 characters after the
+  // leading blanks and with at most 16 significant digits (from the first
+  // nonzero one to the last). Nothing for any other text. Such a text never
+  // fails, and `parse` gives for it what `valueOf` gives for its decimal.
+  static std::optional<DigitString> plainDigits(std::string_view text);
+
+  // What the general path gives for any decimal text of these digits: the
+  // value depends on the decimal alone.
+  static double valueOf(const DigitString& decimal);
 
   // The general path, right for every text.
   static double parseGeneral(std::string_view text);

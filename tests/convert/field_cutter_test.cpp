@@ -41,16 +41,16 @@ TEST(FieldCutter, CutsTheWorkedExampleByColumn) {
   EXPECT_EQ(f.anomalyText, "325.0288");
   EXPECT_EQ(f.motionText, "15.72125391");
   EXPECT_EQ(f.revolutionText, "56353");
-  EXPECT_EQ(f.epoch, 98123.45678901);
+  EXPECT_EQ(f.epoch.value(), 98123.45678901);
   EXPECT_EQ(f.decayRate, 0.00012345f);
-  EXPECT_EQ(f.setNumber, 99);
-  EXPECT_EQ(f.inclination, 51.6416);
-  EXPECT_EQ(f.node, 247.4627);
-  EXPECT_EQ(f.eccentricity, 0.0006703000000000001);
-  EXPECT_EQ(f.perigee, 130.536);
-  EXPECT_EQ(f.anomaly, 325.0288);
-  EXPECT_EQ(f.motion, 15.72125391);
-  EXPECT_EQ(f.revolution, 56353);
+  EXPECT_EQ(f.setNumber.value(), 99);
+  EXPECT_EQ(f.inclination.value(), 51.6416);
+  EXPECT_EQ(f.node.value(), 247.4627);
+  EXPECT_EQ(f.eccentricity.value(), 0.0006703000000000001);
+  EXPECT_EQ(f.perigee.value(), 130.536);
+  EXPECT_EQ(f.anomaly.value(), 325.0288);
+  EXPECT_EQ(f.motion.value(), 15.72125391);
+  EXPECT_EQ(f.revolution.value(), 56353);
 }
 
 struct RepairCase {
@@ -74,7 +74,7 @@ class EpochRepair : public ::testing::TestWithParam<RepairCase> {};
 TEST_P(EpochRepair, FillsBlankThirdAndFourthCharactersOnly) {
   const ElementFields f = cutExample(1, 19, GetParam().cut);
   EXPECT_EQ(f.epochText, GetParam().repaired);
-  EXPECT_EQ(f.epoch, GetParam().value);
+  EXPECT_EQ(f.epoch.value(), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Epochs, EpochRepair, ::testing::ValuesIn(kEpochs));
@@ -128,15 +128,15 @@ class Eccentricity : public ::testing::TestWithParam<EccentricityCase> {};
 
 TEST_P(Eccentricity, IsDividedByTenOncePerCharacter) {
   const ElementFields f = cutExample(2, 27, GetParam().text);
-  EXPECT_EQ(f.eccentricity, GetParam().value) << std::hexfloat << f.eccentricity;
+  EXPECT_EQ(f.eccentricity.value(), GetParam().value) << std::hexfloat << f.eccentricity.value();
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Eccentricity, ::testing::ValuesIn(kEccentricities));
 
 TEST(FieldCutter, BlanksInTheEccentricityTextStillCountAsPlaces) {
   const ElementFields blanks = cutExample(2, 27, "   1234");
-  EXPECT_EQ(blanks.eccentricity, cutExample(2, 27, "0001234").eccentricity);
-  EXPECT_EQ(NumberText::format(blanks.eccentricity), " .0001234");
+  EXPECT_EQ(blanks.eccentricity.value(), cutExample(2, 27, "0001234").eccentricity.value());
+  EXPECT_EQ(NumberText::format(blanks.eccentricity.value()), " .0001234");
 }
 
 TEST(FieldCutter, BlankSetTextGivesZeroAndTheCatalogueStaysText) {
@@ -145,7 +145,7 @@ TEST(FieldCutter, BlankSetTextGivesZeroAndTheCatalogueStaysText) {
   const std::string line2 = elementLine(testing::kExampleBody2);
   const ElementFields f = FieldCutter::cut(line1, line2);
   EXPECT_EQ(f.setText, "    ");
-  EXPECT_EQ(f.setNumber, 0);
+  EXPECT_EQ(f.setNumber.value(), 0);
   EXPECT_EQ(f.catalogueText, "00 42");
 }
 

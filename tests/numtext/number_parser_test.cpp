@@ -197,52 +197,93 @@ std::string plainText(std::mt19937& random) {
   return text;
 }
 
-// The fast path takes every plain text and gives the general path's double
-// bit for bit; of any other text it takes only what the general path reads
-// alike.
-TEST(NumberParserPlainPath, AgreesWithTheGeneralPathBitForBit) {
+// Whether a plain text is short enough for its decimal: at most 24
+// characters after its leading blanks, at most 16 digits from its first
+// nonzero digit to its last.
+bool fitsADecimal(const std::string& text) {
+  if (text.size() - std::min(text.find_first_not_of(' '), text.size()) > 24) return false;
+  const std::size_t first = text.find_first_of("123456789");
+  if (first == std::string::npos) return true;
+  int count = 0;
+  for (std::size_t i = first; i <= text.find_last_of("123456789"); ++i) {
+    count += text[i] >= '0' && text[i] <= '9';
+  }
+  return count <= 16;
+}
+
+// The decimal of a plain text read back as text: the sign, the digits and
+// the exponent, e.g. "-12E-3".
+std::string decimalText(const DigitString& d) {
+  return std::string(1, d.sign) + std::string(d.view()) + "E" + std::to_string(d.exponent);
+}
+
+// Every plain text short enough has a decimal, and its decimal's value is the general path's double for the
+// text, bit for bit; of any other text only what the general path reads
+// alike has one.
+TEST(NumberParserPlainDigits, AgreeWithTheGeneralPathBitForBit) {
   const std::string kEdges[] = {
       "", " ", "-", "+", ".", "-.", " - ", "0", "-0", "000", "0.000", "-.0", "1.", ".5",
       "- 5", "5 ", "1 2 3", "99365.12345678", ".81898725", " .00012345", "-.00000123",
       "  99", "    ", "0006703", "9999999", "15.72125391", "98123.45678901",
-      "123456789012345678", "000000000000000001", "0.00000000000000001",
-      "999999999999999999", ".999999999999999999", "00000000000000000.5"};
+      "000000000000000001", "0.00000000000000001", "00000000000000000.5",
+      "1234567890123456", "9999999999999999", ".9999999999999999", std::string(300, ' ') + "5"};
   for (const std::string& text : kEdges) {
-    const std::optional<double> plain = NumberParser::parsePlain(text);
-    ASSERT_TRUE(plain.has_value()) << '"' << text << '"';
+    const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
+    ASSERT_TRUE(decimal.has_value()) << '"' << text << '"';
     const GeneralResult expected = general(text);
     ASSERT_EQ(expected.code, 0) << text;
-    EXPECT_TRUE(sameBits(*plain, expected.value)) << '"' << text << '"';
+    EXPECT_TRUE(sameBits(NumberParser::valueOf(*decimal), expected.value)) << '"' << text << '"';
     EXPECT_TRUE(sameBits(NumberParser::parse(text), expected.value)) << text;
   }
   std::mt19937 random(640);
   for (int round = 0; round < 200000; ++round) {
     const std::string text = plainText(random);
-    const std::optional<double> plain = NumberParser::parsePlain(text);
-    ASSERT_TRUE(plain.has_value()) << '"' << text << '"';
-    ASSERT_TRUE(sameBits(*plain, general(text).value)) << '"' << text << '"';
+    const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
+    ASSERT_EQ(decimal.has_value(), fitsADecimal(text)) << '"' << text << '"';
+    if (!decimal) continue;
+    ASSERT_TRUE(decimal->isZero() || decimal->digits[0] != '0') << text;
+    ASSERT_TRUE(decimal->count == 1 || decimal->digits[decimal->count - 1] != '0') << text;
+    ASSERT_TRUE(sameBits(NumberParser::valueOf(*decimal), general(text).value)) << '"' << text << '"';
+    // The decimal is the text's own number, not a double's digits.
+    ASSERT_TRUE(sameBits(general(decimalText(*decimal)).value, general(text).value)) << text;
   }
   const std::string kBytes = " +-.0123456789eEdD%&!#\t\r\nxH";
   for (int round = 0; round < 200000; ++round) {
     std::string text(random() % 16, ' ');
     for (char& c : text) c = kBytes[random() % kBytes.size()];
-    const std::optional<double> plain = NumberParser::parsePlain(text);
-    if (!plain) continue;
+    const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
+    if (!decimal) continue;
     const GeneralResult expected = general(text);
     ASSERT_EQ(expected.code, 0) << '"' << text << '"';
-    ASSERT_TRUE(sameBits(*plain, expected.value)) << '"' << text << '"';
+    ASSERT_TRUE(sameBits(NumberParser::valueOf(*decimal), expected.value)) << '"' << text << '"';
   }
 }
 
-// Texts the fast path must leave to the general path.
-TEST(NumberParserPlainPath, LeavesEveryOtherFormToTheGeneralPath) {
-  const std::string kOthers[] = {
-      "1E5", "1.2.3", "1-2", "12%", "&H1F", "\t5", "5\r", "1234567890123456789", "+-5",
-      "0.000000000000000001", "000000000123456789012345678", "1 x", std::string(256, '5'), "5" + std::string(255, ' ')};
-  for (const std::string& text : kOthers) {
-    EXPECT_FALSE(NumberParser::parsePlain(text).has_value()) << '"' << text << '"';
+TEST(NumberParserPlainDigits, AreTheTextsOwnDigitsSignAndExponent) {
+  struct Case {
+    const char* text;
+    const char* decimal;
+  };
+  const Case kCases[] = {
+      {"98123.45678901", " 9812345678901E-8"}, {" .00012345", " 12345E-8"},
+      {"-.00000120", "-12E-7"},                 {" 51.6400", " 5164E-2"},
+      {"  99", " 99E0"},                        {"12 300", " 123E2"},
+      {"-0.000", " 0E0"},                       {"+7.", " 7E0"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(decimalText(*NumberParser::plainDigits(c.text)), c.decimal) << c.text;
   }
-  EXPECT_TRUE(NumberParser::parsePlain(std::string(300, ' ') + "5").has_value());
+}
+
+// Texts that have no plain decimal and are left to the general path.
+TEST(NumberParserPlainDigits, LeaveEveryOtherFormToTheGeneralPath) {
+  const std::string kOthers[] = {
+      "1E5", "1.2.3", "1-2", "12%", "&H1F", "\t5", "5\r", "12345678901234567", "+-5",
+      "123456789012345678", ".999999999999999999", "00000000012345678901234567", "1 x",
+      "5 %", "1D2", std::string(30, '0') + "5"};
+  for (const std::string& text : kOthers) {
+    EXPECT_FALSE(NumberParser::plainDigits(text).has_value()) << '"' << text << '"';
+  }
 }
 
 // The one-character texts of the checksum logic: every byte.
