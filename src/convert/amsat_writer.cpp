@@ -1,6 +1,5 @@
 #include "convert/amsat_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -28,36 +27,6 @@ struct BlockTemplates {
 const BlockTemplates& templates() {
   static const BlockTemplates kTemplates;
   return kTemplates;
-}
-
-// Whether `form` shows the decimal `exact` as it stands: with none of its
-// digits dropped, at most 14 significant places and not in the exponent
-// form. Then every value within 40 units of the sixteenth significant digit
-// of `exact` renders alike. The sixteen-digit conversion of such a value
-// (within half a unit and a few thousandths of it) gives the digits of
-// `exact` followed by zeros, up or down by less than 50 in the last two
-// places: up leaves a 0 to 4 in the first dropped place (the fifteenth or an
-// earlier one), down borrows, turning the zeros into 9s and taking one off
-// the last digit of `exact`, and leaves 5 to 9 there, so the rounding gives
-// back `exact` (for a power of ten, from the sixteen 9s just below it).
-// The value of a plain field text is within 1.12 units of its decimal (the
-// parse's rounding to a double), that of the eccentricity within 8 (seven
-// divisions, each rounded).
-bool showsAsItStands(const FieldTemplate& form, const DigitString& exact) {
-  if (exact.isZero()) return true;
-  const int p = exact.pointPosition();
-  const int m = p + form.decimals();  // the significant places shown
-  const int needed = std::max(p, 0) + (exact.sign == '-' ? 1 : 0);
-  return exact.count <= m && m <= 14 && needed <= form.before() + 4;
-}
-
-// The digits a field is written from: the field text's own decimal where
-// the field shows it as it stands, else the sixteen-digit conversion of its
-// value.
-DigitString shownDigits(const FieldTemplate& form, const FieldNumber& number) {
-  const DigitString* exact = number.decimal();
-  if (exact != nullptr && showsAsItStands(form, *exact)) return *exact;
-  return significantDigits(number.value());
 }
 
 // The texts the checksum sums at steps 830 to 930, in their order.
@@ -105,7 +74,7 @@ class BlockText {
             const FieldNumber& number, std::string_view suffix = {}) {
     step(at);
     put(label);
-    field(form, shownDigits(form, number), 'D');
+    field(form, number.digitsShownBy(form), 'D');
     put(suffix);
     endLine();
   }

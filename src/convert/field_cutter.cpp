@@ -90,6 +90,8 @@ double FieldNumber::value() const {
   return value;
 }
 
+DigitString FieldNumber::convertedValue() const { return significantDigits(value()); }
+
 ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   const ElementLines lines{line1, line2};
   ElementFields fields;

@@ -2,10 +2,12 @@
 // line 2, two of them repaired, and the numbers parsed from them.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/text.h"
 #include "numtext/digits.h"
+#include "numtext/field_template.h"
 
 namespace t2a {
 
@@ -26,8 +28,36 @@ class FieldNumber {
   const DigitString* decimal() const { return plain_ ? &decimal_ : nullptr; }
   // What NumberParser::parse gives for the text, then divided.
   double value() const;
+  // The digits `form` renders the number from: the decimal where the field
+  // shows it as it stands, which renders as the value does, else the
+  // sixteen-digit conversion of the value.
+  DigitString digitsShownBy(const FieldTemplate& form) const {
+    return plain_ && showsAsItStands(form, decimal_) ? decimal_ : convertedValue();
+  }
 
  private:
+  // Whether `form` shows the decimal `exact` as it stands: with none of its
+  // digits dropped, at most 14 significant places and not in the exponent
+  // form. Then every value within 40 units of the sixteenth significant digit
+  // of `exact` renders alike. The sixteen-digit conversion of such a value
+  // (within half a unit and a few thousandths of it) gives the digits of
+  // `exact` followed by zeros, up or down by less than 50 in the last two
+  // places: up leaves a 0 to 4 in the first dropped place (the fifteenth or an
+  // earlier one), down borrows, turning the zeros into 9s and taking one off
+  // the last digit of `exact`, and leaves 5 to 9 there, so the rounding gives
+  // back `exact` (for a power of ten, from the sixteen 9s just below it).
+  // The value of a plain field text is within 1.12 units of its decimal (the
+  // parse's rounding to a double), that of the eccentricity within 8 (seven
+  // divisions, each rounded).
+  static bool showsAsItStands(const FieldTemplate& form, const DigitString& exact) {
+    if (exact.isZero()) return true;
+    const int p = exact.pointPosition();
+    const int m = p + form.decimals();  // the significant places shown
+    const int needed = std::max(p, 0) + (exact.sign == '-' ? 1 : 0);
+    return exact.count <= m && m <= 14 && needed <= form.before() + 4;
+  }
+  DigitString convertedValue() const;
+
   DigitString decimal_;
   bool plain_ = false;
   int places_ = 0;     // divisions by ten

@@ -33,6 +33,11 @@ class NumberParser {
   // value depends on the decimal alone.
   static double valueOf(const DigitString& decimal);
 
+  // plainDigits one byte after the other: the general path that
+  // plainDigits takes for a text with blanks among its digits, or longer
+  // than 16 characters.
+  static std::optional<DigitString> plainDigitsInTurn(std::string_view text);
+
   // The general path, right for every text.
   static double parseGeneral(std::string_view text);
 

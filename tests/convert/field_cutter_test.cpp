@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "base/failure.h"
+#include "numtext/digits.h"
+#include "numtext/field_template.h"
 #include "numtext/number_text.h"
 #include "convert/support/lines.h"
 
@@ -186,6 +189,93 @@ TEST(FieldCutter, ATinyDecayRateBecomesASubnormalSingleSilently) {
   const ElementFields f = cutExample(1, 34, "   1.4E-45");
   EXPECT_EQ(f.decayRate, 1.4e-45f);
   EXPECT_GT(f.decayRate, 0.0f);
+}
+
+// The four templates of a block.
+const char* const kTemplates[] = {"#####.########", "#####.####", "####.#######", "#####"};
+
+// What `form` writes for the number: from the digits it is shown by, and
+// from the sixteen-digit conversion of its value.
+std::string shown(const FieldTemplate& form, const DigitString& digits) {
+  char text[FieldTemplate::kLongestText];
+  return std::string(text, form.render(digits, 'D', text));
+}
+
+void expectShownAlike(const FieldNumber& number, const std::string& text) {
+  for (const char* templateText : kTemplates) {
+    const FieldTemplate form = FieldTemplate::parse(templateText);
+    ASSERT_EQ(shown(form, number.digitsShownBy(form)), shown(form, significantDigits(number.value())))
+        << '"' << text << "\" in " << templateText;
+  }
+}
+
+// A field text: blanks, a sign now and then, digits with a full stop or
+// none, a blank among them now and then; runs of 9s and 0s and fives, which
+// sit at the edges of roundings, are frequent.
+std::string fieldText(std::mt19937& random) {
+  const int width = 1 + static_cast<int>(random() % 14);
+  std::string text(random() % 3, ' ');
+  if (random() % 4 == 0) text += random() % 2 == 0 ? '-' : '+';
+  const int point = static_cast<int>(random() % (width + 1)) - 1;
+  const char* const kDigits[] = {"0123456789", "9", "0", "5", "49"};
+  const char* digits = kDigits[random() % 5];
+  for (int k = 0; k < width; ++k) {
+    if (k == point) text += '.';
+    if (random() % 3 == 0) digits = kDigits[random() % 5];
+    text += digits[random() % std::char_traits<char>::length(digits)];
+    if (random() % 40 == 0) text += ' ';
+  }
+  return text;
+}
+
+// The decimal of a field text, where a field shows it as it stands, renders
+// exactly as the sixteen-digit conversion of the parsed value does.
+TEST(FieldNumber, ItsDecimalRendersAsItsValueDoes) {
+  const std::string kEdges[] = {
+      "99999.99999999", "00000.00000001", "0.5", ".00005", "100.0000", "1.0000000", ".1",
+      "9.99999999", "1", "-0.0000", "-1.5", "  5000", "12345.6789012", "99.99995", "0.99999995",
+      "123456789012.5", "12345678901234", "9999999999999.5", "-.9999999"};
+  for (const std::string& text : kEdges) expectShownAlike(FieldNumber::read(text), text);
+  std::mt19937 random(700);
+  for (int round = 0; round < 100000; ++round) {
+    const std::string text = fieldText(random);
+    expectShownAlike(FieldNumber::read(text), text);
+  }
+}
+
+// The same for the eccentricity, its digits divided by ten once per
+// character: seven roundings away from its decimal.
+TEST(FieldNumber, TheEccentricitysDecimalRendersAsItsValueDoes) {
+  std::mt19937 random(670);
+  for (int round = 0; round < 100000; ++round) {
+    const std::string digits = round % 3 == 0 ? "0123456789" : round % 3 == 1 ? "09" : "05";
+    std::string text(7, '0');
+    for (char& c : text) c = digits[random() % digits.size()];
+    expectShownAlike(FieldNumber::read(text).dividedByTen(7), text);
+  }
+  for (const char* text : {"9999999", "0000001", "5000000", "0000005", "1000000", "0999999"}) {
+    expectShownAlike(FieldNumber::read(text).dividedByTen(7), text);
+  }
+}
+
+// The usual fields of a record are written from their own decimals.
+TEST(FieldNumber, UsualFieldsAreShownByTheirDecimals) {
+  struct Case {
+    const char* text;
+    const char* templateText;
+  };
+  const Case kUsual[] = {{"98123.45678901", "#####.########"}, {" 51.6416", "#####.####"},
+                         {"15.72125391", "#####.########"},    {"56353", "#####"}};
+  for (const Case& c : kUsual) {
+    const FieldNumber number = FieldNumber::read(c.text);
+    ASSERT_NE(number.decimal(), nullptr) << c.text;
+    const DigitString shownBy = number.digitsShownBy(FieldTemplate::parse(c.templateText));
+    EXPECT_EQ(shownBy.view(), number.decimal()->view()) << c.text;
+    EXPECT_EQ(shownBy.exponent, number.decimal()->exponent) << c.text;
+  }
+  // A field that drops digits rounds the value instead.
+  EXPECT_EQ(FieldNumber::read("1.00005").digitsShownBy(FieldTemplate::parse("#####.####")).view(),
+            significantDigits(1.00005).view());
 }
 
 }  // namespace

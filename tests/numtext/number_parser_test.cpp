@@ -217,6 +217,16 @@ std::string decimalText(const DigitString& d) {
   return std::string(1, d.sign) + std::string(d.view()) + "E" + std::to_string(d.exponent);
 }
 
+// The classed bytes and the bytes in turn give the same decimal, or both none.
+void expectSameDecimal(const std::string& text) {
+  const std::optional<DigitString> classed = NumberParser::plainDigits(text);
+  const std::optional<DigitString> inTurn = NumberParser::plainDigitsInTurn(text);
+  ASSERT_EQ(classed.has_value(), inTurn.has_value()) << '"' << text << '"';
+  if (classed) {
+    ASSERT_EQ(decimalText(*classed), decimalText(*inTurn)) << '"' << text << '"';
+  }
+}
+
 // Every plain text short enough has a decimal, and its decimal's value is the general path's double for the
 // text, bit for bit; of any other text only what the general path reads
 // alike has one.
@@ -228,6 +238,7 @@ TEST(NumberParserPlainDigits, AgreeWithTheGeneralPathBitForBit) {
       "000000000000000001", "0.00000000000000001", "00000000000000000.5",
       "1234567890123456", "9999999999999999", ".9999999999999999", std::string(300, ' ') + "5"};
   for (const std::string& text : kEdges) {
+    expectSameDecimal(text);
     const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
     ASSERT_TRUE(decimal.has_value()) << '"' << text << '"';
     const GeneralResult expected = general(text);
@@ -238,6 +249,7 @@ TEST(NumberParserPlainDigits, AgreeWithTheGeneralPathBitForBit) {
   std::mt19937 random(640);
   for (int round = 0; round < 200000; ++round) {
     const std::string text = plainText(random);
+    expectSameDecimal(text);
     const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
     ASSERT_EQ(decimal.has_value(), fitsADecimal(text)) << '"' << text << '"';
     if (!decimal) continue;
@@ -251,11 +263,22 @@ TEST(NumberParserPlainDigits, AgreeWithTheGeneralPathBitForBit) {
   for (int round = 0; round < 200000; ++round) {
     std::string text(random() % 16, ' ');
     for (char& c : text) c = kBytes[random() % kBytes.size()];
+    expectSameDecimal(text);
     const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
     if (!decimal) continue;
     const GeneralResult expected = general(text);
     ASSERT_EQ(expected.code, 0) << '"' << text << '"';
     ASSERT_TRUE(sameBits(NumberParser::valueOf(*decimal), expected.value)) << '"' << text << '"';
+  }
+}
+
+// Any bytes at all, of every length the classes take and one more.
+TEST(NumberParserPlainDigits, ClassedBytesAgreeWithTheBytesInTurnForAnyBytes) {
+  std::mt19937 random(16);
+  for (int round = 0; round < 100000; ++round) {
+    std::string text(random() % 18, ' ');
+    for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? random() % 256 : "0123456789 .-+"[random() % 14]);
+    expectSameDecimal(text);
   }
 }
 
