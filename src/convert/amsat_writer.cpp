@@ -60,9 +60,9 @@ class BlockText {
   }
   void endLine() { put("\r\n"); }
   // The printed number text of a double.
-  void printed(double value) {
+  void printed(const FieldNumber& number) {
     char* at = room(NumberText::kLongestText);
-    size_ = static_cast<std::size_t>(NumberText::writePrinted(value, at) - data_);
+    size_ = static_cast<std::size_t>(NumberText::writePrintedDoubleDigits(number.convertedDigits(), at) - data_);
   }
   void field(const FieldTemplate& form, const DigitString& digits, char letter) {
     char* at = room(FieldTemplate::kLongestText);
@@ -157,7 +157,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.line(700, "Epoch time:      ", t.epoch, fields.epoch);
   block.step(710);
   block.put("Element set:    ");
-  block.printed(fields.setNumber.value());
+  block.printed(fields.setNumber);
   block.endLine();
   block.line(720, "Inclination:    ", t.angle, fields.inclination, " deg");
   block.line(730, "RA of node:     ", t.angle, fields.node, " deg");
@@ -171,7 +171,10 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   // first 7 and last 4 characters when longer than 10 (it is at most 13).
   block.step(780);
   char decay[NumberText::kLongestText];
-  std::size_t decaySize = static_cast<std::size_t>(NumberText::write(fields.decayRate, decay) - decay);
+  const DigitString* single = fields.decay.decimalOfSingle();
+  const char* decayEnd = single != nullptr ? NumberText::writeSingleDigits(*single, decay)
+                                           : NumberText::write(fields.decayRate(), decay);
+  std::size_t decaySize = static_cast<std::size_t>(decayEnd - decay);
   if (decaySize > 10) {
     block.step(790);
     std::memmove(decay + 7, decay + decaySize - 4, 4);

@@ -92,6 +92,23 @@ double FieldNumber::value() const {
 
 DigitString FieldNumber::convertedValue() const { return significantDigits(value()); }
 
+// A decimal of seven significant digits at most whose first seven, read as
+// a whole number X, lie above 10^6 and below 8 x 10^6: the single nearest
+// its double is within 2^-24 + 2^-53 of it relatively, so less than 0.48
+// units of the seventh digit, and its digits rounded to seven are those of
+// X again (0 to 4 follow X, or 5 to 9 follow X - 1). At X = 10^6 the single
+// may fall below the power of ten, into the decade of smaller units.
+const DigitString* FieldNumber::decimalOfSingle() const {
+  if (!plain_ || places_ != 0) return nullptr;
+  if (decimal_.isZero()) return &decimal_;
+  if (decimal_.count > 7) return nullptr;
+  int first7 = 0;
+  for (int i = 0; i < 7; ++i) first7 = first7 * 10 + (i < decimal_.count ? decimal_.digits[static_cast<std::size_t>(i)] - '0' : 0);
+  return first7 > 1000000 && first7 < 8000000 ? &decimal_ : nullptr;
+}
+
+float ElementFields::decayRate() const { return storeSingle(decay.value()); }
+
 ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   const ElementLines lines{line1, line2};
   ElementFields fields;
@@ -109,7 +126,9 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   Steps::begin(640);
   fields.setNumber = FieldNumber::read(fields.setText);
   fields.epoch = FieldNumber::read(fields.epochText);
-  fields.decayRate = storeSingle(FieldNumber::read(fields.decayText).value());
+  fields.decay = FieldNumber::read(fields.decayText);
+  // A plain text's rate is always within the range of a single.
+  if (fields.decay.decimal() == nullptr) storeSingle(fields.decay.value());
   fields.inclination = FieldNumber::read(fields.inclinationText);
 
   Steps::begin(650);

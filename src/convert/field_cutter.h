@@ -34,6 +34,15 @@ class FieldNumber {
   DigitString digitsShownBy(const FieldTemplate& form) const {
     return plain_ && showsAsItStands(form, decimal_) ? decimal_ : convertedValue();
   }
+  // The sixteen-digit conversion of the value: the decimal itself for a
+  // whole number below 10^15, which a double holds exactly.
+  DigitString convertedDigits() const {
+    const bool whole = decimal_.isZero() || (decimal_.exponent >= 0 && decimal_.pointPosition() <= 15);
+    return plain_ && places_ == 0 && whole ? decimal_ : convertedValue();
+  }
+  // The decimal where it is what the value stored as a single gives,
+  // rounded to seven significant digits; else nothing.
+  const DigitString* decimalOfSingle() const;
 
  private:
   // Whether `form` shows the decimal `exact` as it stands: with none of its
@@ -80,7 +89,8 @@ struct ElementFields {
   std::string_view revolutionText;   // line 2, columns 64-68
 
   FieldNumber epoch;
-  float decayRate = 0;
+  FieldNumber decay;  // a single
+  float decayRate() const;
   FieldNumber setNumber;
   FieldNumber inclination;
   FieldNumber node;

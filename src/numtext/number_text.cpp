@@ -137,5 +137,11 @@ std::string NumberText::formatPrinted(double value) { return textOf(doubleText, 
 
 char* NumberText::write(float value, char* out) { return singleText(value, false, out); }
 char* NumberText::writePrinted(double value, char* out) { return doubleText(value, true, out); }
+char* NumberText::writeSingleDigits(const DigitString& digits, char* out) {
+  return floatText(digits, kSingle, false, out);
+}
+char* NumberText::writePrintedDoubleDigits(const DigitString& digits, char* out) {
+  return floatText(digits, kDouble, true, out);
+}
 
 }  // namespace t2a

@@ -9,6 +9,8 @@
 
 namespace t2a {
 
+struct DigitString;
+
 class NumberText {
  public:
   // The longest text of any kind, printed form included.
@@ -28,6 +30,11 @@ class NumberText {
   // kLongestText characters; each gives the end of the text.
   static char* write(float value, char* out);
   static char* writePrinted(double value, char* out);
+  // The same from the digits the texts are made of: those of a single
+  // rounded to seven significant digits, the sixteen-digit conversion of a
+  // double.
+  static char* writeSingleDigits(const DigitString& digits, char* out);
+  static char* writePrintedDoubleDigits(const DigitString& digits, char* out);
 };
 
 }  // namespace t2a

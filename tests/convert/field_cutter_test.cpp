@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "numtext/arithmetic.h"
 #include "numtext/digits.h"
 #include "numtext/field_template.h"
 #include "numtext/number_text.h"
@@ -45,7 +46,7 @@ TEST(FieldCutter, CutsTheWorkedExampleByColumn) {
   EXPECT_EQ(f.motionText, "15.72125391");
   EXPECT_EQ(f.revolutionText, "56353");
   EXPECT_EQ(f.epoch.value(), 98123.45678901);
-  EXPECT_EQ(f.decayRate, 0.00012345f);
+  EXPECT_EQ(f.decayRate(), 0.00012345f);
   EXPECT_EQ(f.setNumber.value(), 99);
   EXPECT_EQ(f.inclination.value(), 51.6416);
   EXPECT_EQ(f.node.value(), 247.4627);
@@ -104,8 +105,8 @@ class DecayRepair : public ::testing::TestWithParam<DecayCase> {};
 TEST_P(DecayRepair, ALastZeroBecomesOneAndTheRateIsASingle) {
   const ElementFields f = cutExample(1, 34, GetParam().cut);
   EXPECT_EQ(f.decayText, GetParam().repaired);
-  EXPECT_EQ(f.decayRate, GetParam().rate);
-  EXPECT_EQ(NumberText::format(f.decayRate), GetParam().numberText);
+  EXPECT_EQ(f.decayRate(), GetParam().rate);
+  EXPECT_EQ(NumberText::format(f.decayRate()), GetParam().numberText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decays, DecayRepair, ::testing::ValuesIn(kDecays));
@@ -187,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, FieldFailure, ::testing::ValuesIn(kFailures));
 
 TEST(FieldCutter, ATinyDecayRateBecomesASubnormalSingleSilently) {
   const ElementFields f = cutExample(1, 34, "   1.4E-45");
-  EXPECT_EQ(f.decayRate, 1.4e-45f);
-  EXPECT_GT(f.decayRate, 0.0f);
+  EXPECT_EQ(f.decayRate(), 1.4e-45f);
+  EXPECT_GT(f.decayRate(), 0.0f);
 }
 
 // The four templates of a block.
@@ -276,6 +277,28 @@ TEST(FieldNumber, UsualFieldsAreShownByTheirDecimals) {
   // A field that drops digits rounds the value instead.
   EXPECT_EQ(FieldNumber::read("1.00005").digitsShownBy(FieldTemplate::parse("#####.####")).view(),
             significantDigits(1.00005).view());
+}
+
+// The number texts of a single and of a double written from the digits the
+// field number gives are those of its value.
+TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
+  std::mt19937 random(780);
+  const std::string kEdges[] = {" .00012345", " .10000000", " .00000001", "-.79999999", " .80000001",
+                                "1000000", "8388608", "7999999", "  99", "    ", "1234567890123456"};
+  auto check = [](const std::string& text) {
+    const FieldNumber number = FieldNumber::read(text);
+    char fast[NumberText::kLongestText];
+    char general[NumberText::kLongestText];
+    if (const DigitString* single = number.decimalOfSingle()) {
+      const std::string fromDecimal(fast, NumberText::writeSingleDigits(*single, fast));
+      const float rate = storeSingle(number.value());
+      ASSERT_EQ(fromDecimal, std::string(general, NumberText::write(rate, general))) << '"' << text << '"';
+    }
+    const std::string printed(fast, NumberText::writePrintedDoubleDigits(number.convertedDigits(), fast));
+    ASSERT_EQ(printed, NumberText::formatPrinted(number.value())) << '"' << text << '"';
+  };
+  for (const std::string& text : kEdges) check(text);
+  for (int round = 0; round < 100000; ++round) check(fieldText(random));
 }
 
 }  // namespace
