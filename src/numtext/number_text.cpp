@@ -136,7 +136,6 @@ std::string NumberText::formatPrinted(float value) { return textOf(singleText, v
 std::string NumberText::formatPrinted(double value) { return textOf(doubleText, value, true); }
 
 char* NumberText::write(float value, char* out) { return singleText(value, false, out); }
-char* NumberText::writePrinted(double value, char* out) { return doubleText(value, true, out); }
 char* NumberText::writeSingleDigits(const DigitString& digits, char* out) {
   return floatText(digits, kSingle, false, out);
 }

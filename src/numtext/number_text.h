@@ -27,12 +27,11 @@ class NumberText {
   static std::string formatPrinted(double value);
 
   // The texts of the block writer, written into `out`, which has room for
-  // kLongestText characters; each gives the end of the text.
+  // kLongestText characters; each gives the end of the text. The number
+  // text of a single, from its value or from its digits rounded to seven
+  // significant digits; the printed text of a double from its sixteen-digit
+  // conversion.
   static char* write(float value, char* out);
-  static char* writePrinted(double value, char* out);
-  // The same from the digits the texts are made of: those of a single
-  // rounded to seven significant digits, the sixteen-digit conversion of a
-  // double.
   static char* writeSingleDigits(const DigitString& digits, char* out);
   static char* writePrintedDoubleDigits(const DigitString& digits, char* out);
 };
