@@ -58,12 +58,8 @@ void repairDecay(Text& decayText) {
 
 FieldNumber FieldNumber::read(std::string_view text) {
   FieldNumber number;
-  if (const std::optional<DigitString> decimal = NumberParser::plainDigits(text)) {
-    number.decimal_ = *decimal;
-    number.plain_ = true;
-  } else {
-    number.parsed_ = NumberParser::parse(text);
-  }
+  number.plain_ = NumberParser::readPlainDigits(text, number.decimal_);
+  if (!number.plain_) number.parsed_ = NumberParser::parse(text);
   return number;
 }
 

@@ -264,8 +264,18 @@ ByteClasses classify(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-std::optional<DigitString> NumberParser::plainDigits(std::string_view text) {
-  if (text.size() > kClassedLength) return plainDigitsInTurn(text);
+namespace {
+
+bool readInTurn(std::string_view text, DigitString& decimal) {
+  const std::optional<DigitString> read = NumberParser::plainDigitsInTurn(text);
+  if (read) decimal = *read;
+  return read.has_value();
+}
+
+}  // namespace
+
+bool NumberParser::readPlainDigits(std::string_view text, DigitString& decimal) {
+  if (text.size() > kClassedLength) return readInTurn(text, decimal);
   char bytes[2 * kClassedLength] = {};
   copyUpTo32(bytes, text.data(), text.size());
   const ByteClasses c = classify(bytes, text.size());
@@ -275,13 +285,16 @@ std::optional<DigitString> NumberParser::plainDigits(std::string_view text) {
   const unsigned afterBlanks = all & ~leading;
   const unsigned sign = c.signs & afterBlanks & (0u - afterBlanks);
   if ((c.digits | c.points) != (afterBlanks & ~sign) || (c.points & (c.points - 1)) != 0) {
-    return plainDigitsInTurn(text);  // blanks among the digits, or no plain text
+    return readInTurn(text, decimal);  // blanks among the digits, or no plain text
   }
   const unsigned nonzero = c.digits & ~c.zeros;
-  if (nonzero == 0) return DigitString{};  // zero, whatever its sign
+  if (nonzero == 0) {
+    decimal = DigitString{};  // zero, whatever its sign
+    return true;
+  }
   // The digits from the first nonzero one to the last, the full stop taken
   // out from among them; bytes past the count are left as they come.
-  DigitString decimal;
+  decimal.sign = ' ';
   if (sign != 0 && bytes[std::countr_zero(sign)] == '-') decimal.sign = '-';
   const int first = std::countr_zero(nonzero);
   const int last = 31 - std::countl_zero(nonzero);
@@ -296,7 +309,7 @@ std::optional<DigitString> NumberParser::plainDigits(std::string_view text) {
   std::memcpy(decimal.digits.data(), run, sizeof decimal.digits);
   decimal.count = count;
   decimal.exponent = static_cast<std::int16_t>(last < point ? point - 1 - last : point - last);
-  return decimal;
+  return true;
 }
 
 std::optional<DigitString> NumberParser::plainDigitsInTurn(std::string_view text) {

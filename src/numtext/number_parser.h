@@ -27,7 +27,13 @@ class NumberParser {
   // leading blanks and with at most 16 significant digits (from the first
   // nonzero one to the last). Nothing for any other text. Such a text never
   // fails, and `parse` gives for it what `valueOf` gives for its decimal.
-  static std::optional<DigitString> plainDigits(std::string_view text);
+  static std::optional<DigitString> plainDigits(std::string_view text) {
+    DigitString decimal;
+    if (readPlainDigits(text, decimal)) return decimal;
+    return std::nullopt;
+  }
+  // The same into `decimal`, which is left unspecified for another text.
+  static bool readPlainDigits(std::string_view text, DigitString& decimal);
 
   // What the general path gives for any decimal text of these digits: the
   // value depends on the decimal alone.
