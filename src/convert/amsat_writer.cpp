@@ -73,10 +73,13 @@ class BlockText {
   void line(StepNumber at, std::string_view label, const FieldTemplate& form,
             const FieldNumber& number, std::string_view suffix = {}) {
     step(at);
-    put(label);
-    field(form, number.digitsShownBy(form), 'D');
-    put(suffix);
-    endLine();
+    // The room of the whole line, found at once.
+    char* out = room(label.size() + FieldTemplate::kLongestText + suffix.size() + 2);
+    out = copied(label, out);
+    out = form.render(number.digitsShownBy(form), 'D', out);
+    out = copied(suffix, out);
+    out = copied("\r\n", out);
+    size_ = static_cast<std::size_t>(out - data_);
   }
 
   std::size_t stepCount() const { return count_; }
@@ -102,6 +105,10 @@ class BlockText {
   }
 
  private:
+  static char* copied(std::string_view text, char* out) {
+    copyShort(out, text.data(), text.size());
+    return out + text.size();
+  }
   char* room(std::size_t n) {
     if (n > capacity_ - size_) grow(n);
     return data_ + size_;
