@@ -59,10 +59,21 @@ class BlockText {
     size_ += text.size();
   }
   void endLine() { put("\r\n"); }
-  // The printed number text of a double.
-  void printed(const FieldNumber& number) {
-    char* at = room(NumberText::kLongestText);
-    size_ = static_cast<std::size_t>(NumberText::writePrintedDoubleDigits(number.convertedDigits(), at) - data_);
+  // The label, the text and the line end.
+  void textLine(std::string_view label, std::string_view text) {
+    char* out = room(label.size() + text.size() + 2);
+    out = copied(label, out);
+    out = copied(text, out);
+    out = copied("\r\n", out);
+    size_ = static_cast<std::size_t>(out - data_);
+  }
+  // The label, the printed number text of a double and the line end.
+  void printedLine(std::string_view label, const FieldNumber& number) {
+    char* out = room(label.size() + NumberText::kLongestText + 2);
+    out = copied(label, out);
+    out = NumberText::writePrintedDoubleDigits(number.convertedDigits(), out);
+    out = copied("\r\n", out);
+    size_ = static_cast<std::size_t>(out - data_);
   }
   void field(const FieldTemplate& form, const DigitString& digits, char letter) {
     char* at = room(FieldTemplate::kLongestText);
@@ -155,17 +166,11 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   const BlockTemplates& t = templates();
   BlockLines lines;
   block.step(690);
-  block.put("Satellite: ");
-  block.put(blockName);
-  block.endLine();
-  block.put("Catalog number: ");
-  block.put(fields.catalogueText);
-  block.endLine();
+  block.textLine("Satellite: ", blockName);
+  block.textLine("Catalog number: ", fields.catalogueText);
   block.line(700, "Epoch time:      ", t.epoch, fields.epoch);
   block.step(710);
-  block.put("Element set:    ");
-  block.printed(fields.setNumber);
-  block.endLine();
+  block.printedLine("Element set:    ", fields.setNumber);
   block.line(720, "Inclination:    ", t.angle, fields.inclination, " deg");
   block.line(730, "RA of node:     ", t.angle, fields.node, " deg");
   constexpr std::string_view kEccentricityLabel = "Eccentricity: ";
