@@ -104,15 +104,20 @@ void Console::streamFit(std::size_t length) {
 }
 
 void Console::streamBytes(std::string_view bytes) {
+  long column = streamColumn_;
   for (char byte : bytes) {
-    if (byte == '\t') {
-      streamColumn_ = (streamColumn_ - 1) / 8 * 8 + 9;
+    // Only a tab and the line ends, all below 14, move the column otherwise.
+    if (static_cast<unsigned char>(byte) > '\r') {
+      ++column;
+    } else if (byte == '\t') {
+      column = (column - 1) / 8 * 8 + 9;
     } else if (byte == '\r' || byte == '\n') {
-      streamColumn_ = 1;
+      column = 1;
     } else {
-      ++streamColumn_;
+      ++column;
     }
   }
+  streamColumn_ = column;
   outputBuffer_.append(bytes);
   if (outputBuffer_.size() >= kStreamBlock) sendStream();
 }
