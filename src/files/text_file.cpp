@@ -574,7 +574,7 @@ struct TextFile::Channels {
 
   void collectQuoted(FileChannel& c, Text& raw);
   void collectUnquoted(FileChannel& c, Text& raw);
-  static bool readLineItem(FileChannel& c, Text& item);
+  bool readLineItem(FileChannel& c, Text& item);
   // Out of line: the common item takes readLineItem.
   [[gnu::noinline]] void readItemByteWise(FileChannel& c, Text& item);
 
@@ -784,21 +784,28 @@ void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...
   c.position += run;
 }
 
-// The common item, read in place: one that begins at the position with a
-// byte other than a blank, a tab or a quote and ends within the buffer at a
+// The common item, taken from the buffer in place: one that begins at the
+// position with a byte other than a blank, a tab or a quote, and ends at a
 // comma, an LF, or a CR whose next byte is in the buffer too, with no zero
-// byte or end-of-data mark before that end. The item is its bytes less the
-// blanks before the end, as collectUnquoted and trimRaw give it. False, with
-// nothing consumed, for every other item: the byte-wise reader takes it.
+// byte or end-of-data mark before that end. One that runs on past the
+// buffer is collected on by collectUnquoted. The item is what
+// collectUnquoted and trimRaw give. False, with nothing consumed, for every
+// other item: readItemByteWise takes it.
 bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
-  // Such an item is shorter than a block, so it never meets the room limit.
-  static_assert(TextFile::kBlockSize <= kMaxTextLength);
+  // The bytes up to the buffer's end never meet the room limit.
+  static_assert(kBlock <= kMaxTextLength);
   if (!c.dataMayRemain) return false;
   const char* begin = c.buffer.data() + c.position;
   const size_t left = c.fill - c.position;
   if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
   const size_t run = runLength(kUnquotedStops, begin, left);
-  if (run == left) return false;
+  if (run == left) {
+    item.assign(begin, left);
+    c.position = c.fill;
+    collectUnquoted(c, item);
+    trimRaw(item);
+    return true;
+  }
   size_t used = run + 1;
   if (begin[run] == kCarriageReturn) {
     if (used == left) return false;
@@ -935,7 +942,7 @@ void TextFile::readItem(int channel, Text& item) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
   try {
-    if (!Channels::readLineItem(c, item)) channels_->readItemByteWise(c, item);
+    if (!channels_->readLineItem(c, item)) channels_->readItemByteWise(c, item);
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }
