@@ -133,6 +133,11 @@ void Console::sendStream() {
   std::string bytes;
   bytes.swap(outputBuffer_);
   host_.writeOutput(bytes);
+  // The buffer's room takes the next bytes, unless some came meanwhile.
+  if (outputBuffer_.empty()) {
+    bytes.clear();
+    outputBuffer_.swap(bytes);
+  }
 }
 
 // Shows the model at once when the last showing is older than the show
