@@ -1,5 +1,7 @@
 #include "convert/two_line_check.h"
 
+#include <optional>
+
 #include "convert/digit_sum.h"
 #include "base/steps.h"
 #include "numtext/number_parser.h"
@@ -24,17 +26,9 @@ constexpr int kCompareOffset = 40;  // 500 / 550
 // from 0 to 612: its last digit.
 char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
 
-}  // namespace
-
-bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
-  const char check = line.back();
-  const std::string_view summed = line.substr(0, kSummedLength);
-  // A "+" adds nothing here. Every character adds a whole number, so adding
-  // in integers gives the double the steps would.
-  if (const auto sum = sumAtOnce(summed, 0, kMaxSum, kSummedLength)) {
-    Steps::begin(firstStep + kCompareOffset);
-    return lastCharacterOfSum(*sum) == check;
-  }
+// The sum with each character's steps begun, from taking it to moving on.
+// Out of line: the sum is mostly taken at once.
+[[gnu::noinline]] int sumStepByStep(std::string_view summed, int firstStep) {
   int sum = 0;
   for (const char c : summed) {
     // Taking a character (460) and moving on (490) cannot fail: they only
@@ -50,6 +44,18 @@ bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
     }
     Steps::resume(firstStep + kNextOffset);
   }
+  return sum;
+}
+
+}  // namespace
+
+bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
+  const char check = line.back();
+  const std::string_view summed = line.substr(0, kSummedLength);
+  // A "+" adds nothing here. Every character adds a whole number, so adding
+  // in integers gives the double the steps would.
+  const std::optional<int> atOnce = sumAtOnce(summed, 0, kMaxSum, kSummedLength);
+  const int sum = atOnce ? *atOnce : sumStepByStep(summed, firstStep);
   Steps::begin(firstStep + kCompareOffset);
   return lastCharacterOfSum(sum) == check;
 }
