@@ -106,7 +106,8 @@ void Console::streamFit(std::size_t length) {
 void Console::streamBytes(std::string_view bytes) {
   long column = streamColumn_;
   for (char byte : bytes) {
-    // Only a tab and the line ends, all below 14, move the column otherwise.
+    // A byte above CR takes one column; of the bytes below, a tab and the
+    // line ends move the column otherwise.
     if (static_cast<unsigned char>(byte) > '\r') {
       ++column;
     } else if (byte == '\t') {
