@@ -264,18 +264,8 @@ ByteClasses classify(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-namespace {
-
-bool readInTurn(std::string_view text, DigitString& decimal) {
-  const std::optional<DigitString> read = NumberParser::plainDigitsInTurn(text);
-  if (read) decimal = *read;
-  return read.has_value();
-}
-
-}  // namespace
-
 bool NumberParser::readPlainDigits(std::string_view text, DigitString& decimal) {
-  if (text.size() > kClassedLength) return readInTurn(text, decimal);
+  if (text.size() > kClassedLength) return false;
   char bytes[2 * kClassedLength] = {};
   copyUpTo32(bytes, text.data(), text.size());
   const ByteClasses c = classify(bytes, text.size());
@@ -285,7 +275,7 @@ bool NumberParser::readPlainDigits(std::string_view text, DigitString& decimal) 
   const unsigned afterBlanks = all & ~leading;
   const unsigned sign = c.signs & afterBlanks & (0u - afterBlanks);
   if ((c.digits | c.points) != (afterBlanks & ~sign) || (c.points & (c.points - 1)) != 0) {
-    return readInTurn(text, decimal);  // blanks among the digits, or no plain text
+    return false;
   }
   const unsigned nonzero = c.digits & ~c.zeros;
   if (nonzero == 0) {
@@ -310,41 +300,6 @@ bool NumberParser::readPlainDigits(std::string_view text, DigitString& decimal) 
   decimal.count = count;
   decimal.exponent = static_cast<std::int16_t>(last < point ? point - 1 - last : point - last);
   return true;
-}
-
-std::optional<DigitString> NumberParser::plainDigitsInTurn(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  constexpr std::size_t kLongest = 24;
-  if (text.size() - i > kLongest) return std::nullopt;
-  DigitString decimal;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) decimal.sign = text[i++] == '-' ? '-' : ' ';
-  // The digits in turn, each written over what the byte before left when
-  // that was no digit.
-  char digits[kLongest];
-  int count = 0;
-  int point = -1;  // the digits before the full stop; -1 while none was met
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    digits[count] = c;
-    if (isDigit(c)) {
-      ++count;
-    } else if (c == '.' && point < 0) {
-      point = count;
-    } else if (c != ' ') {
-      return std::nullopt;
-    }
-  }
-  int first = 0;
-  while (first < count && digits[first] == '0') ++first;
-  int end = count;
-  while (end > first && digits[end - 1] == '0') --end;
-  if (first == end) return DigitString{};  // zero, whatever its sign
-  if (end - first > static_cast<int>(decimal.digits.size())) return std::nullopt;
-  std::copy(digits + first, digits + end, decimal.digits.begin());
-  decimal.count = end - first;
-  decimal.exponent = static_cast<std::int16_t>((point < 0 ? 0 : point - count) + (count - end));
-  return decimal;
 }
 
 double NumberParser::valueOf(const DigitString& decimal) {

@@ -21,28 +21,17 @@ class NumberParser {
     return parseGeneral(text);
   }
 
-  // The decimal a text of the fixed-column forms of the element lines says,
-  // exactly: blanks, an optional sign, then digits with at most one full stop
-  // and blanks among them, and nothing else, within 24 characters after the
-  // leading blanks and with at most 16 significant digits (from the first
-  // nonzero one to the last). Nothing for any other text. Such a text never
-  // fails, and `parse` gives for it what `valueOf` gives for its decimal.
-  static std::optional<DigitString> plainDigits(std::string_view text) {
-    DigitString decimal;
-    if (readPlainDigits(text, decimal)) return decimal;
-    return std::nullopt;
-  }
-  // The same into `decimal`, which is left unspecified for another text.
+  // Reads the decimal a text of the fixed-column forms of the element lines says,
+  // exactly: at most 16 characters of leading blanks, an optional sign, then
+  // digits and at most one full stop. Nothing for any other text, which is
+  // left to the general path: false, and `decimal` unspecified. Such a text
+  // never fails, and `parse` gives for it what `valueOf` gives for its
+  // decimal.
   static bool readPlainDigits(std::string_view text, DigitString& decimal);
 
   // What the general path gives for any decimal text of these digits: the
   // value depends on the decimal alone.
   static double valueOf(const DigitString& decimal);
-
-  // plainDigits one byte after the other: the general path that
-  // plainDigits takes for a text with blanks among its digits, or longer
-  // than 16 characters.
-  static std::optional<DigitString> plainDigitsInTurn(std::string_view text);
 
   // The general path, right for every text.
   static double parseGeneral(std::string_view text);

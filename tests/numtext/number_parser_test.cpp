@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -180,8 +181,9 @@ GeneralResult general(const std::string& text) {
   }
 }
 
-// A text of the fixed-column forms: blanks, an optional sign, then digits (at
-// most 18), blanks and at most one full stop.
+// A text of the fixed-column forms: blanks, an optional sign, then digits
+// (at most 18) and at most one full stop, now and then a blank among them or
+// after them.
 std::string plainText(std::mt19937& random) {
   std::string text(random() % 4, ' ');
   if (random() % 3 == 0) text += random() % 2 == 0 ? '-' : '+';
@@ -189,96 +191,74 @@ std::string plainText(std::mt19937& random) {
   const int point = static_cast<int>(random() % (places + 2)) - 1;  // -1: no point
   for (int k = 0; k < places; ++k) {
     if (k == point) text += '.';
-    if (random() % 6 == 0) text += ' ';
+    if (random() % 30 == 0) text += ' ';
     text += random() % 3 == 0 ? '0' : static_cast<char>('0' + random() % 10);
   }
   if (point == places) text += '.';
-  text.append(random() % 3, ' ');
+  if (random() % 10 == 0) text += ' ';
   return text;
 }
 
-// Whether a plain text is short enough for its decimal: at most 24
-// characters after its leading blanks, at most 16 digits from its first
-// nonzero digit to its last.
-bool fitsADecimal(const std::string& text) {
-  if (text.size() - std::min(text.find_first_not_of(' '), text.size()) > 24) return false;
-  const std::size_t first = text.find_first_of("123456789");
-  if (first == std::string::npos) return true;
-  int count = 0;
-  for (std::size_t i = first; i <= text.find_last_of("123456789"); ++i) {
-    count += text[i] >= '0' && text[i] <= '9';
-  }
-  return count <= 16;
+// The texts with a plain decimal, told the long way: at most 16 characters
+// of leading blanks, an optional sign, digits and at most one full stop.
+bool hasAPlainDecimal(const std::string& text) {
+  if (text.size() > 16) return false;
+  std::size_t i = std::min(text.find_first_not_of(' '), text.size());
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const std::string rest = text.substr(i);
+  return rest.find_first_not_of("0123456789.") == std::string::npos &&
+         std::count(rest.begin(), rest.end(), '.') <= 1;
 }
 
-// The decimal of a plain text read back as text: the sign, the digits and
-// the exponent, e.g. "-12E-3".
+// The decimal of a plain text, or nothing.
+std::optional<DigitString> plainDigits(const std::string& text) {
+  DigitString decimal;
+  if (!NumberParser::readPlainDigits(text, decimal)) return std::nullopt;
+  return decimal;
+}
+
+// The decimal read back as text: the sign, the digits and the exponent,
+// e.g. "-12E-3".
 std::string decimalText(const DigitString& d) {
   return std::string(1, d.sign) + std::string(d.view()) + "E" + std::to_string(d.exponent);
 }
 
-// The classed bytes and the bytes in turn give the same decimal, or both none.
-void expectSameDecimal(const std::string& text) {
-  const std::optional<DigitString> classed = NumberParser::plainDigits(text);
-  const std::optional<DigitString> inTurn = NumberParser::plainDigitsInTurn(text);
-  ASSERT_EQ(classed.has_value(), inTurn.has_value()) << '"' << text << '"';
-  if (classed) {
-    ASSERT_EQ(decimalText(*classed), decimalText(*inTurn)) << '"' << text << '"';
-  }
+// A text has a decimal exactly when it is of the plain form. Then the
+// decimal is the text's own number, its digits without zeros at either end,
+// and its value is the general path's double for the text, bit for bit.
+void expectThePlainDecimal(const std::string& text) {
+  const std::optional<DigitString> decimal = plainDigits(text);
+  ASSERT_EQ(decimal.has_value(), hasAPlainDecimal(text)) << '"' << text << '"';
+  if (!decimal) return;
+  ASSERT_TRUE(decimal->isZero() || decimal->digits[0] != '0') << text;
+  ASSERT_TRUE(decimal->count == 1 || decimal->digits[decimal->count - 1] != '0') << text;
+  const GeneralResult expected = general(text);
+  ASSERT_EQ(expected.code, 0) << '"' << text << '"';
+  ASSERT_TRUE(sameBits(NumberParser::valueOf(*decimal), expected.value)) << '"' << text << '"';
+  ASSERT_TRUE(sameBits(NumberParser::parse(text), expected.value)) << '"' << text << '"';
+  ASSERT_TRUE(sameBits(general(decimalText(*decimal)).value, expected.value)) << '"' << text << '"';
 }
 
-// Every plain text short enough has a decimal, and its decimal's value is the general path's double for the
-// text, bit for bit; of any other text only what the general path reads
-// alike has one.
 TEST(NumberParserPlainDigits, AgreeWithTheGeneralPathBitForBit) {
   const std::string kEdges[] = {
-      "", " ", "-", "+", ".", "-.", " - ", "0", "-0", "000", "0.000", "-.0", "1.", ".5",
-      "- 5", "5 ", "1 2 3", "99365.12345678", ".81898725", " .00012345", "-.00000123",
-      "  99", "    ", "0006703", "9999999", "15.72125391", "98123.45678901",
-      "000000000000000001", "0.00000000000000001", "00000000000000000.5",
-      "1234567890123456", "9999999999999999", ".9999999999999999", std::string(300, ' ') + "5"};
+      "", " ", "-", "+", ".", "-.", "0", "-0", "000", "0.000", "-.0", "1.", ".5", "99365.12345678",
+      ".81898725", " .00012345", "-.00000123", "  99", "    ", "0006703", "9999999", "15.72125391",
+      "98123.45678901", "0000000000000001", "0.00000000000001", "00000000000000.5",
+      "1234567890123456", "9999999999999999", ".999999999999999", "               5"};
   for (const std::string& text : kEdges) {
-    expectSameDecimal(text);
-    const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
-    ASSERT_TRUE(decimal.has_value()) << '"' << text << '"';
-    const GeneralResult expected = general(text);
-    ASSERT_EQ(expected.code, 0) << text;
-    EXPECT_TRUE(sameBits(NumberParser::valueOf(*decimal), expected.value)) << '"' << text << '"';
-    EXPECT_TRUE(sameBits(NumberParser::parse(text), expected.value)) << text;
+    ASSERT_TRUE(plainDigits(text).has_value()) << '"' << text << '"';
+    expectThePlainDecimal(text);
   }
   std::mt19937 random(640);
-  for (int round = 0; round < 200000; ++round) {
-    const std::string text = plainText(random);
-    expectSameDecimal(text);
-    const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
-    ASSERT_EQ(decimal.has_value(), fitsADecimal(text)) << '"' << text << '"';
-    if (!decimal) continue;
-    ASSERT_TRUE(decimal->isZero() || decimal->digits[0] != '0') << text;
-    ASSERT_TRUE(decimal->count == 1 || decimal->digits[decimal->count - 1] != '0') << text;
-    ASSERT_TRUE(sameBits(NumberParser::valueOf(*decimal), general(text).value)) << '"' << text << '"';
-    // The decimal is the text's own number, not a double's digits.
-    ASSERT_TRUE(sameBits(general(decimalText(*decimal)).value, general(text).value)) << text;
-  }
+  for (int round = 0; round < 200000; ++round) expectThePlainDecimal(plainText(random));
+  // Any bytes, of every length the classes take and one more.
   const std::string kBytes = " +-.0123456789eEdD%&!#\t\r\nxH";
   for (int round = 0; round < 200000; ++round) {
-    std::string text(random() % 16, ' ');
-    for (char& c : text) c = kBytes[random() % kBytes.size()];
-    expectSameDecimal(text);
-    const std::optional<DigitString> decimal = NumberParser::plainDigits(text);
-    if (!decimal) continue;
-    const GeneralResult expected = general(text);
-    ASSERT_EQ(expected.code, 0) << '"' << text << '"';
-    ASSERT_TRUE(sameBits(NumberParser::valueOf(*decimal), expected.value)) << '"' << text << '"';
-  }
-}
-
-// Any bytes at all, of every length the classes take and one more.
-TEST(NumberParserPlainDigits, ClassedBytesAgreeWithTheBytesInTurnForAnyBytes) {
-  std::mt19937 random(16);
-  for (int round = 0; round < 100000; ++round) {
     std::string text(random() % 18, ' ');
-    for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? random() % 256 : "0123456789 .-+"[random() % 14]);
-    expectSameDecimal(text);
+    for (char& c : text) {
+      c = random() % 4 == 0 ? static_cast<char>(random() % 256) : kBytes[random() % kBytes.size()];
+    }
+    expectThePlainDecimal(text);
   }
 }
 
@@ -290,22 +270,19 @@ TEST(NumberParserPlainDigits, AreTheTextsOwnDigitsSignAndExponent) {
   const Case kCases[] = {
       {"98123.45678901", " 9812345678901E-8"}, {" .00012345", " 12345E-8"},
       {"-.00000120", "-12E-7"},                 {" 51.6400", " 5164E-2"},
-      {"  99", " 99E0"},                        {"12 300", " 123E2"},
+      {"  99", " 99E0"},                        {"12300", " 123E2"},
       {"-0.000", " 0E0"},                       {"+7.", " 7E0"},
   };
-  for (const Case& c : kCases) {
-    EXPECT_EQ(decimalText(*NumberParser::plainDigits(c.text)), c.decimal) << c.text;
-  }
+  for (const Case& c : kCases) EXPECT_EQ(decimalText(*plainDigits(c.text)), c.decimal) << c.text;
 }
 
 // Texts that have no plain decimal and are left to the general path.
 TEST(NumberParserPlainDigits, LeaveEveryOtherFormToTheGeneralPath) {
   const std::string kOthers[] = {
-      "1E5", "1.2.3", "1-2", "12%", "&H1F", "\t5", "5\r", "12345678901234567", "+-5",
-      "123456789012345678", ".999999999999999999", "00000000012345678901234567", "1 x",
-      "5 %", "1D2", std::string(30, '0') + "5"};
+      "1E5", "1.2.3", "1-2", "12%", "&H1F", "\t5", "5\r", "12345678901234567", "+-5", "- 5",
+      "5 ", "1 2 3", "1 x", "5 %", "1D2", std::string(17, ' ') + "5", std::string(30, '0') + "5"};
   for (const std::string& text : kOthers) {
-    EXPECT_FALSE(NumberParser::plainDigits(text).has_value()) << '"' << text << '"';
+    EXPECT_FALSE(plainDigits(text).has_value()) << '"' << text << '"';
   }
 }
 
