@@ -76,7 +76,9 @@ double FieldNumber::value() const {
   double value = parsed_;
   if (plain_) {
     DigitString unscaled = decimal_;
-    if (!unscaled.isZero()) unscaled.exponent = static_cast<std::int16_t>(unscaled.exponent + places_);
+    if (!unscaled.isZero()) {
+      unscaled.exponent = static_cast<std::int16_t>(unscaled.exponent + places_);
+    }
     value = NumberParser::valueOf(unscaled);
   }
   // Plain double division is the IEEE division. (Forming each quotient as
@@ -99,7 +101,10 @@ const DigitString* FieldNumber::decimalOfSingle() const {
   if (decimal_.isZero()) return &decimal_;
   if (decimal_.count > 7) return nullptr;
   int first7 = 0;
-  for (int i = 0; i < 7; ++i) first7 = first7 * 10 + (i < decimal_.count ? decimal_.digits[static_cast<std::size_t>(i)] - '0' : 0);
+  for (int i = 0; i < 7; ++i) {
+    const int digit = i < decimal_.count ? decimal_.digits[static_cast<std::size_t>(i)] - '0' : 0;
+    first7 = first7 * 10 + digit;
+  }
   return first7 > 1000000 && first7 < 8000000 ? &decimal_ : nullptr;
 }
 
@@ -139,7 +144,8 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   // Step 670: the eccentricity is its digits divided by ten once per
   // character of its text.
   Steps::begin(670);
-  fields.eccentricity = eccentricityDigits.dividedByTen(static_cast<int>(fields.eccentricityText.size()));
+  const int places = static_cast<int>(fields.eccentricityText.size());
+  fields.eccentricity = eccentricityDigits.dividedByTen(places);
 
   Steps::begin(680);
   fields.motionText = lines.cut(kMotion);

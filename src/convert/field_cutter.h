@@ -12,7 +12,7 @@
 namespace t2a {
 
 // A number field as the conversion reads it. For a plain text (see
-// NumberParser::plainDigits) the exact decimal it says, from which most
+// NumberParser::readPlainDigits) the exact decimal it says, from which most
 // fields are written, and its value only when asked for; for any other text
 // the value, parsed at once.
 class FieldNumber {
@@ -37,7 +37,8 @@ class FieldNumber {
   // The sixteen-digit conversion of the value: the decimal itself for a
   // whole number below 10^15, which a double holds exactly.
   DigitString convertedDigits() const {
-    const bool whole = decimal_.isZero() || (decimal_.exponent >= 0 && decimal_.pointPosition() <= 15);
+    const bool whole =
+        decimal_.isZero() || (decimal_.exponent >= 0 && decimal_.pointPosition() <= 15);
     return plain_ && places_ == 0 && whole ? decimal_ : convertedValue();
   }
   // The decimal where it is what the value stored as a single gives,

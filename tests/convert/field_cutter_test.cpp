@@ -205,7 +205,8 @@ std::string shown(const FieldTemplate& form, const DigitString& digits) {
 void expectShownAlike(const FieldNumber& number, const std::string& text) {
   for (const char* templateText : kTemplates) {
     const FieldTemplate form = FieldTemplate::parse(templateText);
-    ASSERT_EQ(shown(form, number.digitsShownBy(form)), shown(form, significantDigits(number.value())))
+    const std::string fromValue = shown(form, significantDigits(number.value()));
+    ASSERT_EQ(shown(form, number.digitsShownBy(form)), fromValue)
         << '"' << text << "\" in " << templateText;
   }
 }
@@ -283,8 +284,9 @@ TEST(FieldNumber, UsualFieldsAreShownByTheirDecimals) {
 // field number gives are those of its value.
 TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
   std::mt19937 random(780);
-  const std::string kEdges[] = {" .00012345", " .10000000", " .00000001", "-.79999999", " .80000001",
-                                "1000000", "8388608", "7999999", "  99", "    ", "1234567890123456"};
+  const std::string kEdges[] = {" .00012345", " .10000000", " .00000001", "-.79999999",
+                                " .80000001", "1000000",    "8388608",    "7999999",
+                                "  99",       "    ",       "1234567890123456"};
   auto check = [](const std::string& text) {
     const FieldNumber number = FieldNumber::read(text);
     char fast[NumberText::kLongestText];
@@ -292,9 +294,11 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
     if (const DigitString* single = number.decimalOfSingle()) {
       const std::string fromDecimal(fast, NumberText::writeSingleDigits(*single, fast));
       const float rate = storeSingle(number.value());
-      ASSERT_EQ(fromDecimal, std::string(general, NumberText::write(rate, general))) << '"' << text << '"';
+      const std::string fromSingle(general, NumberText::write(rate, general));
+      ASSERT_EQ(fromDecimal, fromSingle) << '"' << text << '"';
     }
-    const std::string printed(fast, NumberText::writePrintedDoubleDigits(number.convertedDigits(), fast));
+    const DigitString converted = number.convertedDigits();
+    const std::string printed(fast, NumberText::writePrintedDoubleDigits(converted, fast));
     ASSERT_EQ(printed, NumberText::formatPrinted(number.value())) << '"' << text << '"';
   };
   for (const std::string& text : kEdges) check(text);
