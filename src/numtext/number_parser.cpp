@@ -230,8 +230,9 @@ struct ByteClasses {
 
 constexpr std::size_t kClassedLength = 16;
 
-// The classes of the `length` <= 16 first bytes; 16 bytes are read.
-ByteClasses classify(const char* bytes, std::size_t length) {
+// The classes of 16 bytes. A zero byte is in none, so a text laid over
+// zeros has its classes within its length.
+ByteClasses classify(const char* bytes) {
   ByteClasses c;
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -253,12 +254,6 @@ ByteClasses classify(const char* bytes, std::size_t length) {
     c.signs |= bytes[i] == '-' || bytes[i] == '+' ? bit : 0;
   }
 #endif
-  const unsigned within = (1u << length) - 1;
-  c.digits &= within;
-  c.zeros &= within;
-  c.blanks &= within;
-  c.points &= within;
-  c.signs &= within;
   return c;
 }
 
@@ -268,7 +263,7 @@ bool NumberParser::readPlainDigits(std::string_view text, DigitString& decimal) 
   if (text.size() > kClassedLength) return false;
   char bytes[2 * kClassedLength] = {};
   copyUpTo32(bytes, text.data(), text.size());
-  const ByteClasses c = classify(bytes, text.size());
+  const ByteClasses c = classify(bytes);
   // Leading blanks, an optional sign, then digits and at most one full stop.
   const unsigned all = (1u << text.size()) - 1;
   const unsigned leading = c.blanks & ~(c.blanks + 1);
