@@ -10,24 +10,28 @@
 namespace t2a {
 namespace {
 
-// The digits of a digit string continued with zeros, as far as a field
-// reads them: at most B + 4 places before the point and the decimals, or
-// B - 1 places and the decimals of the exponent form. Zero's single digit is
-// a 0, so it reads as zeros only.
-struct PaddedDigits {
-  static constexpr std::size_t kLength = FieldTemplate::kLongestField + 8;
-  static_assert(kLength >= 2 * sizeof(DigitString::digits), "the zeros after the digits fit");
-  static_assert(kLength <= 32, "a copy of some of the places is a short one");
-  char bytes[kLength];
+// The places of a digit string as a field reads them: 16 zeros before the
+// first digit, the digits, and zeros after them. From the first digit on
+// there are 32 places, at least as many as the widest fixed text or the
+// exponent form reads (B + 4 places before the point and the decimals, or
+// B - 1 and the decimals). Zero's single digit is a 0, so it reads as zeros
+// only.
+struct Places {
+  static constexpr int kFirst = 16;  // the place of the first digit
+  static_assert(FieldTemplate::kLongestField + 8 <= 32, "the widest field reads within the zeros");
+  static_assert(sizeof(DigitString::digits) == 16, "the digits are one 16-byte move");
+  char bytes[kFirst + 32];
 
-  explicit PaddedDigits(const DigitString& d) {
-    std::memset(bytes, '0', kLength);
-    std::memcpy(bytes, d.digits.data(), sizeof d.digits);
-    std::memset(bytes + d.count, '0', sizeof d.digits);  // over what lies past the count
+  explicit Places(const DigitString& d) {
+    std::memset(bytes, '0', sizeof bytes);
+    std::memcpy(bytes + kFirst, d.digits.data(), 16);
+    std::memset(bytes + kFirst + d.count, '0', 16);  // over what lies past the count
   }
-  // The `n` places from `from` on, which lie within the kLength bytes.
+  // The place `n` places after the first digit (before it when negative).
+  const char* at(int n) const { return bytes + kFirst + n; }
+  // The `n` places from `from` on, which lie within the 32 after the first digit.
   char* copy(char* out, int from, int n) const {
-    copyUpTo32(out, bytes + from, static_cast<std::size_t>(n));
+    copyUpTo32(out, at(from), static_cast<std::size_t>(n));
     return out + n;
   }
 };
@@ -54,6 +58,7 @@ FieldTemplate FieldTemplate::parse(std::string_view templateText) {
   }
   field.before_ = static_cast<int>(before);
   field.decimals_ = field.hasPoint_ ? static_cast<int>(end - before - 1) : 0;
+  field.isShort_ = field.before_ <= kShortBefore && field.decimals_ <= 16;
   return field;
 }
 
@@ -81,6 +86,37 @@ std::string FieldTemplate::renderText(const DigitString& digits, char letter) co
 }
 
 char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
+  if (digits.count <= digits.pointPosition() + decimals_) {
+    if (char* end = shortText(digits, out)) return end;
+  }
+  return renderGeneral(digits, letter, out);
+}
+
+// The field is the spaces, the sign, the places before the point (the
+// digits, or one 0), the point and the decimals. The places come in two
+// 16-byte moves from the first place on and from the point on; the second
+// overwrites what the first wrote past the point.
+char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
+  const int p = placeOf(digits);
+  const int lead = std::max(p, 1);
+  const bool negative = digits.sign == '-';
+  if (!isShort_ || lead + (negative ? 1 : 0) > before_) return nullptr;
+  // The digits need no rounding, so p + decimals >= 1: the first place read,
+  // p - lead >= -16, lies within the zeros before the digits, and the last,
+  // p + 16 <= kShortBefore + 16, within the 32 after them.
+  static_assert(kShortBefore + 16 <= 32 && kShortBefore + 1 + 16 <= static_cast<int>(kLongestText));
+  const Places places(digits);
+  std::memset(out, ' ', 16);
+  char* first = out + before_ - lead;
+  if (negative) first[-1] = '-';
+  std::memcpy(first, places.at(p - lead), 16);
+  if (!hasPoint_) return out + before_;
+  first[lead] = '.';
+  std::memcpy(first + lead + 1, places.at(p), 16);
+  return out + before_ + 1 + decimals_;
+}
+
+char* FieldTemplate::renderGeneral(const DigitString& digits, char letter, char* out) const {
   if (isString_) raise(errc::kTypeMismatch);
   const bool negative = digits.sign == '-';
   // Zero and every value with no more digits than the field shows keep
@@ -106,7 +142,7 @@ char* FieldTemplate::fixedText(char* out, const DigitString& rounded, int p, boo
   out += leadingZero ? spaces - 1 : spaces;
   if (negative) *out++ = '-';
   if (leadingZero) *out++ = '0';
-  const PaddedDigits digits(rounded);
+  const Places digits(rounded);
   const int whole = std::max(p, 0);
   out = digits.copy(out, 0, whole);
   if (hasPoint_) {
@@ -121,12 +157,12 @@ char* FieldTemplate::fixedText(char* out, const DigitString& rounded, int p, boo
 char* FieldTemplate::exponentText(char* out, const DigitString& digits, char letter) const {
   const int integerPlaces = before_ - 1;
   const DigitString rounded = roundDigits(digits, integerPlaces + decimals_);
-  const PaddedDigits padded(rounded);
+  const Places places(rounded);
   *out++ = digits.sign == '-' ? '-' : ' ';
-  out = std::copy_n(padded.bytes, integerPlaces, out);
+  out = std::copy_n(places.at(0), integerPlaces, out);
   if (hasPoint_) {
     *out++ = '.';
-    out = std::copy_n(padded.bytes + integerPlaces, decimals_, out);
+    out = std::copy_n(places.at(integerPlaces), decimals_, out);
   }
   const int e = placeOf(rounded) - integerPlaces;
   const int magnitude = e < 0 ? -e : e;
