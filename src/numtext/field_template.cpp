@@ -85,6 +85,8 @@ std::string FieldTemplate::renderText(const DigitString& digits, char letter) co
   return std::string(text, render(digits, letter, text));
 }
 
+// The general path is kept out of line, so that the fast path saves no
+// registers for it.
 char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
   if (digits.count <= digits.pointPosition() + decimals_) {
     if (char* end = shortText(digits, out)) return end;
@@ -116,7 +118,8 @@ char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
   return out + before_ + 1 + decimals_;
 }
 
-char* FieldTemplate::renderGeneral(const DigitString& digits, char letter, char* out) const {
+[[gnu::noinline]] char* FieldTemplate::renderGeneral(const DigitString& digits, char letter,
+                                                     char* out) const {
   if (isString_) raise(errc::kTypeMismatch);
   const bool negative = digits.sign == '-';
   // Zero and every value with no more digits than the field shows keep
