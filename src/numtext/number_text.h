@@ -28,6 +28,9 @@ class NumberText {
   // kLongestText characters; each gives the end of the text.
   static char* write(float value, char* out);
   static char* writePrinted(double value, char* out);
+  // write(float) the long way, from the sixteen-digit conversion, in whose
+  // place a shorter way serves almost every single.
+  static char* writeGeneral(float value, char* out);
 };
 
 }  // namespace t2a
