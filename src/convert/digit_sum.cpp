@@ -37,7 +37,8 @@ class LaneSums {
     const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
     __m128i weights = _mm_and_si128(offset, digit);
     weights = _mm_sub_epi8(weights, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
-    weights = _mm_or_si128(weights, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')), plus_));
+    weights =
+        _mm_or_si128(weights, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')), plus_));
     sums_ = _mm_add_epi64(sums_, _mm_sad_epu8(weights, _mm_setzero_si128()));
     percent_ = _mm_or_si128(percent_, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')));
   }

@@ -27,6 +27,11 @@ struct Places {
     std::memcpy(bytes + kFirst, d.digits.data(), 16);
     std::memset(bytes + kFirst + d.count, '0', 16);  // over what lies past the count
   }
+  // The first m >= 1 digits only, the last of them raised by one when `up`.
+  void cut(int m, bool up) {
+    std::memset(bytes + kFirst + m, '0', 16);
+    if (up) ++bytes[kFirst + m - 1];
+  }
   // The place `n` places after the first digit (before it when negative).
   const char* at(int n) const { return bytes + kFirst + n; }
   // The `n` places from `from` on, which lie within the 32 after the first digit.
@@ -85,12 +90,8 @@ std::string FieldTemplate::renderText(const DigitString& digits, char letter) co
   return std::string(text, render(digits, letter, text));
 }
 
-// The general path is kept out of line, so that the fast path saves no
-// registers for it.
 char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
-  if (digits.count <= digits.pointPosition() + decimals_) {
-    if (char* end = shortText(digits, out)) return end;
-  }
+  if (char* end = shortText(digits, out)) return end;
   return renderGeneral(digits, letter, out);
 }
 
@@ -103,11 +104,18 @@ char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
   const int lead = std::max(p, 1);
   const bool negative = digits.sign == '-';
   if (!isShort_ || lead + (negative ? 1 : 0) > before_) return nullptr;
-  // The digits need no rounding, so p + decimals >= 1: the first place read,
-  // p - lead >= -16, lies within the zeros before the digits, and the last,
-  // p + 16 <= kShortBefore + 16, within the 32 after them.
+  // Rounded to m digits, as roundDigits does when no carry passes a 9 and
+  // at least one digit is kept; zero keeps its digit.
+  const int m = digits.pointPosition() + decimals_;
+  const bool cut = digits.count > m;
+  const bool up = cut && digits.digits[static_cast<size_t>(m)] >= '5';
+  if (cut && (m < 1 || (up && digits.digits[static_cast<size_t>(m - 1)] == '9'))) return nullptr;
+  // Now p + decimals >= 1: the first place read, p - lead >= -16, lies
+  // within the zeros before the digits, and the last, p + 16 <= kShortBefore
+  // + 16, within the 32 after them.
   static_assert(kShortBefore + 16 <= 32 && kShortBefore + 1 + 16 <= static_cast<int>(kLongestText));
-  const Places places(digits);
+  Places places(digits);
+  if (cut) places.cut(m, up);
   std::memset(out, ' ', 16);
   char* first = out + before_ - lead;
   if (negative) first[-1] = '-';
@@ -118,6 +126,8 @@ char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
   return out + before_ + 1 + decimals_;
 }
 
+// The general path is kept out of line, so that the fast path saves no
+// registers for it.
 [[gnu::noinline]] char* FieldTemplate::renderGeneral(const DigitString& digits, char letter,
                                                      char* out) const {
   if (isString_) raise(errc::kTypeMismatch);

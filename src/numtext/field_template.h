@@ -36,8 +36,9 @@ class FieldTemplate {
   // exactly as wide as the template when the value fits, else marked with a
   // leading "%". `letter` is the exponent letter of the value's kind: D for
   // a double, E for the others. The string field raises 13. A value that
-  // needs no rounding and fits a field of at most kShortBefore places before
-  // the point takes a fast path; every other value the general path.
+  // fits a field of at most kShortBefore places before the point, rounded
+  // with no carry past a 9, takes a fast path; every other value the
+  // general path.
   char* render(const DigitString& digits, char letter, char* out) const;
   // The general path of the same, right for every value.
   char* renderGeneral(const DigitString& digits, char letter, char* out) const;
@@ -56,8 +57,8 @@ class FieldTemplate {
   static constexpr int kShortBefore = static_cast<int>(kLongestText) - 17;
 
   std::string renderText(const DigitString& digits, char letter) const;
-  // The fast path: the field of digits that need no rounding, or nothing
-  // when the value does not fit the field or the field is not a short one.
+  // The fast path: the field, or nothing when the value does not fit it,
+  // its rounding carries past a 9 or the field is not a short one.
   char* shortText(const DigitString& digits, char* out) const;
   // The fitting text after `spaces` leading spaces, for the rounded digits
   // with p places before the point.
