@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "base/short_copy.h"
 #include "numtext/digits.h"
+#include "numtext/power_of_ten.h"
 
 namespace t2a {
 namespace {
@@ -93,6 +94,21 @@ std::string FieldTemplate::renderText(const DigitString& digits, char letter) co
 char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
   if (char* end = shortText(digits, out)) return end;
   return renderGeneral(digits, letter, out);
+}
+
+char* FieldTemplate::render(std::int32_t value, char* out) const {
+  if (isShort_ && !hasPoint_ && value >= 0 &&
+      static_cast<std::uint64_t>(value) < kIntegerPowersOfTen[static_cast<size_t>(before_)]) {
+    std::memset(out, ' ', 16);  // before_ <= kShortBefore < 16
+    char* digit = out + before_;
+    auto n = static_cast<std::uint32_t>(value);
+    do {
+      *--digit = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    return out + before_;
+  }
+  return render(integerDigits(value), 'E', out);
 }
 
 // The field is the spaces, the sign, the places before the point (the

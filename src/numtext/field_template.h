@@ -42,6 +42,10 @@ class FieldTemplate {
   char* render(const DigitString& digits, char letter, char* out) const;
   // The general path of the same, right for every value.
   char* renderGeneral(const DigitString& digits, char letter, char* out) const;
+  // The field of an integer, as render(integerDigits(value), 'E', out)
+  // writes it; one that fits a short field without a point is written from
+  // its digits at once.
+  char* render(std::int32_t value, char* out) const;
 
   // The same as a string, for a value of each kind; the string field raises
   // 13 for them. A string for a numeric field raises 13.

@@ -277,3 +277,30 @@ TEST(FieldTemplateShortPath, AgreesWithTheGeneralPath) {
 
 }  // namespace
 }  // namespace t2a
+
+namespace t2a {
+namespace {
+
+// An integer's field written from its digits at once is the field of its
+// digit string, byte for byte.
+TEST(FieldTemplateInteger, IsTheFieldOfItsDigitString) {
+  std::mt19937_64 random(5);
+  for (const char* text : {"#####", "#", "############", "#############", "##.#", "#####.####"}) {
+    const FieldTemplate field = FieldTemplate::parse(text);
+    for (int round = 0; round < 20000; ++round) {
+      const int digits = static_cast<int>(random() % 11);
+      auto value = static_cast<std::int32_t>(random() % (std::uint64_t{1} << (3 * digits + 1)));
+      if (round % 4 == 0) value = -value;
+      if (round == 0) value = INT32_MIN;
+      std::array<char, FieldTemplate::kLongestText> fast;
+      std::array<char, FieldTemplate::kLongestText> general;
+      const char* fastEnd = field.render(value, fast.data());
+      const char* generalEnd = field.render(integerDigits(value), 'E', general.data());
+      ASSERT_EQ(std::string_view(fast.data(), fastEnd), std::string_view(general.data(), generalEnd))
+          << text << " " << value;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace t2a
