@@ -11,14 +11,15 @@
 namespace t2a {
 namespace {
 
-// The places of a digit string as a field reads them: 16 zeros before the
-// first digit, the digits, and zeros after them. From the first digit on
-// there are 32 places, at least as many as the widest fixed text or the
-// exponent form reads (B + 4 places before the point and the decimals, or
-// B - 1 and the decimals). Zero's single digit is a 0, so it reads as zeros
-// only.
+// The places of a digit string as a field reads them: zeros, the digits,
+// and zeros after them. The 32 zeros before the first digit hold the
+// decimals of a fixed text before it (a rounded value that is not zero has
+// p >= 1 - decimals >= -22) and its 0 before the point; the 32 places from
+// the first digit on as many as the widest fixed text or the exponent form
+// reads (B + 4 places before the point and the decimals, or B - 1 and the
+// decimals). Zero's single digit is a 0, so it reads as zeros only.
 struct Places {
-  static constexpr int kFirst = 16;  // the place of the first digit
+  static constexpr int kFirst = 32;  // the place of the first digit
   static_assert(FieldTemplate::kLongestField + 8 <= 32, "the widest field reads within the zeros");
   static_assert(sizeof(DigitString::digits) == 16, "the digits are one 16-byte move");
   char bytes[kFirst + 32];
@@ -35,7 +36,7 @@ struct Places {
   }
   // The place `n` places after the first digit (before it when negative).
   const char* at(int n) const { return bytes + kFirst + n; }
-  // The `n` places from `from` on, which lie within the 32 after the first digit.
+  // The `n` <= 32 places from `from` on, which lie within the places.
   char* copy(char* out, int from, int n) const {
     copyUpTo32(out, at(from), static_cast<std::size_t>(n));
     return out + n;
@@ -155,32 +156,23 @@ char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
       digits.count <= m ? digits : m >= 0 ? roundDigits(digits, m) : DigitString{};
   const int p = placeOf(rounded);
   const int needed = std::max(p, 0) + (negative ? 1 : 0);
-  if (needed <= before_) return fixedText(out, rounded, p, negative, before_ - needed);
-  *out++ = '%';
-  if (needed <= before_ + 4) return fixedText(out, rounded, p, negative, 0);
-  return exponentText(out, digits, letter);
-}
-
-char* FieldTemplate::fixedText(char* out, const DigitString& rounded, int p, bool negative,
-                               int spaces) const {
-  const bool leadingZero = p <= 0 && spaces >= 1;
-  // The spaces are laid over a field's width of the room, which begins at
-  // most one place (a "%") into the caller's; what follows overwrites the rest.
+  if (needed > before_) *out++ = '%';
+  if (needed > before_ + 4) return exponentText(out, digits, letter);
+  // The fixed text: the spaces, the sign, the places before the point (for
+  // p <= 0 a 0 when there is room for it), the point and the decimals. The
+  // spaces are laid over a field's width of the room, which begins at most
+  // one place (a "%") into the caller's; what follows overwrites the rest.
   static_assert(kLongestText >= 1 + kLongestField);
   std::memset(out, ' ', kLongestField);
-  out += leadingZero ? spaces - 1 : spaces;
+  const int spaces = std::max(before_ - needed, 0);
+  const int lead = p > 0 ? p : std::min(spaces, 1);
+  out += p > 0 ? spaces : spaces - lead;
   if (negative) *out++ = '-';
-  if (leadingZero) *out++ = '0';
-  const Places digits(rounded);
-  const int whole = std::max(p, 0);
-  out = digits.copy(out, 0, whole);
-  if (hasPoint_) {
-    *out++ = '.';
-    const int zeros = p < 0 ? std::min(-p, decimals_) : 0;
-    out = std::fill_n(out, zeros, '0');
-    out = digits.copy(out, whole, decimals_ - zeros);
-  }
-  return out;
+  const Places places(rounded);
+  out = places.copy(out, p - lead, lead);
+  if (!hasPoint_) return out;
+  *out++ = '.';
+  return places.copy(out, p, decimals_);
 }
 
 char* FieldTemplate::exponentText(char* out, const DigitString& digits, char letter) const {

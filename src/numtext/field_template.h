@@ -64,9 +64,6 @@ class FieldTemplate {
   // The fast path: the field, or nothing when the value does not fit it,
   // its rounding carries past a 9 or the field is not a short one.
   char* shortText(const DigitString& digits, char* out) const;
-  // The fitting text after `spaces` leading spaces, for the rounded digits
-  // with p places before the point.
-  char* fixedText(char* out, const DigitString& rounded, int p, bool negative, int spaces) const;
   // The exponent form after the "%": B - 1 digits before the point.
   char* exponentText(char* out, const DigitString& digits, char letter) const;
 
