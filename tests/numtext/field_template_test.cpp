@@ -229,8 +229,9 @@ TEST(FieldTemplateLongestText, NoRenderingIsLonger) {
 namespace t2a {
 namespace {
 
-// A digit string as the conversions give it: the first and the last digit
-// not 0, or zero.
+// A digit string as the conversions give it: the first digit not 0 (the
+// last one mostly not 0, as the digits of an integer may end in zeros), or
+// zero.
 DigitString randomDigits(std::mt19937_64& random) {
   DigitString d;
   d.sign = random() % 2 ? '-' : ' ';
@@ -243,7 +244,9 @@ DigitString randomDigits(std::mt19937_64& random) {
     d.digits[static_cast<size_t>(i)] = static_cast<char>('0' + random() % 10);
   if (random() % 4 == 0) std::fill_n(d.digits.begin(), d.count, '9');
   d.digits[0] = static_cast<char>('1' + random() % 9);
-  d.digits[static_cast<size_t>(d.count - 1)] = static_cast<char>('1' + random() % 9);
+  if (random() % 4 != 0) {
+    d.digits[static_cast<size_t>(d.count - 1)] = static_cast<char>('1' + random() % 9);
+  }
   for (int i = d.count; i < 16; ++i)
     d.digits[static_cast<size_t>(i)] = static_cast<char>('a' + i);  // not read
   d.exponent = static_cast<std::int16_t>(static_cast<int>(random() % 44) - 22 - d.count);
