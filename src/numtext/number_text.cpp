@@ -23,9 +23,12 @@ class TextBuilder {
   explicit TextBuilder(char* out) : out_(out) {}
 
   void put(char c) { *out_++ = c; }
-  void put(std::string_view text) {  // at most the 16 digits
-    copyUpTo32(out_, text.data(), text.size());
-    out_ += text.size();
+  // At most the digits of a digit string; the bound also shows the compiler
+  // how far the copy reaches.
+  void put(std::string_view text) {
+    const std::size_t n = std::min(text.size(), sizeof(DigitString::digits));
+    copyUpTo32(out_, text.data(), n);
+    out_ += n;
   }
   // The decimal digits of n.
   void putWhole(std::uint64_t n) { out_ = std::to_chars(out_, out_ + 20, n).ptr; }
