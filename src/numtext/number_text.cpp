@@ -139,9 +139,10 @@ std::optional<DigitString> singleDigits(float value) {
   double x = magnitude * static_cast<double>(kIntegerPowersOfTen[static_cast<size_t>(7 - k)]);
   if (x >= 1e8)
     x = magnitude * static_cast<double>(kIntegerPowersOfTen[static_cast<size_t>(7 - ++k)]);
+  if (!(x >= 1e7 && x < 1e8)) return std::nullopt;
   const auto q = static_cast<std::uint32_t>(x);
   const double fraction = x - q;
-  if (q < 10000000 || q >= 100000000 || fraction < 1e-6 || fraction > 1 - 1e-6) return std::nullopt;
+  if (fraction < 1e-6 || fraction > 1 - 1e-6) return std::nullopt;
   DigitString d;
   d.sign = value < 0 ? '-' : ' ';
   const std::uint32_t rounded = q / 10 + (q % 10 >= 5 ? 1 : 0);
