@@ -125,8 +125,9 @@ char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
   // at least one digit is kept; zero keeps its digit.
   const int m = digits.pointPosition() + decimals_;
   const bool cut = digits.count > m;
+  if (cut && m < 1) return nullptr;
   const bool up = cut && digits.digits[static_cast<size_t>(m)] >= '5';
-  if (cut && (m < 1 || (up && digits.digits[static_cast<size_t>(m - 1)] == '9'))) return nullptr;
+  if (up && digits.digits[static_cast<size_t>(m - 1)] == '9') return nullptr;
   // Now p + decimals >= 1: the first place read, p - lead >= -16, lies
   // within the zeros before the digits, and the last, p + 16 <= kShortBefore
   // + 16, within the 32 after them.
