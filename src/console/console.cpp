@@ -104,15 +104,21 @@ void Console::streamFit(std::size_t length) {
 }
 
 void Console::streamBytes(std::string_view bytes) {
+  long column = streamColumn_;
   for (char byte : bytes) {
-    if (byte == '\t') {
-      streamColumn_ = (streamColumn_ - 1) / 8 * 8 + 9;
+    // A byte above CR takes one column; of the bytes below, a tab and the
+    // line ends move the column otherwise.
+    if (static_cast<unsigned char>(byte) > '\r') {
+      ++column;
+    } else if (byte == '\t') {
+      column = (column - 1) / 8 * 8 + 9;
     } else if (byte == '\r' || byte == '\n') {
-      streamColumn_ = 1;
+      column = 1;
     } else {
-      ++streamColumn_;
+      ++column;
     }
   }
+  streamColumn_ = column;
   outputBuffer_.append(bytes);
   if (outputBuffer_.size() >= kStreamBlock) sendStream();
 }
@@ -128,6 +134,11 @@ void Console::sendStream() {
   std::string bytes;
   bytes.swap(outputBuffer_);
   host_.writeOutput(bytes);
+  // The buffer's room takes the next bytes, unless some came meanwhile.
+  if (outputBuffer_.empty()) {
+    bytes.clear();
+    outputBuffer_.swap(bytes);
+  }
 }
 
 // Shows the model at once when the last showing is older than the show

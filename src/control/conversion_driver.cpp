@@ -45,13 +45,7 @@ StepNumber ConversionDriver::step(StepNumber number) {
     case 330:
       return openFiles(number);
     case 370:
-      return readRecord();
-    case 390:
-      return checkRecord(number);
-    case 440:
-      return convertRecord();
-    case 950:
-      return showCount();
+      return recordLoop();
     case 970:
       return allDone();
     default:
@@ -195,19 +189,38 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   return 370;
 }
 
-StepNumber ConversionDriver::readRecord() {
+// Steps 370 to 960, record after record, until the source ends (on to 970)
+// or turns out incompatible (the end).
+StepNumber ConversionDriver::recordLoop() {
+  for (;;) {
+    if (!readRecord()) return 970;
+    switch (checkRecord()) {
+      case RecordCheck::kIncompatible:
+        return kEnd;
+      case RecordCheck::kSkipped:
+        break;
+      case RecordCheck::kConvertible:
+        convertRecord();
+        showCount();
+        break;
+    }
+  }
+}
+
+// Steps 370 and 380: false at the end of the source.
+bool ConversionDriver::readRecord() {
   Steps::begin(370);
   // Blank lines after the last record are the end of the source too.
-  if (files_.atEndPastBlanks(kSourceChannel)) return 970;
+  if (files_.atEndPastBlanks(kSourceChannel)) return false;
   Steps::begin(380);
   files_.readItem(kSourceChannel, record_.nameLine);
   files_.readItem(kSourceChannel, record_.line1);
   files_.readItem(kSourceChannel, record_.line2);
-  return 390;
+  return true;
 }
 
 // Steps 390 to 430: the driver's two record checks.
-StepNumber ConversionDriver::checkRecord(StepNumber) {
+ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
   Steps::begin(390);
   if (record_.nameLine.empty() || record_.line1.empty() || record_.line2.empty()) {
     Steps::begin(400);
@@ -217,23 +230,23 @@ StepNumber ConversionDriver::checkRecord(StepNumber) {
     endedIncompatible_ = true;
     files_.closeAll();
     files_.deleteFiles(kOutputName);
-    return kEnd;
+    return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
   if (static_cast<long>(record_.line1.size()) == kElementLineLength &&
       static_cast<long>(record_.line2.size()) == kElementLineLength) {
-    return 440;
+    return RecordCheck::kConvertible;
   }
   Steps::begin(430);
   console_.write("Unable to checksum ");
   console_.write(record_.nameLine);
   console_.write(" - skipping it");
   console_.endLine();
-  return 370;
+  return RecordCheck::kSkipped;
 }
 
 // Steps 440 to 940: one converted record.
-StepNumber ConversionDriver::convertRecord() {
+void ConversionDriver::convertRecord() {
   Steps::begin(440);
   if (checksums_) {
     checksum_.reset();
@@ -247,11 +260,10 @@ StepNumber ConversionDriver::convertRecord() {
   writer_.writeBlock(blockName, fields, checksums_, output, checksum_);
   // The block's closing empty line is written: AMSAT.KEP may end here.
   files_.markWholeBlock(kOutputChannel);
-  return 950;
 }
 
 // Steps 950 and 960: the count at its saved position, then the cursor back.
-StepNumber ConversionDriver::showCount() {
+void ConversionDriver::showCount() {
   Steps::begin(950);
   std::int16_t returnColumn = console_.cursorColumn();
   std::int16_t returnRow = console_.cursorRow();
@@ -259,7 +271,6 @@ StepNumber ConversionDriver::showCount() {
   console_.placeCursor(countRow_, countColumn_);
   console_.write(recordCount_.printed());
   console_.placeCursor(returnRow, returnColumn);
-  return 370;
 }
 
 StepNumber ConversionDriver::allDone() {

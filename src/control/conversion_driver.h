@@ -44,10 +44,12 @@ class ConversionDriver {
   StepNumber prompt();
   StepNumber checksumQuestion();
   StepNumber openFiles(StepNumber number);
-  StepNumber readRecord();
-  StepNumber checkRecord(StepNumber number);
-  StepNumber convertRecord();
-  StepNumber showCount();
+  enum class RecordCheck { kConvertible, kSkipped, kIncompatible };
+  StepNumber recordLoop();
+  bool readRecord();
+  RecordCheck checkRecord();
+  void convertRecord();
+  void showCount();
   StepNumber allDone();
 
   Console& console_;

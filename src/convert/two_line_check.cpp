@@ -1,11 +1,10 @@
 #include "convert/two_line_check.h"
 
-#include <array>
+#include <optional>
 
 #include "convert/digit_sum.h"
 #include "base/steps.h"
 #include "numtext/number_parser.h"
-#include "numtext/number_text.h"
 
 namespace t2a {
 
@@ -23,31 +22,14 @@ constexpr int kOtherOffset = 20;  // 480 / 530
 constexpr int kNextOffset = 30;   // 490 / 540
 constexpr int kCompareOffset = 40;  // 500 / 550
 
-// The last character of the number text of a two-line sum. A sum is a whole
-// number from 0 to 612, so the texts are formed once and kept.
-char lastCharacterOfSum(double sum) {
-  static const std::array<char, kMaxSum + 1> kLast = [] {
-    std::array<char, kMaxSum + 1> last{};
-    for (int s = 0; s <= kMaxSum; ++s) last[s] = NumberText::format(static_cast<double>(s)).back();
-    return last;
-  }();
-  int whole = static_cast<int>(sum);
-  if (whole >= 0 && whole <= kMaxSum && whole == sum) return kLast[whole];
-  return NumberText::format(sum).back();
-}
+// The last character of the number text of a two-line sum, a whole number
+// from 0 to 612: its last digit.
+char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
 
-}  // namespace
-
-bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
-  const char check = line.back();
-  const std::string_view summed = line.substr(0, kSummedLength);
-  // A "+" adds nothing here. The sum is a small whole number, so adding in
-  // integers gives the double the steps would.
-  if (const auto sum = sumAtOnce(summed, 0, kMaxSum, kSummedLength)) {
-    Steps::begin(firstStep + kCompareOffset);
-    return lastCharacterOfSum(*sum) == check;
-  }
-  double sum = 0;
+// The sum with each character's steps begun, from taking it to moving on.
+// Out of line: the sum is mostly taken at once.
+[[gnu::noinline]] int sumStepByStep(std::string_view summed, int firstStep) {
+  int sum = 0;
   for (const char c : summed) {
     // Taking a character (460) and moving on (490) cannot fail: they only
     // become the running step, and the keyboard's requests are taken at the
@@ -58,10 +40,22 @@ bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
       sum += 1;
     } else {
       Steps::begin(firstStep + kOtherOffset);
-      sum += NumberParser::parse(std::string_view(&c, 1));
+      sum += static_cast<int>(NumberParser::parse(std::string_view(&c, 1)));
     }
     Steps::resume(firstStep + kNextOffset);
   }
+  return sum;
+}
+
+}  // namespace
+
+bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
+  const char check = line.back();
+  const std::string_view summed = line.substr(0, kSummedLength);
+  // A "+" adds nothing here. Every character adds a whole number, so adding
+  // in integers gives the double the steps would.
+  const std::optional<int> atOnce = sumAtOnce(summed, 0, kMaxSum, kSummedLength);
+  const int sum = atOnce ? *atOnce : sumStepByStep(summed, firstStep);
   Steps::begin(firstStep + kCompareOffset);
   return lastCharacterOfSum(sum) == check;
 }

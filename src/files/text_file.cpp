@@ -30,6 +30,9 @@ constexpr char kEndOfDataMark = '\x1A';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr int kEndOfData = -1;
+constexpr size_t kBlock = TextFile::kBlockSize;
+// A scan for stop bytes loads 16 bytes at a time, up to 15 past its end.
+constexpr size_t kScanSlack = 15;
 
 // ---------------------------------------------------------------------------
 // Host errors. Each errno value names a condition; each operation gives each
@@ -245,7 +248,8 @@ struct FileChannel {
   // the handle, the channel stays open until the next close frees it.
   std::optional<HostFiles::Handle> handle;
   std::string path;
-  std::array<char, TextFile::kBlockSize> buffer{};
+  // One block, and room after it for the last 16-byte load of a scan.
+  std::array<char, kBlock + kScanSlack> buffer{};
   size_t fill = 0;
   size_t position = 0;
   bool dataMayRemain = true;
@@ -438,7 +442,7 @@ struct TextFile::Channels {
 
   bool readBlock(FileChannel& c) {
     if (c.aheadTaken < c.ahead.size()) {
-      const size_t n = std::min(c.buffer.size(), c.ahead.size() - c.aheadTaken);
+      const size_t n = std::min(kBlock, c.ahead.size() - c.aheadTaken);
       std::memcpy(c.buffer.data(), c.ahead.data() + c.aheadTaken, n);
       c.aheadTaken += n;
       if (c.aheadTaken == c.ahead.size()) {
@@ -449,7 +453,7 @@ struct TextFile::Channels {
       c.position = 0;
       return true;
     }
-    const size_t got = readHost(c, c.buffer.data(), c.buffer.size());
+    const size_t got = readHost(c, c.buffer.data(), kBlock);
     c.fill = got;
     c.position = 0;
     if (got == 0) c.dataMayRemain = false;
@@ -570,6 +574,9 @@ struct TextFile::Channels {
 
   void collectQuoted(FileChannel& c, Text& raw);
   void collectUnquoted(FileChannel& c, Text& raw);
+  bool readLineItem(FileChannel& c, Text& item);
+  // Out of line: the common item takes readLineItem.
+  [[gnu::noinline]] void readItemByteWise(FileChannel& c, Text& item);
 
   // --- writing bytes ---
 
@@ -582,12 +589,12 @@ struct TextFile::Channels {
     const StepNumber caller = Steps::current();
     for (size_t at = 0; at < bytes.size();) {
       FileChannel& c = *slots[channel];
-      if (c.fill == c.buffer.size()) {
+      if (c.fill == kBlock) {
         while (starts.size() > 1 && starts[1].offset <= at) starts = starts.subspan(1);
         if (!starts.empty()) Steps::resume(starts.front().step);
         writeBlock(channel, false);
       }
-      const size_t n = std::min(bytes.size() - at, c.buffer.size() - c.fill);
+      const size_t n = std::min(bytes.size() - at, kBlock - c.fill);
       std::memcpy(c.buffer.data() + c.fill, bytes.data() + at, n);
       c.fill += n;
       at += n;
@@ -598,8 +605,8 @@ struct TextFile::Channels {
   [[gnu::noinline]] void putBlanks(int channel, int n) {
     while (n > 0) {
       FileChannel& c = *slots[channel];
-      if (c.fill == c.buffer.size()) writeBlock(channel, false);
-      const size_t run = std::min(static_cast<size_t>(n), c.buffer.size() - c.fill);
+      if (c.fill == kBlock) writeBlock(channel, false);
+      const size_t run = std::min(static_cast<size_t>(n), kBlock - c.fill);
       std::memset(c.buffer.data() + c.fill, ' ', run);
       c.fill += run;
       n -= static_cast<int>(run);
@@ -733,22 +740,25 @@ void trimRaw(Text& raw) {
 }
 
 // The number of bytes from `data` before the first of the stop bytes, or
-// `size` when none of them comes.
+// `size` when none of them comes. The kScanSlack bytes after the `size`
+// bytes must be readable; they are never counted.
 template <char... Stops>
 size_t runLength(StopBytes<Stops...>, const char* data, size_t size) {
-  size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= size; i += 16) {
+  for (size_t i = 0; i < size; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     __m128i hits = _mm_setzero_si128();
     ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
-    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
-      return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-    }
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (size - i < 16) mask &= (1u << (size - i)) - 1;
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
   }
-#endif
+  return size;
+#else
+  size_t i = 0;
   while (i < size && ((data[i] != Stops) && ...)) ++i;
   return i;
+#endif
 }
 
 // Unquoted items end at a comma, an LF or a CR; quoted ones at the closing
@@ -772,6 +782,62 @@ void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...
   }
   raw.append(begin, run);
   c.position += run;
+}
+
+// The common item, taken from the buffer in place: one that begins at the
+// position with a byte other than a blank, a tab or a quote, and ends at a
+// comma, an LF, or a CR whose next byte is in the buffer too, with no zero
+// byte or end-of-data mark before that end. One that runs on past the
+// buffer is collected on by collectUnquoted. The item is what
+// collectUnquoted and trimRaw give. False, with nothing consumed, for every
+// other item: readItemByteWise takes it.
+bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
+  // The bytes up to the buffer's end never meet the room limit.
+  static_assert(kBlock <= kMaxTextLength);
+  if (!c.dataMayRemain) return false;
+  const char* begin = c.buffer.data() + c.position;
+  const size_t left = c.fill - c.position;
+  if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
+  const size_t run = runLength(kUnquotedStops, begin, left);
+  if (run == left) {
+    item.assign(begin, left);
+    c.position = c.fill;
+    collectUnquoted(c, item);
+    trimRaw(item);
+    return true;
+  }
+  size_t used = run + 1;
+  if (begin[run] == kCarriageReturn) {
+    if (used == left) return false;
+    if (begin[used] == kLineFeed) ++used;
+  } else if (begin[run] != kLineFeed && begin[run] != ',') {
+    return false;  // a zero byte or the end-of-data mark
+  }
+  size_t end = run;
+  while (end > 0 && begin[end - 1] == ' ') --end;
+  item.assign(begin, end);
+  c.position += used;
+  return true;
+}
+
+// Any item: the blanks before it skipped, then its raw text collected and
+// trimmed.
+void TextFile::Channels::readItemByteWise(FileChannel& c, Text& item) {
+  int byte;
+  do {
+    byte = takeByte(c);
+    if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
+  } while (byte == ' ');
+  Text& raw = item;
+  raw.clear();
+  if (byte == '"') {
+    raw.push_back('"');
+    collectQuoted(c, raw);
+  } else {
+    giveBack(c);
+    collectUnquoted(c, raw);
+  }
+  trimRaw(raw);
 }
 
 // Collects the raw text of one quoted item; `raw` holds the opening quote.
@@ -876,21 +942,7 @@ void TextFile::readItem(int channel, Text& item) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
   try {
-    int byte;
-    do {
-      byte = channels_->takeByte(c);
-      if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
-    } while (byte == ' ');
-    Text& raw = item;
-    raw.clear();
-    if (byte == '"') {
-      raw.push_back('"');
-      channels_->collectQuoted(c, raw);
-    } else {
-      Channels::giveBack(c);
-      channels_->collectUnquoted(c, raw);
-    }
-    trimRaw(raw);
+    if (!channels_->readLineItem(c, item)) channels_->readItemByteWise(c, item);
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }
@@ -918,7 +970,7 @@ bool TextFile::atEnd(int channel) {
 void TextFile::write(int channel, std::string_view text) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
-  if (text.size() <= c.buffer.size() - c.fill) {  // no block write is due
+  if (text.size() <= kBlock - c.fill) {  // no block write is due
     copyShort(c.buffer.data() + c.fill, text.data(), text.size());
     c.fill += text.size();
     return;
@@ -929,6 +981,11 @@ void TextFile::write(int channel, std::string_view text) {
 void TextFile::write(int channel, std::string_view text, std::span<const StepStart> starts) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
+  if (text.size() <= kBlock - c.fill) {  // no block write is due: the caller's step stays
+    std::memcpy(c.buffer.data() + c.fill, text.data(), text.size());
+    c.fill += text.size();
+    return;
+  }
   channels_->putBytes(channel, text, starts);
 }
 
@@ -937,7 +994,7 @@ void TextFile::writeBlanks(int channel, std::int16_t n) {
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   if (n <= 0) return;
   const int count = n % 255;
-  if (static_cast<size_t>(count) <= c.buffer.size() - c.fill) {  // no block write is due
+  if (static_cast<size_t>(count) <= kBlock - c.fill) {  // no block write is due
     std::memset(c.buffer.data() + c.fill, ' ', static_cast<size_t>(count));
     c.fill += static_cast<size_t>(count);
     return;
@@ -948,7 +1005,7 @@ void TextFile::writeBlanks(int channel, std::int16_t n) {
 void TextFile::endLine(int channel) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
-  if (c.buffer.size() - c.fill >= 2) {  // no block write is due
+  if (kBlock - c.fill >= 2) {  // no block write is due
     c.buffer[c.fill] = kCarriageReturn;
     c.buffer[c.fill + 1] = kLineFeed;
     c.fill += 2;

@@ -310,6 +310,42 @@ TEST_F(ItemReaderTest, RandomSourcesGiveTheByteByByteItems) {
   }
 }
 
+// Sources of lines as element files hold them, with now and then a byte
+// that the in-place reading of a line leaves to the byte-wise reader: the
+// items of both ways must agree wherever the lines meet the block ends. One
+// item is read again and again, as the record loop reads them.
+TEST_F(ItemReaderTest, RandomLinesGiveTheByteByByteItems) {
+  const std::string starts[] = {"", "", "", "", " ", "\t", "\"", std::string(1, '\0')};
+  const std::string ends[] = {"\n", "\n", "\r\n", "\r\n", "\r", "\r\r\n", ",", "  \r\n", "\x1A"};
+  std::mt19937 random(11);
+  auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const std::size_t lines = 1 + pick(60);
+    for (std::size_t line = 0; line < lines; ++line) {
+      bytes += starts[pick(std::size(starts))];
+      const std::size_t length = pick(4) == 0 ? pick(300) : 69;
+      for (std::size_t i = 0; i < length; ++i) bytes.push_back(" 0123456789.-+ABC\""[pick(18)]);
+      if (pick(20) == 0) bytes.insert(bytes.size() - length / 2, 1, pick(2) == 0 ? '\0' : '\t');
+      bytes += ends[pick(std::size(ends))];
+    }
+    const std::string label = "LINES" + std::to_string(round) + ".TXT";
+    dir_.writeFile(label, bytes);
+    files_.openForReading(1, label);
+    Items log;
+    Text item = "an earlier item";
+    while (!files_.atEnd(1)) {
+      log.push_back("more");
+      const ErrorCode code = failureCodeOf([&] { files_.readItem(1, item); });
+      log.push_back(code == 0 ? item : "!" + std::to_string(code));
+    }
+    ASSERT_EQ(log, ByteByByteItems(bytes).readAll()) << "round " << round;
+    files_.closeAll();
+  }
+}
+
 // --- the end test at a record's start ---
 
 struct BlanksCase {

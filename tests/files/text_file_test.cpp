@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "base/failure.h"
 #include "base/steps.h"
 #include "files/support/files_fault_host.h"
 
@@ -338,6 +341,79 @@ TEST_F(TextFileTest, AFailingBlockWriteReportsTheStepOfItsByte) {
       EXPECT_EQ(failure.step(), c.step) << c.capacity << " " << c.before;
     }
     files_.closeAll();
+  }
+}
+
+// Pieces of random lengths, each written by a few steps, some within the
+// block and some across its end: the file holds them in turn, and on a full
+// medium the failure names the step that wrote the byte whose block did not
+// fit, counted from the bytes alone.
+TEST_F(TextFileTest, PiecesOfSeveralStepsMeetBlockEndsAnywhere) {
+  std::mt19937 random(5);
+  auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  constexpr std::size_t kBlock = TextFile::kBlockSize;
+  for (int round = 0; round < 200; ++round) {
+    struct Piece {
+      std::string bytes;
+      std::vector<StepStart> starts;
+    };
+    std::vector<Piece> pieces(1 + pick(12));
+    std::string all;
+    StepNumber step = 600;
+    for (Piece& piece : pieces) {
+      piece.bytes.assign(1 + pick(pick(2) == 0 ? 40 : 700), static_cast<char>('a' + pick(26)));
+      piece.starts.push_back({0, step += 10});
+      for (std::size_t more = pick(4); more > 0; --more) {
+        const std::size_t offset = pick(piece.bytes.size());
+        if (offset > piece.starts.back().offset) piece.starts.push_back({offset, step += 10});
+      }
+      all += piece.bytes;
+    }
+    // The step that wrote the byte at `at` of all the bytes.
+    auto stepOf = [&](std::size_t at) {
+      for (const Piece& piece : pieces) {
+        if (at < piece.bytes.size()) {
+          StepNumber wrote = 0;
+          for (const StepStart& start : piece.starts) {
+            if (start.offset <= at) wrote = start.step;
+          }
+          return wrote;
+        }
+        at -= piece.bytes.size();
+      }
+      return StepNumber{0};
+    };
+    // Block k is written when byte k * 512 comes; it fails when the medium
+    // holds less than all of it.
+    const std::size_t capacity = pick(2) == 0 ? all.size() : pick(all.size() + 1);
+    StepNumber failingStep = 0;
+    for (std::size_t end = kBlock; end < all.size(); end += kBlock) {
+      if (end > capacity) {
+        failingStep = stepOf(end);
+        break;
+      }
+    }
+    files_.openForWriting(2, "PIECES.TXT");
+    host_.setCapacity(capacity);
+    Steps::resume(440);
+    StepNumber failedAt = 0;
+    try {
+      for (const Piece& piece : pieces) {
+        files_.write(2, piece.bytes, piece.starts);
+        ASSERT_EQ(Steps::current(), 440);
+      }
+    } catch (const Failure& failure) {
+      ASSERT_EQ(failure.code(), 61);
+      failedAt = failure.step();
+    }
+    ASSERT_EQ(failedAt, failingStep) << "round " << round;
+    if (failingStep == 0 && capacity == all.size()) {
+      files_.closeAll();
+      ASSERT_EQ(dir_.readFile("PIECES.TXT"), all) << "round " << round;
+    }
+    failureCodeOf([&] { files_.closeAll(); });
   }
 }
 
