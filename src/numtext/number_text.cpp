@@ -171,10 +171,11 @@ char* singleText(float value, bool printed, char* out) {
 // gives them, with at most 15 places before the point and no exponent form.
 char* doubleText(double value, bool printed, char* out) {
   const double magnitude = std::fabs(value);
-  if (magnitude >= 1 && magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+  const auto whole = magnitude >= 1 && magnitude < 1e15 ? static_cast<std::uint64_t>(magnitude) : 0;
+  if (whole != 0 && static_cast<double>(whole) == magnitude) {
     TextBuilder text(out);
     text.put(value < 0 ? '-' : ' ');
-    text.putWhole(static_cast<std::uint64_t>(magnitude));
+    text.putWhole(whole);
     return text.end(printed);
   }
   return floatText(significantDigits(value), kDouble, printed, out);
