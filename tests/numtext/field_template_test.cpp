@@ -235,8 +235,9 @@ namespace {
 DigitString randomDigits(std::mt19937_64& random) {
   DigitString d;
   d.sign = random() % 2 ? '-' : ' ';
-  if (random() % 16 == 0) {
+  if (random() % 16 == 0) {  // zero, its digit at any place
     d.sign = ' ';
+    d.exponent = static_cast<std::int16_t>(static_cast<int>(random() % 9) - 4);
     return d;
   }
   d.count = 1 + static_cast<int>(random() % 16);
