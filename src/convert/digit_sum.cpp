@@ -8,7 +8,6 @@
 #endif
 
 #include "base/short_copy.h"
-#include "base/steps.h"
 #include "numtext/number_parser.h"
 
 namespace t2a {
@@ -99,12 +98,6 @@ int sumDigitWeights(std::string_view text, int plusWeight) {
 #else
   return sumOneByOne(text, plusWeight);
 #endif
-}
-
-std::optional<int> sumAtOnce(std::string_view text, int plusWeight, int limit, int steps) {
-  const int sum = sumDigitWeights(text, plusWeight);
-  if (sum >= kPercentMark || sum > limit || !Steps::reserve(steps)) return std::nullopt;
-  return sum;
 }
 
 }  // namespace t2a
