@@ -143,16 +143,13 @@ std::optional<DigitString> singleDigits(float value) {
   const auto q = static_cast<std::uint32_t>(x);
   const double fraction = x - q;
   if (fraction < 1e-6 || fraction > 1 - 1e-6) return std::nullopt;
+  std::uint32_t rounded = q / 10 + (q % 10 >= 5 ? 1 : 0);
   DigitString d;
   d.sign = value < 0 ? '-' : ' ';
-  const std::uint32_t rounded = q / 10 + (q % 10 >= 5 ? 1 : 0);
-  d.count = static_cast<int>(std::to_chars(d.digits.data(), d.digits.data() + 16, rounded).ptr - d.digits.data());
-  int exponent = k - 6;
-  while (d.digits[static_cast<size_t>(d.count - 1)] == '0') {
-    --d.count;
-    ++exponent;
-  }
-  d.exponent = static_cast<std::int16_t>(exponent);
+  d.exponent = static_cast<std::int16_t>(k - 6);
+  for (; rounded % 10 == 0; rounded /= 10) ++d.exponent;
+  d.count = static_cast<int>(std::to_chars(d.digits.data(), d.digits.data() + 16, rounded).ptr -
+                             d.digits.data());
   return d;
 }
 
