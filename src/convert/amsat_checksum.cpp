@@ -23,20 +23,14 @@ void AmsatChecksum::addDigits(std::string_view text) {
   CalledSteps called;
   Steps::begin(1000);
   for (const char& c : text) {
-    if (c == '-') {
-      Steps::begin(1010);
-      total_ = addInteger(total_, 1);
-    } else if (c == '+') {
-      Steps::begin(1020);
-      total_ = addInteger(total_, kPlusWeight);
-    } else {
-      Steps::begin(1030);
-      // The value of one character is a whole number from 0 to 9, so the
-      // total plus the value needs no rounding: a 16-bit addition gives the
-      // same total and the same overflow.
-      const double value = NumberParser::parse(std::string_view(&c, 1));
-      if (value != 0) total_ = addInteger(total_, static_cast<std::int16_t>(value));
-    }
+    Steps::begin(c == '-' ? 1010 : c == '+' ? 1020 : 1030);
+    // The value of any other character is a whole number from 0 to 9 (a "%"
+    // raises 13), so the total plus the value needs no rounding: a 16-bit
+    // addition gives the same total and the same overflow.
+    const int value = c == '-'   ? 1
+                      : c == '+' ? kPlusWeight
+                                 : static_cast<int>(NumberParser::parse(std::string_view(&c, 1)));
+    total_ = addInteger(total_, static_cast<std::int16_t>(value));
     Steps::resume(1040);
   }
   Steps::begin(1050);

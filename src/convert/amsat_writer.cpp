@@ -75,9 +75,13 @@ class BlockText {
     out = copied("\r\n", out);
     size_ = static_cast<std::size_t>(out - data_);
   }
-  void field(const FieldTemplate& form, const DigitString& digits, char letter) {
-    char* at = room(FieldTemplate::kLongestText);
-    size_ = static_cast<std::size_t>(form.render(digits, letter, at) - data_);
+  // The label, the field of an integer, the line end and an empty line.
+  void integerLines(std::string_view label, const FieldTemplate& form, std::int32_t value) {
+    char* out = room(label.size() + FieldTemplate::kLongestText + 4);
+    out = copied(label, out);
+    out = form.render(value, out);
+    out = copied("\r\n\r\n", out);
+    size_ = static_cast<std::size_t>(out - data_);
   }
   // Begins `step` and writes the label (with the blanks that follow it), the
   // field of a double and the suffix as one line.
@@ -146,10 +150,7 @@ constexpr std::size_t kRoomBesideTheName =
 // Step 940: the "Checksum:" line and the empty line.
 void checksumLine(BlockText& block, std::int16_t total) {
   block.step(940);
-  block.put("Checksum:            ");
-  block.field(templates().whole, integerDigits(total), 'E');
-  block.endLine();
-  block.endLine();
+  block.integerLines("Checksum:            ", templates().whole, total);
 }
 
 // What lines 1 to 12 leave for the end of the block: the decay text and the

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/steps.h"
+
 namespace t2a {
 
 // Far above any sum of real weights: a sum at or above it met a "%".
@@ -17,15 +19,19 @@ inline constexpr int kPercentMark = 1 << 20;
 int digitWeight(char c, int plusWeight);
 
 // The sum of the weights of the text's bytes: at or above kPercentMark when
-// the text holds a "%". Texts of 4 bytes or more are weighed 16 bytes at a
-// time.
+// the text holds a "%". Where SSE2 is, the bytes are weighed 16 at a time.
 int sumDigitWeights(std::string_view text, int plusWeight);
 
 // The digit sum of `text` taken at once in place of the next `steps` step
 // starts, which would add its bytes one by one: when the text holds no "%",
 // its sum is at most `limit` and the keyboard's hook is not due within those
 // steps, they are counted (Steps::reserve) and the sum given. Otherwise
-// nothing is counted and the caller begins every step.
-std::optional<int> sumAtOnce(std::string_view text, int plusWeight, int limit, int steps);
+// nothing is counted and the caller begins every step. Inline: every record
+// takes four.
+inline std::optional<int> sumAtOnce(std::string_view text, int plusWeight, int limit, int steps) {
+  const int sum = sumDigitWeights(text, plusWeight);
+  if (sum >= kPercentMark || sum > limit || !Steps::reserve(steps)) return std::nullopt;
+  return sum;
+}
 
 }  // namespace t2a

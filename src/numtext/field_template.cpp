@@ -6,28 +6,39 @@
 #include "base/failure.h"
 #include "base/short_copy.h"
 #include "numtext/digits.h"
+#include "numtext/power_of_ten.h"
 
 namespace t2a {
 namespace {
 
-// The digits of a digit string continued with zeros, as far as a field
-// reads them: at most B + 4 places before the point and the decimals, or
-// B - 1 places and the decimals of the exponent form. Zero's single digit is
-// a 0, so it reads as zeros only.
-struct PaddedDigits {
-  static constexpr std::size_t kLength = FieldTemplate::kLongestField + 8;
-  static_assert(kLength >= 2 * sizeof(DigitString::digits), "the zeros after the digits fit");
-  static_assert(kLength <= 32, "a copy of some of the places is a short one");
-  char bytes[kLength];
+// The places of a digit string as a field reads them: zeros, the digits,
+// and zeros after them. The 32 zeros before the first digit hold the
+// decimals of a fixed text before it (a rounded value that is not zero has
+// p >= 1 - decimals >= -22) and its 0 before the point; the 32 places from
+// the first digit on as many as the widest fixed text or the exponent form
+// reads (B + 4 places before the point and the decimals, or B - 1 and the
+// decimals). Zero's single digit is a 0, so it reads as zeros only.
+struct Places {
+  static constexpr int kFirst = 32;  // the place of the first digit
+  static_assert(FieldTemplate::kLongestField + 8 <= 32, "the widest field reads within the zeros");
+  static_assert(sizeof(DigitString::digits) == 16, "the digits are one 16-byte move");
+  char bytes[kFirst + 32];
 
-  explicit PaddedDigits(const DigitString& d) {
-    std::memset(bytes, '0', kLength);
-    std::memcpy(bytes, d.digits.data(), sizeof d.digits);
-    std::memset(bytes + d.count, '0', sizeof d.digits);  // over what lies past the count
+  explicit Places(const DigitString& d) {
+    std::memset(bytes, '0', sizeof bytes);
+    std::memcpy(bytes + kFirst, d.digits.data(), 16);
+    std::memset(bytes + kFirst + d.count, '0', 16);  // over what lies past the count
   }
-  // The `n` places from `from` on, which lie within the kLength bytes.
+  // The first m >= 1 digits only, the last of them raised by one when `up`.
+  void cut(int m, bool up) {
+    std::memset(bytes + kFirst + m, '0', 16);
+    if (up) ++bytes[kFirst + m - 1];
+  }
+  // The place `n` places after the first digit (before it when negative).
+  const char* at(int n) const { return bytes + kFirst + n; }
+  // The `n` <= 32 places from `from` on, which lie within the places.
   char* copy(char* out, int from, int n) const {
-    copyUpTo32(out, bytes + from, static_cast<std::size_t>(n));
+    copyUpTo32(out, at(from), static_cast<std::size_t>(n));
     return out + n;
   }
 };
@@ -54,6 +65,7 @@ FieldTemplate FieldTemplate::parse(std::string_view templateText) {
   }
   field.before_ = static_cast<int>(before);
   field.decimals_ = field.hasPoint_ ? static_cast<int>(end - before - 1) : 0;
+  field.isShort_ = field.before_ <= kShortBefore && field.decimals_ <= 16;
   return field;
 }
 
@@ -81,6 +93,61 @@ std::string FieldTemplate::renderText(const DigitString& digits, char letter) co
 }
 
 char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
+  if (char* end = shortText(digits, out)) return end;
+  return renderGeneral(digits, letter, out);
+}
+
+char* FieldTemplate::render(std::int32_t value, char* out) const {
+  if (isShort_ && !hasPoint_ && value >= 0 &&
+      static_cast<std::uint64_t>(value) < kIntegerPowersOfTen[static_cast<size_t>(before_)]) {
+    std::memset(out, ' ', 16);  // before_ <= kShortBefore < 16
+    char* digit = out + before_;
+    auto n = static_cast<std::uint32_t>(value);
+    do {
+      *--digit = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    return out + before_;
+  }
+  return render(integerDigits(value), 'E', out);
+}
+
+// The field is the spaces, the sign, the places before the point (the
+// digits, or one 0), the point and the decimals. The places come in two
+// 16-byte moves from the first place on and from the point on; the second
+// overwrites what the first wrote past the point.
+char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
+  const int p = placeOf(digits);
+  const int lead = std::max(p, 1);
+  const bool negative = digits.sign == '-';
+  if (!isShort_ || lead + (negative ? 1 : 0) > before_) return nullptr;
+  // Rounded to m digits, as roundDigits does when no carry passes a 9 and
+  // at least one digit is kept; zero keeps its digit.
+  const int m = digits.pointPosition() + decimals_;
+  const bool cut = digits.count > m;
+  if (cut && m < 1) return nullptr;
+  const bool up = cut && digits.digits[static_cast<size_t>(m)] >= '5';
+  if (up && digits.digits[static_cast<size_t>(m - 1)] == '9') return nullptr;
+  // Now p + decimals >= 1: the first place read, p - lead >= -16, lies
+  // within the zeros before the digits, and the last, p + 16 <= kShortBefore
+  // + 16, within the 32 after them.
+  static_assert(kShortBefore + 16 <= 32 && kShortBefore + 1 + 16 <= static_cast<int>(kLongestText));
+  Places places(digits);
+  if (cut) places.cut(m, up);
+  std::memset(out, ' ', 16);
+  char* first = out + before_ - lead;
+  if (negative) first[-1] = '-';
+  std::memcpy(first, places.at(p - lead), 16);
+  if (!hasPoint_) return out + before_;
+  first[lead] = '.';
+  std::memcpy(first + lead + 1, places.at(p), 16);
+  return out + before_ + 1 + decimals_;
+}
+
+// The general path is kept out of line, so that the fast path saves no
+// registers for it.
+[[gnu::noinline]] char* FieldTemplate::renderGeneral(const DigitString& digits, char letter,
+                                                     char* out) const {
   if (isString_) raise(errc::kTypeMismatch);
   const bool negative = digits.sign == '-';
   // Zero and every value with no more digits than the field shows keep
@@ -90,43 +157,34 @@ char* FieldTemplate::render(const DigitString& digits, char letter, char* out) c
       digits.count <= m ? digits : m >= 0 ? roundDigits(digits, m) : DigitString{};
   const int p = placeOf(rounded);
   const int needed = std::max(p, 0) + (negative ? 1 : 0);
-  if (needed <= before_) return fixedText(out, rounded, p, negative, before_ - needed);
-  *out++ = '%';
-  if (needed <= before_ + 4) return fixedText(out, rounded, p, negative, 0);
-  return exponentText(out, digits, letter);
-}
-
-char* FieldTemplate::fixedText(char* out, const DigitString& rounded, int p, bool negative,
-                               int spaces) const {
-  const bool leadingZero = p <= 0 && spaces >= 1;
-  // The spaces are laid over a field's width of the room, which begins at
-  // most one place (a "%") into the caller's; what follows overwrites the rest.
+  if (needed > before_) *out++ = '%';
+  if (needed > before_ + 4) return exponentText(out, digits, letter);
+  // The fixed text: the spaces, the sign, the places before the point (for
+  // p <= 0 a 0 when there is room for it), the point and the decimals. The
+  // spaces are laid over a field's width of the room, which begins at most
+  // one place (a "%") into the caller's; what follows overwrites the rest.
   static_assert(kLongestText >= 1 + kLongestField);
   std::memset(out, ' ', kLongestField);
-  out += leadingZero ? spaces - 1 : spaces;
+  const int spaces = std::max(before_ - needed, 0);
+  const int lead = p > 0 ? p : std::min(spaces, 1);
+  out += p > 0 ? spaces : spaces - lead;
   if (negative) *out++ = '-';
-  if (leadingZero) *out++ = '0';
-  const PaddedDigits digits(rounded);
-  const int whole = std::max(p, 0);
-  out = digits.copy(out, 0, whole);
-  if (hasPoint_) {
-    *out++ = '.';
-    const int zeros = p < 0 ? std::min(-p, decimals_) : 0;
-    out = std::fill_n(out, zeros, '0');
-    out = digits.copy(out, whole, decimals_ - zeros);
-  }
-  return out;
+  const Places places(rounded);
+  out = places.copy(out, p - lead, lead);
+  if (!hasPoint_) return out;
+  *out++ = '.';
+  return places.copy(out, p, decimals_);
 }
 
 char* FieldTemplate::exponentText(char* out, const DigitString& digits, char letter) const {
   const int integerPlaces = before_ - 1;
   const DigitString rounded = roundDigits(digits, integerPlaces + decimals_);
-  const PaddedDigits padded(rounded);
+  const Places places(rounded);
   *out++ = digits.sign == '-' ? '-' : ' ';
-  out = std::copy_n(padded.bytes, integerPlaces, out);
+  out = std::copy_n(places.at(0), integerPlaces, out);
   if (hasPoint_) {
     *out++ = '.';
-    out = std::copy_n(padded.bytes + integerPlaces, decimals_, out);
+    out = std::copy_n(places.at(integerPlaces), decimals_, out);
   }
   const int e = placeOf(rounded) - integerPlaces;
   const int magnitude = e < 0 ? -e : e;

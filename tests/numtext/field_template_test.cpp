@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -220,6 +221,89 @@ TEST(FieldTemplateLongestText, NoRenderingIsLonger) {
     }
   }
   EXPECT_EQ(longest, FieldTemplate::kLongestText);
+}
+
+}  // namespace
+}  // namespace t2a
+
+namespace t2a {
+namespace {
+
+// A digit string as the conversions give it: the first digit not 0 (the
+// last one mostly not 0, as the digits of an integer may end in zeros), or
+// zero.
+DigitString randomDigits(std::mt19937_64& random) {
+  DigitString d;
+  d.sign = random() % 2 ? '-' : ' ';
+  if (random() % 16 == 0) {  // zero, its digit at any place
+    d.sign = ' ';
+    d.exponent = static_cast<std::int16_t>(static_cast<int>(random() % 9) - 4);
+    return d;
+  }
+  d.count = 1 + static_cast<int>(random() % 16);
+  for (int i = 0; i < d.count; ++i)
+    d.digits[static_cast<size_t>(i)] = static_cast<char>('0' + random() % 10);
+  if (random() % 4 == 0) std::fill_n(d.digits.begin(), d.count, '9');
+  d.digits[0] = static_cast<char>('1' + random() % 9);
+  if (random() % 4 != 0) {
+    d.digits[static_cast<size_t>(d.count - 1)] = static_cast<char>('1' + random() % 9);
+  }
+  for (int i = d.count; i < 16; ++i)
+    d.digits[static_cast<size_t>(i)] = static_cast<char>('a' + i);  // not read
+  d.exponent = static_cast<std::int16_t>(static_cast<int>(random() % 44) - 22 - d.count);
+  return d;
+}
+
+// The fast path gives the general path's text byte for byte, within the
+// room: templates of every width, values that fit, need rounding or do not
+// fit at all.
+TEST(FieldTemplateShortPath, AgreesWithTheGeneralPath) {
+  std::mt19937_64 random(20261231);
+  for (int round = 0; round < 200000; ++round) {
+    const int before = 1 + static_cast<int>(random() % 14);
+    const int decimals = static_cast<int>(random() % 18) - 1;  // -1: no point
+    std::string text(static_cast<size_t>(before), '#');
+    if (decimals >= 0) text += "." + std::string(static_cast<size_t>(decimals), '#');
+    if (text.size() > FieldTemplate::kLongestField) continue;
+    const FieldTemplate field = FieldTemplate::parse(text);
+    const DigitString d = randomDigits(random);
+    std::array<char, FieldTemplate::kLongestText + 8> fast;
+    std::array<char, FieldTemplate::kLongestText> general;
+    fast.fill('\x7f');
+    const char* fastEnd = field.render(d, 'E', fast.data());
+    const char* generalEnd = field.renderGeneral(d, 'E', general.data());
+    ASSERT_EQ(std::string_view(fast.data(), fastEnd), std::string_view(general.data(), generalEnd))
+        << text << " " << d.sign << d.view() << "E" << d.exponent;
+    ASSERT_EQ(std::string_view(fast.data() + FieldTemplate::kLongestText, 8),
+              std::string(8, '\x7f'));
+  }
+}
+
+}  // namespace
+}  // namespace t2a
+
+namespace t2a {
+namespace {
+
+// An integer's field written from its digits at once is the field of its
+// digit string, byte for byte.
+TEST(FieldTemplateInteger, IsTheFieldOfItsDigitString) {
+  std::mt19937_64 random(5);
+  for (const char* text : {"#####", "#", "############", "#############", "##.#", "#####.####"}) {
+    const FieldTemplate field = FieldTemplate::parse(text);
+    for (int round = 0; round < 20000; ++round) {
+      const int digits = static_cast<int>(random() % 11);
+      auto value = static_cast<std::int32_t>(random() % (std::uint64_t{1} << (3 * digits + 1)));
+      if (round % 4 == 0) value = -value;
+      if (round == 0) value = INT32_MIN;
+      std::array<char, FieldTemplate::kLongestText> fast;
+      std::array<char, FieldTemplate::kLongestText> general;
+      const char* fastEnd = field.render(value, fast.data());
+      const char* generalEnd = field.render(integerDigits(value), 'E', general.data());
+      ASSERT_EQ(std::string_view(fast.data(), fastEnd), std::string_view(general.data(), generalEnd))
+          << text << " " << value;
+    }
+  }
 }
 
 }  // namespace
