@@ -34,9 +34,6 @@ class NumberText {
   static char* write(float value, char* out);
   static char* writeSingleDigits(const DigitString& digits, char* out);
   static char* writePrintedDoubleDigits(const DigitString& digits, char* out);
-  // write(float) the long way, from the sixteen-digit conversion, in whose
-  // place a shorter way serves almost every single.
-  static char* writeGeneral(float value, char* out);
 };
 
 }  // namespace t2a

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -154,47 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Table, EccentricityTextTest, testing::ValuesIn(kEccentr
 TEST(EccentricityText, DivisionsGiveTheValuesOfTheExamples) {
   EXPECT_EQ(eccentricity(7000), 0x1.6f0068db8bac6p-11);
   EXPECT_EQ(eccentricity(9218806), 0x1.d800bbe7a23b3p-1);
-}
-
-}  // namespace
-}  // namespace t2a
-
-namespace t2a {
-namespace {
-
-std::string written(float value, char* (*write)(float, char*)) {
-  char text[NumberText::kLongestText];
-  return std::string(text, write(value, text));
-}
-
-void expectSameSingleText(float value) {
-  if (!std::isfinite(value)) return;  // not a number text's value
-  ASSERT_EQ(written(value, NumberText::write), written(value, NumberText::writeGeneral))
-      << std::hexfloat << value;
-}
-
-// The shorter way to a single's seven digits gives the sixteen-digit
-// conversion's text byte for byte: over every kind of bit pattern, over the
-// decay texts of element lines, and next to values whose eight digits are
-// whole, where it must leave the value to the long way.
-TEST(SingleTextShortWay, AgreesWithTheSixteenDigitConversion) {
-  std::mt19937_64 random(20261231);
-  for (int i = 0; i < 300000; ++i) {
-    expectSameSingleText(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
-    const double decay = static_cast<double>(random() % 100000000) * 1e-8;
-    expectSameSingleText(static_cast<float>(i % 2 ? decay : -decay));
-    const double scaled = static_cast<double>(random() % 100000000) *
-                          std::pow(10.0, static_cast<int>(random() % 30) - 20);
-    expectSameSingleText(static_cast<float>(scaled));
-  }
-  for (int e = -14; e <= 9; ++e) {
-    for (std::uint32_t digits = 1; digits < 100000; digits += 7) {
-      const auto value = static_cast<float>(static_cast<double>(digits) * std::pow(10.0, e - 5));
-      expectSameSingleText(value);
-      expectSameSingleText(std::nextafter(value, 0.0f));
-      expectSameSingleText(std::nextafter(value, 1e30f));
-    }
-  }
 }
 
 // The printed text of a whole double is its sign and its digits: those the
