@@ -15,11 +15,12 @@ Console* stepConsole = nullptr;
 
 // While no request is pending, the console's own work at a step start (a
 // look at the clock, and the keyboard read when 20 ms have passed) is done
-// once every this many steps, about once per 10 records: still far more
-// often than every 20 ms wherever the run does not wait, and seldom enough
-// that a block is rarely written step by step because the hook is due
-// within it.
-constexpr int kStepsPerHook = 3072;
+// once every this many steps, about once per 50 records with checksums on
+// and per 100 without: still far more often than every 20 ms wherever the
+// run does not wait, even on a slow single-board computer, and seldom
+// enough that a block is rarely written step by step because the hook is
+// due within it.
+constexpr int kStepsPerHook = 16384;
 
 // Installed at step 130: the keyboard's control requests are taken at a step
 // start once every kStepsPerHook steps, and at the next one after a request

@@ -355,7 +355,8 @@ TEST(ProgramStops, TerminateEndsWithoutTheWait) {
 // report follows, and the status is still the stop's.
 TEST(ProgramStops, StopWinsOverTheFallbackReportOfTheClose) {
   FilesTempDir dir;
-  dir.writeFile("src.tle", records(20));
+  // Enough records for the step hook to run while the file is open.
+  dir.writeFile("src.tle", records(400));
   FilesFaultHost host(dir.path());
   host.inject(HostCall::kClose, ENXIO, 0, true);
   testing::FakeConsoleHost streams(false, false);
