@@ -2,10 +2,9 @@
 // compiler's own type where there is one (x86-64, 64-bit ARM) and
 // PortableUint128, two 64-bit halves, where there is none (32-bit ARM); both
 // give the same bits. Shifts take counts of 0 to 127, as the compiler's type
-// does; a quotient or remainder needs a nonzero divisor.
+// does.
 #pragma once
 
-#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -51,15 +50,6 @@ class PortableUint128 {
     result.high_ += a.high_ * b.low_ + a.low_ * b.high_;
     return result;
   }
-  friend constexpr PortableUint128 operator/(PortableUint128 a, PortableUint128 b) noexcept {
-    PortableUint128 remainder;
-    return divide(a, b, remainder);
-  }
-  friend constexpr PortableUint128 operator%(PortableUint128 a, PortableUint128 b) noexcept {
-    PortableUint128 remainder;
-    divide(a, b, remainder);
-    return remainder;
-  }
   friend constexpr PortableUint128 operator&(PortableUint128 a, PortableUint128 b) noexcept {
     return halves(a.high_ & b.high_, a.low_ & b.low_);
   }
@@ -88,29 +78,6 @@ class PortableUint128 {
     result.high_ = high;
     result.low_ = low;
     return result;
-  }
-  static constexpr int bitLength(PortableUint128 a) noexcept {
-    return a.high_ != 0 ? 128 - std::countl_zero(a.high_) : 64 - std::countl_zero(a.low_);
-  }
-  // Binary long division, one quotient bit for each bit of the dividend
-  // from the divisor's length up.
-  static constexpr PortableUint128 divide(PortableUint128 a, PortableUint128 b,
-                                          PortableUint128& remainder) noexcept {
-    PortableUint128 quotient;
-    if (a >= b) {
-      const int steps = bitLength(a) - bitLength(b);
-      PortableUint128 divisor = b << steps;
-      for (int i = 0; i <= steps; ++i) {
-        quotient <<= 1;
-        if (a >= divisor) {
-          a = a - divisor;
-          quotient.low_ |= 1;
-        }
-        divisor >>= 1;
-      }
-    }
-    remainder = a;
-    return quotient;
   }
 
   std::uint64_t high_ = 0;
