@@ -192,7 +192,7 @@ TYPED_TEST(Uint128Property, ShiftsMoveBitsAcrossTheHalves) {
 TEST(Uint128, PortableArithmeticIsConstantEvaluated) {
   constexpr PortableUint128 kTenToSixteen = 10000000000000000u;
   constexpr PortableUint128 kSquare = kTenToSixteen * kTenToSixteen;
-  static_assert(kSquare >> 64 == 0x4EE2D6D415Bu);  // 10^32
+  static_assert((kSquare >> 64) == 0x4EE2D6D415Bu);  // 10^32
   static_assert((kSquare & ~std::uint64_t{0}) == 0x85ACEF8100000000u);
   static_assert((PortableUint128{1} << 127 >> 127) == 1);
   static_assert(wideProduct(~std::uint64_t{0}, 2) >> 64 == 1);
