@@ -2,7 +2,6 @@
 // texts that hold no number (0).
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "numtext/digits.h"
