@@ -65,7 +65,7 @@ class BlockText {
     out = copied(label, out);
     out = copied(text, out);
     out = copied("\r\n", out);
-    size_ = static_cast<std::size_t>(out - data_);
+    endAt(out);
   }
   // The label, the printed number text of a double and the line end.
   void printedLine(std::string_view label, const FieldNumber& number) {
@@ -73,7 +73,7 @@ class BlockText {
     out = copied(label, out);
     out = NumberText::writePrintedDoubleDigits(number.convertedDigits(), out);
     out = copied("\r\n", out);
-    size_ = static_cast<std::size_t>(out - data_);
+    endAt(out);
   }
   // The label, the field of an integer, the line end and an empty line.
   void integerLines(std::string_view label, const FieldTemplate& form, std::int32_t value) {
@@ -81,7 +81,7 @@ class BlockText {
     out = copied(label, out);
     out = form.render(value, out);
     out = copied("\r\n\r\n", out);
-    size_ = static_cast<std::size_t>(out - data_);
+    endAt(out);
   }
   // Begins `step` and writes the label (with the blanks that follow it), the
   // field of a double and the suffix as one line.
@@ -94,7 +94,7 @@ class BlockText {
     out = form.render(number.digitsShownBy(form), 'D', out);
     out = copied(suffix, out);
     out = copied("\r\n", out);
-    size_ = static_cast<std::size_t>(out - data_);
+    endAt(out);
   }
 
   std::size_t stepCount() const { return count_; }
@@ -120,6 +120,8 @@ class BlockText {
   }
 
  private:
+  // The bytes now end at `out`, within the room found for them.
+  void endAt(const char* out) { size_ = static_cast<std::size_t>(out - data_); }
   static char* copied(std::string_view text, char* out) {
     copyShort(out, text.data(), text.size());
     return out + text.size();
