@@ -56,36 +56,42 @@ void repairDecay(Text& decayText) {
 
 }  // namespace
 
-FieldNumber FieldNumber::read(std::string_view text) {
-  FieldNumber number;
-  number.plain_ = NumberParser::readPlainDigits(text, number.decimal_);
-  if (!number.plain_) number.parsed_ = NumberParser::parse(text);
-  return number;
+void FieldNumber::read(std::string_view text) {
+  places_ = 0;
+  plain_ = text_.read(text);
+  if (!plain_) parsed_ = NumberParser::parse(text);
 }
 
-FieldNumber FieldNumber::dividedByTen(int places) const {
-  FieldNumber number = *this;
-  number.places_ = places_ + places;
-  if (number.plain_ && !number.decimal_.isZero()) {
-    number.decimal_.exponent = static_cast<std::int16_t>(number.decimal_.exponent - places);
-  }
-  return number;
+std::optional<DigitString> FieldNumber::decimal() const {
+  if (!plain_) return std::nullopt;
+  DigitString decimal = text_.decimal();
+  if (!decimal.isZero()) decimal.exponent = static_cast<std::int16_t>(decimal.exponent - places_);
+  return decimal;
 }
 
 double FieldNumber::value() const {
-  double value = parsed_;
-  if (plain_) {
-    DigitString unscaled = decimal_;
-    if (!unscaled.isZero()) {
-      unscaled.exponent = static_cast<std::int16_t>(unscaled.exponent + places_);
-    }
-    value = NumberParser::valueOf(unscaled);
-  }
   // Plain double division is the IEEE division. (Forming each quotient as
   // an Extended and rounding it to a double gives the same doubles for every
   // text of seven digits; the two could part only for subnormal quotients.)
+  double value = plain_ ? NumberParser::valueOf(text_.decimal()) : parsed_;
   for (int i = 0; i < places_; ++i) value = value / 10.0;
   return value;
+}
+
+DigitString FieldNumber::digitsShownBy(const FieldTemplate& form) const {
+  if (plain_) {
+    const DigitString exact = *decimal();
+    if (showsAsItStands(form, exact)) return exact;
+  }
+  return convertedValue();
+}
+
+DigitString FieldNumber::convertedDigits() const {
+  if (plain_ && places_ == 0) {
+    const DigitString exact = text_.decimal();
+    if (exact.isZero() || (exact.exponent >= 0 && exact.pointPosition() <= 15)) return exact;
+  }
+  return convertedValue();
 }
 
 DigitString FieldNumber::convertedValue() const { return significantDigits(value()); }
@@ -96,16 +102,18 @@ DigitString FieldNumber::convertedValue() const { return significantDigits(value
 // units of the seventh digit, and its digits rounded to seven are those of
 // X again (0 to 4 follow X, or 5 to 9 follow X - 1). At X = 10^6 the single
 // may fall below the power of ten, into the decade of smaller units.
-const DigitString* FieldNumber::decimalOfSingle() const {
-  if (!plain_ || places_ != 0) return nullptr;
-  if (decimal_.isZero()) return &decimal_;
-  if (decimal_.count > 7) return nullptr;
+std::optional<DigitString> FieldNumber::decimalOfSingle() const {
+  if (!plain_ || places_ != 0) return std::nullopt;
+  const DigitString exact = text_.decimal();
+  if (exact.isZero()) return exact;
+  if (exact.count > 7) return std::nullopt;
   int first7 = 0;
   for (int i = 0; i < 7; ++i) {
-    const int digit = i < decimal_.count ? decimal_.digits[static_cast<std::size_t>(i)] - '0' : 0;
+    const int digit = i < exact.count ? exact.digits[static_cast<std::size_t>(i)] - '0' : 0;
     first7 = first7 * 10 + digit;
   }
-  return first7 > 1000000 && first7 < 8000000 ? &decimal_ : nullptr;
+  if (first7 > 1000000 && first7 < 8000000) return exact;
+  return std::nullopt;
 }
 
 float ElementFields::decayRate() const { return storeSingle(decay.value()); }
@@ -125,33 +133,33 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   repairDecay(fields.decayText);
 
   Steps::begin(640);
-  fields.setNumber = FieldNumber::read(fields.setText);
-  fields.epoch = FieldNumber::read(fields.epochText);
-  fields.decay = FieldNumber::read(fields.decayText);
+  fields.setNumber.read(fields.setText);
+  fields.epoch.read(fields.epochText);
+  fields.decay.read(fields.decayText);
   // A plain text's rate is always within the range of a single.
-  if (fields.decay.decimal() == nullptr) storeSingle(fields.decay.value());
-  fields.inclination = FieldNumber::read(fields.inclinationText);
+  if (!fields.decay.isPlain()) storeSingle(fields.decay.value());
+  fields.inclination.read(fields.inclinationText);
 
   Steps::begin(650);
   fields.eccentricityText = lines.cut(kEccentricity);
   fields.perigeeText = lines.cut(kPerigee);
   fields.anomalyText = lines.cut(kAnomaly);
   Steps::begin(660);
-  fields.node = FieldNumber::read(fields.nodeText);
-  const FieldNumber eccentricityDigits = FieldNumber::read(fields.eccentricityText);
-  fields.perigee = FieldNumber::read(fields.perigeeText);
-  fields.anomaly = FieldNumber::read(fields.anomalyText);
+  fields.node.read(fields.nodeText);
+  fields.eccentricity.read(fields.eccentricityText);
+  fields.perigee.read(fields.perigeeText);
+  fields.anomaly.read(fields.anomalyText);
   // Step 670: the eccentricity is its digits divided by ten once per
   // character of its text.
   Steps::begin(670);
   const int places = static_cast<int>(fields.eccentricityText.size());
-  fields.eccentricity = eccentricityDigits.dividedByTen(places);
+  fields.eccentricity.divideByTen(places);
 
   Steps::begin(680);
   fields.motionText = lines.cut(kMotion);
   fields.revolutionText = lines.cut(kRevolution);
-  fields.motion = FieldNumber::read(fields.motionText);
-  fields.revolution = FieldNumber::read(fields.revolutionText);
+  fields.motion.read(fields.motionText);
+  fields.revolution.read(fields.revolutionText);
   return fields;
 }
 

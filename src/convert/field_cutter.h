@@ -3,47 +3,55 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "base/text.h"
 #include "numtext/digits.h"
 #include "numtext/field_template.h"
+#include "numtext/plain_number.h"
 
 namespace t2a {
 
 // A number field as the conversion reads it. For a plain text (see
-// NumberParser::readPlainDigits) the exact decimal it says, from which most
-// fields are written, and its value only when asked for; for any other text
-// the value, parsed at once.
+// PlainNumber) the exact decimal it says, from which most fields are
+// written, and its value only when asked for; for any other text the value,
+// parsed at once.
 class FieldNumber {
  public:
-  // The text's number. A text that is not plain is parsed here, at the
-  // caller's step, and may raise 6 or 13.
-  static FieldNumber read(std::string_view text);
-  // The number divided by ten `places` times, each quotient an IEEE double
+  // Becomes the text's number. A text that is not plain is parsed here, at
+  // the caller's step, and may raise 6 or 13.
+  void read(std::string_view text);
+  // Divides the number by ten `places` times, each quotient an IEEE double
   // division rounded to nearest, as a double.
-  FieldNumber dividedByTen(int places) const;
+  void divideByTen(int places) { places_ += places; }
 
-  // The decimal of a plain text (over 10^places when divided), else nothing.
-  const DigitString* decimal() const { return plain_ ? &decimal_ : nullptr; }
+  // Whether the text is plain, and then its decimal (over 10^places when
+  // divided); else nothing.
+  bool isPlain() const { return plain_; }
+  std::optional<DigitString> decimal() const;
   // What NumberParser::parse gives for the text, then divided.
   double value() const;
+  // The field `form` writes for the number, as from digitsShownBy(form);
+  // `out` has room for FieldTemplate::kLongestText characters. A plain text
+  // whose digits all keep their places is moved into the field at once:
+  // PlainNumber::writeField's conditions are within showsAsItStands's.
+  char* render(const FieldTemplate& form, char* out) const {
+    if (plain_) {
+      if (char* end = text_.writeField(form, places_, out)) return end;
+    }
+    return form.render(digitsShownBy(form), 'D', out);
+  }
   // The digits `form` renders the number from: the decimal where the field
   // shows it as it stands, which renders as the value does, else the
   // sixteen-digit conversion of the value.
-  DigitString digitsShownBy(const FieldTemplate& form) const {
-    return plain_ && showsAsItStands(form, decimal_) ? decimal_ : convertedValue();
-  }
+  DigitString digitsShownBy(const FieldTemplate& form) const;
   // The sixteen-digit conversion of the value: the decimal itself for a
   // whole number below 10^15, which a double holds exactly.
-  DigitString convertedDigits() const {
-    const bool whole =
-        decimal_.isZero() || (decimal_.exponent >= 0 && decimal_.pointPosition() <= 15);
-    return plain_ && places_ == 0 && whole ? decimal_ : convertedValue();
-  }
+  DigitString convertedDigits() const;
   // The decimal where it is what the value stored as a single gives,
   // rounded to seven significant digits; else nothing.
-  const DigitString* decimalOfSingle() const;
+  std::optional<DigitString> decimalOfSingle() const;
 
  private:
   // Whether `form` shows the decimal `exact` as it stands: with none of its
@@ -68,7 +76,7 @@ class FieldNumber {
   }
   DigitString convertedValue() const;
 
-  DigitString decimal_;
+  PlainNumber text_;
   bool plain_ = false;
   int places_ = 0;     // divisions by ten
   double parsed_ = 0;  // the value of a text that is not plain, undivided

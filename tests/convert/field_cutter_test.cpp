@@ -192,6 +192,14 @@ TEST(FieldCutter, ATinyDecayRateBecomesASubnormalSingleSilently) {
   EXPECT_GT(f.decayRate(), 0.0f);
 }
 
+// The number of a field text, divided by ten `places` times.
+FieldNumber numberOf(const std::string& text, int places = 0) {
+  FieldNumber number;
+  number.read(text);
+  number.divideByTen(places);
+  return number;
+}
+
 // The four templates of a block.
 const char* const kTemplates[] = {"#####.########", "#####.####", "####.#######", "#####"};
 
@@ -207,6 +215,9 @@ void expectShownAlike(const FieldNumber& number, const std::string& text) {
     const FieldTemplate form = FieldTemplate::parse(templateText);
     const std::string fromValue = shown(form, significantDigits(number.value()));
     ASSERT_EQ(shown(form, number.digitsShownBy(form)), fromValue)
+        << '"' << text << "\" in " << templateText;
+    char field[FieldTemplate::kLongestText];
+    ASSERT_EQ(std::string(field, number.render(form, field)), fromValue)
         << '"' << text << "\" in " << templateText;
   }
 }
@@ -237,11 +248,11 @@ TEST(FieldNumber, ItsDecimalRendersAsItsValueDoes) {
       "99999.99999999", "00000.00000001", "0.5", ".00005", "100.0000", "1.0000000", ".1",
       "9.99999999", "1", "-0.0000", "-1.5", "  5000", "12345.6789012", "99.99995", "0.99999995",
       "123456789012.5", "12345678901234", "9999999999999.5", "-.9999999"};
-  for (const std::string& text : kEdges) expectShownAlike(FieldNumber::read(text), text);
+  for (const std::string& text : kEdges) expectShownAlike(numberOf(text), text);
   std::mt19937 random(700);
   for (int round = 0; round < 100000; ++round) {
     const std::string text = fieldText(random);
-    expectShownAlike(FieldNumber::read(text), text);
+    expectShownAlike(numberOf(text), text);
   }
 }
 
@@ -253,10 +264,10 @@ TEST(FieldNumber, TheEccentricitysDecimalRendersAsItsValueDoes) {
     const std::string digits = round % 3 == 0 ? "0123456789" : round % 3 == 1 ? "09" : "05";
     std::string text(7, '0');
     for (char& c : text) c = digits[random() % digits.size()];
-    expectShownAlike(FieldNumber::read(text).dividedByTen(7), text);
+    expectShownAlike(numberOf(text, 7), text);
   }
   for (const char* text : {"9999999", "0000001", "5000000", "0000005", "1000000", "0999999"}) {
-    expectShownAlike(FieldNumber::read(text).dividedByTen(7), text);
+    expectShownAlike(numberOf(text, 7), text);
   }
 }
 
@@ -269,14 +280,14 @@ TEST(FieldNumber, UsualFieldsAreShownByTheirDecimals) {
   const Case kUsual[] = {{"98123.45678901", "#####.########"}, {" 51.6416", "#####.####"},
                          {"15.72125391", "#####.########"},    {"56353", "#####"}};
   for (const Case& c : kUsual) {
-    const FieldNumber number = FieldNumber::read(c.text);
-    ASSERT_NE(number.decimal(), nullptr) << c.text;
+    const FieldNumber number = numberOf(c.text);
+    ASSERT_TRUE(number.decimal()) << c.text;
     const DigitString shownBy = number.digitsShownBy(FieldTemplate::parse(c.templateText));
     EXPECT_EQ(shownBy.view(), number.decimal()->view()) << c.text;
     EXPECT_EQ(shownBy.exponent, number.decimal()->exponent) << c.text;
   }
   // A field that drops digits rounds the value instead.
-  EXPECT_EQ(FieldNumber::read("1.00005").digitsShownBy(FieldTemplate::parse("#####.####")).view(),
+  EXPECT_EQ(numberOf("1.00005").digitsShownBy(FieldTemplate::parse("#####.####")).view(),
             significantDigits(1.00005).view());
 }
 
@@ -288,10 +299,10 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
                                 " .80000001", "1000000",    "8388608",    "7999999",
                                 "  99",       "    ",       "1234567890123456"};
   auto check = [](const std::string& text) {
-    const FieldNumber number = FieldNumber::read(text);
+    const FieldNumber number = numberOf(text);
     char fast[NumberText::kLongestText];
     char general[NumberText::kLongestText];
-    if (const DigitString* single = number.decimalOfSingle()) {
+    if (const std::optional<DigitString> single = number.decimalOfSingle()) {
       const std::string fromDecimal(fast, NumberText::writeSingleDigits(*single, fast));
       const float rate = storeSingle(number.value());
       const std::string fromSingle(general, NumberText::write(rate, general));
