@@ -4,6 +4,7 @@
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
 #include "convert/amsat_writer.h"
+#include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
 #include "base/failure.h"
@@ -254,10 +255,13 @@ void ConversionDriver::convertRecord() {
   }
   Steps::begin(450);
   recordCount_.increment();
-  const Text blockName = TwoLineCheck::blockName(record_, console_, checksums_, checksum_);
+  // Both element lines weighed once, for their two-line sums and for the
+  // texts the AMSAT checksum sums from them.
+  const ElementWeights weights = weighElementLines(record_);
+  const Text blockName = TwoLineCheck::blockName(record_, weights, console_, checksums_, checksum_);
   const ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
   ChannelOutput output(files_, kOutputChannel);
-  writer_.writeBlock(blockName, fields, checksums_, output, checksum_);
+  writer_.writeBlock(blockName, fields, weights, checksums_, output, checksum_);
   // The block's closing empty line is written: AMSAT.KEP may end here.
   files_.markWholeBlock(kOutputChannel);
 }

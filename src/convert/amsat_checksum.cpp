@@ -15,9 +15,10 @@ namespace t2a {
 // keyboard's requests are not due within those steps and no character can
 // fail, the weights are added at once.
 void AmsatChecksum::addDigits(std::string_view text) {
-  const int steps = static_cast<int>(text.size()) + 2;
-  if (const auto sum = sumAtOnce(text, kPlusWeight, kMaxTotal - total_, steps)) {
-    total_ = static_cast<std::int16_t>(total_ + *sum);
+  // A "%" weighs more than the total could hold.
+  const int sum = sumDigitWeights(text, kPlusWeight);
+  if (sum <= kMaxTotal - total_ && Steps::reserve(static_cast<int>(text.size()) + 2)) {
+    total_ = static_cast<std::int16_t>(total_ + sum);
     return;
   }
   CalledSteps called;

@@ -216,8 +216,8 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
 }  // namespace
 
 void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fields,
-                             ChecksumChoice checksums, OutputChannel& channel,
-                             AmsatChecksum& checksum) {
+                             const ElementWeights& weights, ChecksumChoice checksums,
+                             OutputChannel& channel, AmsatChecksum& checksum) {
   BlockText block(bytes_, starts_, blockName.size() + kRoomBesideTheName);
   const BlockLines lines = assembleLines(block, blockName, fields);
   if (!checksums) {
@@ -230,30 +230,28 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
     }
     return;
   }
+  // The texts cut from the element lines were weighed with the lines; the
+  // eccentricity and the decay rate as written are weighed here. Each text
+  // takes its own step, 1000, one step per character and 1050; then step 940
+  // follows.
+  constexpr int kPlus = AmsatChecksum::kPlusWeight;
+  const int sum = weights.line1.summed + weights.line2.summed +
+                  sumDigitWeights(lines.eccentricity, kPlus) +
+                  sumDigitWeights(lines.decayText, kPlus);
+  const std::size_t length = kSummedCharacters + lines.eccentricity.size() + lines.decayText.size();
+  const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
+  // A "%" weighs more than the total could hold.
+  if (sum <= AmsatChecksum::kMaxTotal - checksum.total() - 2 && Steps::reserve(steps)) {
+    checksum.add(static_cast<std::int16_t>(2 + sum));
+    checksumLine(block, checksum.total());
+    block.writeCounted(channel);
+    return;
+  }
   const std::array<std::string_view, kSummedTexts> summed = {
       fields.catalogueText, fields.epochText,     fields.setText,     fields.inclinationText,
       fields.nodeText,      lines.eccentricity,   fields.perigeeText, fields.anomalyText,
       fields.motionText,    lines.decayText,      fields.revolutionText,
   };
-  std::size_t length = 0;
-  for (const std::string_view text : summed) length += text.size();
-  if (summed_.size() < length) summed_.resize(length);
-  char* at = summed_.data();
-  for (const std::string_view text : summed) {
-    copyShort(at, text.data(), text.size());
-    at += text.size();
-  }
-  // Each text takes its own step, 1000, one step per character and 1050;
-  // then step 940 follows.
-  const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
-  const int room = AmsatChecksum::kMaxTotal - checksum.total() - 2;
-  const std::string_view all(summed_.data(), length);
-  if (const auto sum = sumAtOnce(all, AmsatChecksum::kPlusWeight, room, steps)) {
-    checksum.add(static_cast<std::int16_t>(2 + *sum));
-    checksumLine(block, checksum.total());
-    block.writeCounted(channel);
-    return;
-  }
   block.writeEachStep(channel, 0, lines.revolutionStep);
   checksum.add(2);
   block.writeEachStep(channel, lines.revolutionStep, block.stepCount());

@@ -9,6 +9,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "convert/amsat_checksum.h"
+#include "convert/digit_sum.h"
 #include "convert/element_record.h"
 #include "convert/field_cutter.h"
 
@@ -24,7 +25,8 @@ class AmsatWriter {
   // with checksums off an empty line (830); with checksums on the checksum is
   // completed (2 at step 810, the field texts at 830 to 930) and the
   // "Checksum:" line and an empty line follow (940). `checksum` holds what
-  // steps 440 and 570 added. The block is complete in the channel when this
+  // steps 440 and 570 added; `weights` are those of the element lines the
+  // fields were cut from. The block is complete in the channel when this
   // returns.
   //
   // The block is assembled in one buffer. While the keyboard's hook is not
@@ -32,13 +34,13 @@ class AmsatWriter {
   // in one write; otherwise its steps are begun one by one, each writing its
   // own bytes.
   void writeBlock(std::string_view blockName, const ElementFields& fields,
-                  ChecksumChoice checksums, OutputChannel& channel, AmsatChecksum& checksum);
+                  const ElementWeights& weights, ChecksumChoice checksums, OutputChannel& channel,
+                  AmsatChecksum& checksum);
 
  private:
   // Kept from block to block, so that their room is found once.
   std::vector<char> bytes_;
   std::array<StepStart, kMostSteps> starts_;
-  Text summed_;
 };
 
 }  // namespace t2a

@@ -1,5 +1,6 @@
 #include "convert/digit_sum.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #endif
 
 #include "base/short_copy.h"
+#include "convert/amsat_checksum.h"
 #include "numtext/number_parser.h"
 
 namespace t2a {
@@ -21,25 +23,57 @@ int digitWeight(char c, int plusWeight) {
 
 namespace {
 
+// Characters 1 to 68 of an element line are weighed; character 69 is the
+// check character.
+constexpr std::size_t kWeighedLength = 68;
+
+// The characters of element line 1 and line 2 that the AMSAT checksum sums,
+// marked "s":           12345678901234567890123456789012345678901234567890123456789012345678
+constexpr std::string_view kSummedColumns[2] = {
+    "  sssss           ssssssssssssss                                ssss",
+    "        ssssssss ssssssss         ssssssss ssssssss ssssssssssssssss",
+};
+static_assert(kSummedColumns[0].size() == kWeighedLength &&
+              kSummedColumns[1].size() == kWeighedLength);
+static_assert(std::ranges::count(kSummedColumns[0], 's') +
+                  std::ranges::count(kSummedColumns[1], 's') ==
+              kSummedCharacters);
+
+std::string_view summedColumnsOf(int lineNumber) { return kSummedColumns[lineNumber == 1 ? 0 : 1]; }
+
 #if defined(__SSE2__)
 
-// The weights of pieces of 16 bytes, summed in the two 64-bit lanes of
-// `sums`; a "%" sets its lane in `percent`. A zero byte weighs nothing.
+__m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The weights of 16 bytes: a digit its value, "-" 1 (its lane of all ones is
+// subtracted), "+" its lane of `plus`, every other byte 0.
+__m128i weightsOf(__m128i bytes, __m128i plus) {
+  const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  const __m128i weights =
+      _mm_sub_epi8(_mm_and_si128(offset, digit), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
+  return _mm_or_si128(weights, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')), plus));
+}
+
+__m128i percentLanes(__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')); }
+
+// The sum of the 16 bytes.
+int sumOfBytes(__m128i bytes) {
+  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+}
+
+// The weights of pieces of 16 bytes, of the lanes a mask selects, summed in
+// the two 64-bit lanes of `sums`; a "%" sets its lane in `percent`.
 class LaneSums {
  public:
   explicit LaneSums(int plusWeight) : plus_(_mm_set1_epi8(static_cast<char>(plusWeight))) {}
 
-  // A digit weighs its value, "-" 1 (its lane of all ones is subtracted)
-  // and "+" the plus weight.
-  void add(__m128i bytes) {
-    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-    __m128i weights = _mm_and_si128(offset, digit);
-    weights = _mm_sub_epi8(weights, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
-    weights =
-        _mm_or_si128(weights, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')), plus_));
+  // `lanes` holds all ones in the lanes weighed.
+  void add(__m128i bytes, __m128i lanes) {
+    const __m128i weights = _mm_and_si128(weightsOf(bytes, plus_), lanes);
     sums_ = _mm_add_epi64(sums_, _mm_sad_epu8(weights, _mm_setzero_si128()));
-    percent_ = _mm_or_si128(percent_, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')));
+    percent_ = _mm_or_si128(percent_, _mm_and_si128(percentLanes(bytes), lanes));
   }
 
   int total() const {
@@ -53,22 +87,18 @@ class LaneSums {
   __m128i percent_ = _mm_setzero_si128();
 };
 
-__m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-#else
-
-// A "%" counts once, however many the text holds.
-int sumOneByOne(std::string_view text, int plusWeight) {
-  int sum = 0;
-  bool percent = false;
-  for (const char c : text) {
-    if (c == '%') {
-      percent = true;
-    } else {
-      sum += digitWeight(c, plusWeight);
-    }
+// Calls add(at, lanes) for the pieces of 16 bytes of a text of `size` >= 16
+// bytes: at 0, 16, 32 ... and, when 16 does not divide the size, at size -
+// 16, where `lanes` selects the bytes that no earlier piece held.
+template <typename Add>
+void forEachPiece(std::size_t size, Add add) {
+  std::size_t at = 0;
+  for (; at + 16 <= size; at += 16) add(at, _mm_set1_epi8(-1));
+  if (at < size) {
+    const int rest = static_cast<int>(size - at);
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    add(size - 16, _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(15 - rest))));
   }
-  return percent ? sum + kPercentMark : sum;
 }
 
 #endif
@@ -80,23 +110,63 @@ int sumDigitWeights(std::string_view text, int plusWeight) {
   const char* data = text.data();
   const std::size_t size = text.size();
   LaneSums lanes(plusWeight);
-  if (size < 16) {  // laid over zeros
+  if (size < 16) {  // laid over zeros, which weigh nothing
     alignas(16) char piece[32] = {};
     copyUpTo32(piece, data, size);
-    lanes.add(_mm_load_si128(reinterpret_cast<const __m128i*>(piece)));
+    lanes.add(_mm_load_si128(reinterpret_cast<const __m128i*>(piece)), _mm_set1_epi8(-1));
     return lanes.total();
   }
-  std::size_t at = 0;
-  for (; at + 16 <= size; at += 16) lanes.add(load16(data + at));
-  if (at < size) {  // the last 16 bytes, of which the first 16 - rest are zeroed
-    const int rest = static_cast<int>(size - at);
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i keep = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(15 - rest)));
-    lanes.add(_mm_and_si128(load16(data + size - 16), keep));
-  }
+  forEachPiece(size, [&](std::size_t at, __m128i keep) { lanes.add(load16(data + at), keep); });
   return lanes.total();
 #else
-  return sumOneByOne(text, plusWeight);
+  // A "%" counts once, however many the text holds.
+  int sum = 0;
+  bool percent = false;
+  for (const char c : text) {
+    if (c == '%') {
+      percent = true;
+    } else {
+      sum += digitWeight(c, plusWeight);
+    }
+  }
+  return percent ? sum + kPercentMark : sum;
+#endif
+}
+
+LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber) {
+  const std::string_view summed = summedColumnsOf(lineNumber);
+  LineWeights weights;
+  for (std::size_t i = 0; i < std::min(line.size(), kWeighedLength); ++i) {
+    weights.checked += digitWeight(line[i], 0);
+    if (summed[i] == 's') weights.summed += digitWeight(line[i], AmsatChecksum::kPlusWeight);
+  }
+  return weights;
+}
+
+LineWeights weighElementLine(std::string_view line, int lineNumber) {
+#if defined(__SSE2__)
+  if (line.size() < kWeighedLength) return weighElementLineByteByByte(line, lineNumber);
+  const char* columns = summedColumnsOf(lineNumber).data();
+  const __m128i plus = _mm_set1_epi8(static_cast<char>(AmsatChecksum::kPlusWeight));
+  // A lane weighs at most 9 in each of the five pieces, so their weights add
+  // up in bytes.
+  __m128i checked = _mm_setzero_si128();
+  __m128i summed = _mm_setzero_si128();
+  __m128i percent = _mm_setzero_si128();
+  forEachPiece(kWeighedLength, [&](std::size_t at, __m128i keep) {
+    const __m128i bytes = load16(line.data() + at);
+    const __m128i marked = _mm_cmpeq_epi8(load16(columns + at), _mm_set1_epi8('s'));
+    checked = _mm_add_epi8(checked, _mm_and_si128(weightsOf(bytes, _mm_setzero_si128()), keep));
+    summed =
+        _mm_add_epi8(summed, _mm_and_si128(weightsOf(bytes, plus), _mm_and_si128(keep, marked)));
+    percent = _mm_or_si128(percent, _mm_and_si128(percentLanes(bytes), keep));
+  });
+  // A line with a "%" is weighed byte by byte, which tells whether the
+  // summed characters hold it.
+  if (_mm_movemask_epi8(percent) != 0) return weighElementLineByteByByte(line, lineNumber);
+  return {sumOfBytes(checked), sumOfBytes(summed)};
+#else
+  return weighElementLineByteByByte(line, lineNumber);
 #endif
 }
 

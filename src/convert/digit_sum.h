@@ -1,12 +1,11 @@
 // The digit sums of the two-line check and the AMSAT checksum: the weights
-// of a text's bytes summed at once, and that sum taken in place of the steps
-// that would add the bytes one by one.
+// of a text's bytes summed at once, and both sums of an element line taken in
+// one pass over it.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
-#include "base/steps.h"
+#include "convert/element_record.h"
 
 namespace t2a {
 
@@ -22,16 +21,37 @@ int digitWeight(char c, int plusWeight);
 // the text holds a "%". Where SSE2 is, the bytes are weighed 16 at a time.
 int sumDigitWeights(std::string_view text, int plusWeight);
 
-// The digit sum of `text` taken at once in place of the next `steps` step
-// starts, which would add its bytes one by one: when the text holds no "%",
-// its sum is at most `limit` and the keyboard's hook is not due within those
-// steps, they are counted (Steps::reserve) and the sum given. Otherwise
-// nothing is counted and the caller begins every step. Inline: every record
-// takes four.
-inline std::optional<int> sumAtOnce(std::string_view text, int plusWeight, int limit, int steps) {
-  const int sum = sumDigitWeights(text, plusWeight);
-  if (sum >= kPercentMark || sum > limit || !Steps::reserve(steps)) return std::nullopt;
-  return sum;
+// The two sums of characters 1 to 68 of an element line: each is at or above
+// kPercentMark when its characters hold a "%".
+struct LineWeights {
+  // Every character, "+" weighing 0: the two-line sum.
+  int checked = 0;
+  // The characters of the texts the AMSAT checksum sums from the line, "+"
+  // weighing 2: from line 1 the catalogue number (columns 3-7), the epoch
+  // (19-32) and the set number (65-68); from line 2 the inclination (9-16),
+  // the node (18-25), the perigee (35-42), the anomaly (44-51), the motion
+  // and the revolution (53-68).
+  int summed = 0;
+};
+
+// How many characters the `summed` weights of line 1 and line 2 take
+// together.
+inline constexpr int kSummedCharacters = 71;
+
+// `lineNumber` is 1 or 2. Where SSE2 is, the line is weighed 16 bytes at a
+// time; elsewhere byte by byte, as the second form always does.
+LineWeights weighElementLine(std::string_view line, int lineNumber);
+LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber);
+
+struct ElementWeights {
+  LineWeights line1;
+  LineWeights line2;
+};
+
+// Both element lines weighed. Pure: the sums stand for the lines as long as
+// they are not changed.
+inline ElementWeights weighElementLines(const ElementRecord& record) {
+  return {weighElementLine(record.line1, 1), weighElementLine(record.line2, 2)};
 }
 
 }  // namespace t2a

@@ -1,7 +1,5 @@
 #include "convert/two_line_check.h"
 
-#include <optional>
-
 #include "convert/digit_sum.h"
 #include "base/steps.h"
 #include "numtext/number_parser.h"
@@ -47,22 +45,30 @@ char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
   return sum;
 }
 
+// The test of one line whose characters 1 to 68 weigh `weighed`: that sum
+// stands for the steps of the loop while they are not due and no character
+// can fail. A "+" adds nothing here, and a "%" puts the weighed sum above any
+// real one. Every character adds a whole number, so adding in integers gives
+// the double the steps would.
+[[gnu::always_inline]] inline bool checksumOk(std::string_view line, int weighed, int firstStep) {
+  const int sum = weighed <= kMaxSum && Steps::reserve(kSummedLength)
+                      ? weighed
+                      : sumStepByStep(line.substr(0, kSummedLength), firstStep);
+  Steps::begin(firstStep + kCompareOffset);
+  return lastCharacterOfSum(sum) == line.back();
+}
+
 }  // namespace
 
 bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
-  const char check = line.back();
-  const std::string_view summed = line.substr(0, kSummedLength);
-  // A "+" adds nothing here. Every character adds a whole number, so adding
-  // in integers gives the double the steps would.
-  const std::optional<int> atOnce = sumAtOnce(summed, 0, kMaxSum, kSummedLength);
-  const int sum = atOnce ? *atOnce : sumStepByStep(summed, firstStep);
-  Steps::begin(firstStep + kCompareOffset);
-  return lastCharacterOfSum(sum) == check;
+  return checksumOk(line, weighElementLine(line, 1).checked, firstStep);
 }
 
-Text TwoLineCheck::blockName(const ElementRecord& record, ConsoleOutput& console,
-                             ChecksumChoice checksums, AmsatChecksum& checksum) {
-  bool passed = lineChecksumOk(record.line1, 460) && lineChecksumOk(record.line2, 510);
+Text TwoLineCheck::blockName(const ElementRecord& record, const ElementWeights& weights,
+                             ConsoleOutput& console, ChecksumChoice checksums,
+                             AmsatChecksum& checksum) {
+  const bool passed = checksumOk(record.line1, weights.line1.checked, 460) &&
+                      checksumOk(record.line2, weights.line2.checked, 510);
   if (passed) {
     Steps::begin(580);
     return record.nameLine;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/amsat_checksum.h"
+#include "convert/digit_sum.h"
 #include "convert/element_record.h"
 #include "base/output.h"
 #include "base/text.h"
@@ -22,8 +23,8 @@ class TwoLineCheck {
   // next, compare at firstStep + 0, 10, 20, 30, 40). Every character's own
   // step is the running step while it is handled; the keyboard's requests
   // are taken at the step that adds it ("-" or other) and at the compare,
-  // and the characters are summed at once while they are not due.
-  // Step 450, before the loop, is the driver's (see blockName).
+  // and the line's weighed sum stands for the loop while its steps are not
+  // due. Step 450, before the loop, is the driver's (see blockName).
   static bool lineChecksumOk(std::string_view line, int firstStep = 460);
 
   // Tests line 1 and, only when it passed, line 2 (rest of step 450 to step
@@ -33,8 +34,9 @@ class TwoLineCheck {
   // " - flagged" through `console` and returns the name line with the flag
   // text; with checksums on, the flag text's digits are then added to
   // `checksum` at step 570, so the name counts as written.
-  static Text blockName(const ElementRecord& record, ConsoleOutput& console,
-                        ChecksumChoice checksums, AmsatChecksum& checksum);
+  // `weights` are those of the record's element lines (weighElementLines).
+  static Text blockName(const ElementRecord& record, const ElementWeights& weights,
+                        ConsoleOutput& console, ChecksumChoice checksums, AmsatChecksum& checksum);
 };
 
 }  // namespace t2a

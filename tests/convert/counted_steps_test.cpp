@@ -9,6 +9,7 @@
 
 #include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
+#include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
@@ -166,7 +167,8 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
       channel.failAtLine = failAtLine;
       AmsatWriter writer;
       try {
-        writer.writeBlock(record.nameLine, fields, checksums, channel, checksum);
+        writer.writeBlock(record.nameLine, fields, weighElementLines(record), checksums, channel,
+                          checksum);
       } catch (const Failure&) {
         bytes = channel.bytes;
         throw;

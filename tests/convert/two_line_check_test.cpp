@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, TwoLineCharacter, ::testing::ValuesIn(kChar
 class BlockName : public ::testing::Test {
  protected:
   Text blockName(const std::string& line1, const std::string& line2, ChecksumChoice choice) {
-    return TwoLineCheck::blockName({"EXAMPLE 1", line1, line2}, console, choice, checksum);
+    const ElementRecord record{"EXAMPLE 1", line1, line2};
+    return TwoLineCheck::blockName(record, weighElementLines(record), console, choice, checksum);
   }
   std::string good1 = elementLine(testing::kExampleBody1);
   std::string good2 = elementLine(testing::kExampleBody2);

@@ -6,6 +6,7 @@
 
 #include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
+#include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
 #include "base/steps.h"
@@ -21,10 +22,11 @@ void convertRecord(const ElementRecord& record, ChecksumChoice choice,
     checksum.addDigits(record.nameLine);
   }
   Steps::begin(450);
-  const Text name = TwoLineCheck::blockName(record, console, choice, checksum);
+  const ElementWeights weights = weighElementLines(record);
+  const Text name = TwoLineCheck::blockName(record, weights, console, choice, checksum);
   const ElementFields fields = FieldCutter::cut(record.line1, record.line2);
   AmsatWriter writer;
-  writer.writeBlock(name, fields, choice, channel, checksum);
+  writer.writeBlock(name, fields, weights, choice, channel, checksum);
 }
 
 namespace {
