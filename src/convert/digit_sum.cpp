@@ -57,11 +57,13 @@ __m128i weightsOf(__m128i bytes, __m128i plus) {
 
 __m128i percentLanes(__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')); }
 
-// The sum of the 16 bytes.
-int sumOfBytes(__m128i bytes) {
-  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
-  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+// The sum of the two 64-bit lanes, each below 2^31.
+int laneTotal(__m128i sums) {
+  return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
 }
+
+// The sum of the 16 bytes.
+int sumOfBytes(__m128i bytes) { return laneTotal(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
 
 // The weights of pieces of 16 bytes, of the lanes a mask selects, summed in
 // the two 64-bit lanes of `sums`; a "%" sets its lane in `percent`.
@@ -77,7 +79,7 @@ class LaneSums {
   }
 
   int total() const {
-    const int sum = _mm_cvtsi128_si32(sums_) + _mm_extract_epi16(sums_, 4);
+    const int sum = laneTotal(sums_);
     return _mm_movemask_epi8(percent_) != 0 ? sum + kPercentMark : sum;
   }
 

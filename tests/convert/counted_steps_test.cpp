@@ -65,6 +65,22 @@ TEST_F(CountedSteps, DigitSumsAgree) {
   }
 }
 
+// A name line far above the limit overflows at its step, also when its
+// digits all stand in the upper halves of the 16-byte pieces.
+TEST_F(CountedSteps, ALongTextOverflowsAtItsStep) {
+  std::string text;
+  while (text.size() + 16 <= 32767) text += "        99999999";
+  counted();
+  AmsatChecksum checksum;
+  try {
+    checksum.addDigits(text);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), errc::kOverflow);
+    EXPECT_EQ(failure.step(), 1030);
+  }
+}
+
 TEST_F(CountedSteps, AHookThatIsDueRunsAtItsStep) {
   Steps::setHook(&countHook, 5);
   hookCalls = 0;

@@ -51,6 +51,15 @@ TEST_P(SumDigitWeights, MixedTextsSumAsByteByByte) {
   }
 }
 
+// The longest text, its digits all in the upper halves of the 16-byte
+// pieces: each half's sum runs past 16 bits.
+TEST_P(SumDigitWeights, TheLongestTextSumsInFull) {
+  std::string text;
+  while (text.size() + 16 <= 32767) text += "        99999999";
+  EXPECT_EQ(sumDigitWeights(text, GetParam()), 9 * 8 * 2047);
+  EXPECT_EQ(sumDigitWeights("9" + text, GetParam()), 9 * 8 * 2047 + 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(PlusWeights, SumDigitWeights, ::testing::Values(0, 2));
 
 }  // namespace
