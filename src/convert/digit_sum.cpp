@@ -65,30 +65,6 @@ int laneTotal(__m128i sums) {
 // The sum of the 16 bytes.
 int sumOfBytes(__m128i bytes) { return laneTotal(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
 
-// The weights of pieces of 16 bytes, of the lanes a mask selects, summed in
-// the two 64-bit lanes of `sums`; a "%" sets its lane in `percent`.
-class LaneSums {
- public:
-  explicit LaneSums(int plusWeight) : plus_(_mm_set1_epi8(static_cast<char>(plusWeight))) {}
-
-  // `lanes` holds all ones in the lanes weighed.
-  void add(__m128i bytes, __m128i lanes) {
-    const __m128i weights = _mm_and_si128(weightsOf(bytes, plus_), lanes);
-    sums_ = _mm_add_epi64(sums_, _mm_sad_epu8(weights, _mm_setzero_si128()));
-    percent_ = _mm_or_si128(percent_, _mm_and_si128(percentLanes(bytes), lanes));
-  }
-
-  int total() const {
-    const int sum = laneTotal(sums_);
-    return _mm_movemask_epi8(percent_) != 0 ? sum + kPercentMark : sum;
-  }
-
- private:
-  __m128i plus_;
-  __m128i sums_ = _mm_setzero_si128();
-  __m128i percent_ = _mm_setzero_si128();
-};
-
 // Calls add(at, lanes) for the pieces of 16 bytes of a text of `size` >= 16
 // bytes: at 0, 16, 32 ... and, when 16 does not divide the size, at size -
 // 16, where `lanes` selects the bytes that no earlier piece held.
@@ -109,17 +85,25 @@ void forEachPiece(std::size_t size, Add add) {
 
 int sumDigitWeights(std::string_view text, int plusWeight) {
 #if defined(__SSE2__)
+  const __m128i plus = _mm_set1_epi8(static_cast<char>(plusWeight));
+  __m128i sums = _mm_setzero_si128();  // in the two 64-bit lanes
+  __m128i percent = _mm_setzero_si128();
+  // Adds the weights of the lanes of `bytes` that `lanes` holds all ones in.
+  const auto add = [&](__m128i bytes, __m128i lanes) {
+    const __m128i weights = _mm_and_si128(weightsOf(bytes, plus), lanes);
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(weights, _mm_setzero_si128()));
+    percent = _mm_or_si128(percent, _mm_and_si128(percentLanes(bytes), lanes));
+  };
   const char* data = text.data();
-  const std::size_t size = text.size();
-  LaneSums lanes(plusWeight);
-  if (size < 16) {  // laid over zeros, which weigh nothing
+  if (text.size() < 16) {  // laid over zeros, which weigh nothing
     alignas(16) char piece[32] = {};
-    copyUpTo32(piece, data, size);
-    lanes.add(_mm_load_si128(reinterpret_cast<const __m128i*>(piece)), _mm_set1_epi8(-1));
-    return lanes.total();
+    copyUpTo32(piece, data, text.size());
+    add(_mm_load_si128(reinterpret_cast<const __m128i*>(piece)), _mm_set1_epi8(-1));
+  } else {
+    forEachPiece(text.size(), [&](std::size_t at, __m128i keep) { add(load16(data + at), keep); });
   }
-  forEachPiece(size, [&](std::size_t at, __m128i keep) { lanes.add(load16(data + at), keep); });
-  return lanes.total();
+  const int sum = laneTotal(sums);
+  return _mm_movemask_epi8(percent) != 0 ? sum + kPercentMark : sum;
 #else
   // A "%" counts once, however many the text holds.
   int sum = 0;
