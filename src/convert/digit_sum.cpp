@@ -65,18 +65,35 @@ int laneTotal(__m128i sums) {
 // The sum of the 16 bytes.
 int sumOfBytes(__m128i bytes) { return laneTotal(_mm_sad_epu8(bytes, _mm_setzero_si128())); }
 
-// Calls add(at, lanes) for the pieces of 16 bytes of a text of `size` >= 16
-// bytes: at 0, 16, 32 ... and, when 16 does not divide the size, at size -
-// 16, where `lanes` selects the bytes that no earlier piece held.
-template <typename Add>
-void forEachPiece(std::size_t size, Add add) {
-  std::size_t at = 0;
-  for (; at + 16 <= size; at += 16) add(at, _mm_set1_epi8(-1));
-  if (at < size) {
-    const int rest = static_cast<int>(size - at);
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    add(size - 16, _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(15 - rest))));
+// Characters 1 to 68 of an element line as five pieces of 16 bytes: the
+// last piece, at 52, overlaps the fourth, and only its last four lanes
+// (characters 65 to 68) are weighed.
+constexpr std::size_t kPieces = 5;
+constexpr std::size_t kPieceStarts[kPieces] = {0, 16, 32, 48, kWeighedLength - 16};
+
+// All ones in the lanes of each piece that hold a character marked in
+// `marks` (any but a blank; every character when `marks` is empty) and
+// weighed in no earlier piece.
+struct PieceLanes {
+  alignas(16) char lanes[kPieces][16];
+};
+
+constexpr PieceLanes lanesOf(std::string_view marks) {
+  PieceLanes pieces{};
+  for (std::size_t piece = 0; piece < kPieces; ++piece) {
+    for (std::size_t lane = piece + 1 < kPieces ? 0 : 64 - kPieceStarts[piece]; lane < 16; ++lane) {
+      const bool marked = marks.empty() || marks[kPieceStarts[piece] + lane] != ' ';
+      pieces.lanes[piece][lane] = marked ? -1 : 0;
+    }
   }
+  return pieces;
+}
+
+constexpr PieceLanes kEveryLane = lanesOf({});
+constexpr PieceLanes kSummedLanes[2] = {lanesOf(kSummedColumns[0]), lanesOf(kSummedColumns[1])};
+
+__m128i lanesOfPiece(const PieceLanes& pieces, std::size_t piece) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(pieces.lanes[piece]));
 }
 
 #endif
@@ -95,12 +112,21 @@ int sumDigitWeights(std::string_view text, int plusWeight) {
     percent = _mm_or_si128(percent, _mm_and_si128(percentLanes(bytes), lanes));
   };
   const char* data = text.data();
-  if (text.size() < 16) {  // laid over zeros, which weigh nothing
+  const std::size_t size = text.size();
+  const __m128i every = _mm_set1_epi8(-1);
+  if (size < 16) {  // laid over zeros, which weigh nothing
     alignas(16) char piece[32] = {};
-    copyUpTo32(piece, data, text.size());
-    add(_mm_load_si128(reinterpret_cast<const __m128i*>(piece)), _mm_set1_epi8(-1));
+    copyUpTo32(piece, data, size);
+    add(_mm_load_si128(reinterpret_cast<const __m128i*>(piece)), every);
   } else {
-    forEachPiece(text.size(), [&](std::size_t at, __m128i keep) { add(load16(data + at), keep); });
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) add(load16(data + at), every);
+    if (at < size) {  // the last 16 bytes, of which the last `rest` are new
+      const int rest = static_cast<int>(size - at);
+      const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+      const __m128i keep = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(15 - rest)));
+      add(load16(data + size - 16), keep);
+    }
   }
   const int sum = laneTotal(sums);
   return _mm_movemask_epi8(percent) != 0 ? sum + kPercentMark : sum;
@@ -132,21 +158,21 @@ LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber) {
 LineWeights weighElementLine(std::string_view line, int lineNumber) {
 #if defined(__SSE2__)
   if (line.size() < kWeighedLength) return weighElementLineByteByByte(line, lineNumber);
-  const char* columns = summedColumnsOf(lineNumber).data();
+  const PieceLanes& summedLanes = kSummedLanes[lineNumber == 1 ? 0 : 1];
   const __m128i plus = _mm_set1_epi8(static_cast<char>(AmsatChecksum::kPlusWeight));
   // A lane weighs at most 9 in each of the five pieces, so their weights add
   // up in bytes.
   __m128i checked = _mm_setzero_si128();
   __m128i summed = _mm_setzero_si128();
   __m128i percent = _mm_setzero_si128();
-  forEachPiece(kWeighedLength, [&](std::size_t at, __m128i keep) {
-    const __m128i bytes = load16(line.data() + at);
-    const __m128i marked = _mm_cmpeq_epi8(load16(columns + at), _mm_set1_epi8('s'));
-    checked = _mm_add_epi8(checked, _mm_and_si128(weightsOf(bytes, _mm_setzero_si128()), keep));
-    summed =
-        _mm_add_epi8(summed, _mm_and_si128(weightsOf(bytes, plus), _mm_and_si128(keep, marked)));
-    percent = _mm_or_si128(percent, _mm_and_si128(percentLanes(bytes), keep));
-  });
+  for (std::size_t piece = 0; piece < kPieces; ++piece) {
+    const __m128i bytes = load16(line.data() + kPieceStarts[piece]);
+    const __m128i every = lanesOfPiece(kEveryLane, piece);
+    checked = _mm_add_epi8(checked, _mm_and_si128(weightsOf(bytes, _mm_setzero_si128()), every));
+    const __m128i marked = lanesOfPiece(summedLanes, piece);
+    summed = _mm_add_epi8(summed, _mm_and_si128(weightsOf(bytes, plus), marked));
+    percent = _mm_or_si128(percent, _mm_and_si128(percentLanes(bytes), every));
+  }
   // A line with a "%" is weighed byte by byte, which tells whether the
   // summed characters hold it.
   if (_mm_movemask_epi8(percent) != 0) return weighElementLineByteByByte(line, lineNumber);
