@@ -71,7 +71,7 @@ class BlockText {
   void printedLine(std::string_view label, const FieldNumber& number) {
     char* out = room(label.size() + NumberText::kLongestText + 2);
     out = copied(label, out);
-    out = NumberText::writePrintedDoubleDigits(number.convertedDigits(), out);
+    out = number.writePrinted(out);
     out = copied("\r\n", out);
     endAt(out);
   }

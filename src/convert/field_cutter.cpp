@@ -3,6 +3,7 @@
 #include "base/steps.h"
 #include "numtext/arithmetic.h"
 #include "numtext/number_parser.h"
+#include "numtext/number_text.h"
 
 namespace t2a {
 
@@ -92,6 +93,13 @@ DigitString FieldNumber::convertedDigits() const {
     if (exact.isZero() || (exact.exponent >= 0 && exact.pointPosition() <= 15)) return exact;
   }
   return convertedValue();
+}
+
+char* FieldNumber::writePrinted(char* out) const {
+  if (plain_ && places_ == 0) {
+    if (char* end = text_.writePrintedWhole(out)) return end;
+  }
+  return NumberText::writePrintedDoubleDigits(convertedDigits(), out);
 }
 
 DigitString FieldNumber::convertedValue() const { return significantDigits(value()); }

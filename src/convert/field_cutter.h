@@ -49,6 +49,10 @@ class FieldNumber {
   // The sixteen-digit conversion of the value: the decimal itself for a
   // whole number below 10^15, which a double holds exactly.
   DigitString convertedDigits() const;
+  // The printed number text of the value as a double, as from
+  // convertedDigits(); `out` has room for NumberText::kLongestText
+  // characters. A plain whole number's comes from its bytes.
+  char* writePrinted(char* out) const;
   // The decimal where it is what the value stored as a single gives,
   // rounded to seven significant digits; else nothing.
   std::optional<DigitString> decimalOfSingle() const;

@@ -130,4 +130,17 @@ char* PlainNumber::writeField(const FieldTemplate& form, int places, char* out) 
   return out + before + 1 + form.decimals();
 }
 
+char* PlainNumber::writePrintedWhole(char* out) const {
+  if (first_ == size_) {  // zero
+    std::memcpy(out, " 0 ", 3);
+    return out + 3;
+  }
+  const int digits = point_ - first_;  // from the first nonzero one to the point
+  if (last_ > point_ || digits > 15) return nullptr;
+  out[0] = negative_ ? '-' : ' ';
+  std::memcpy(out + 1, bytes_ + kTextAt + first_, kLongest);
+  out[1 + digits] = ' ';
+  return out + 2 + digits;
+}
+
 }  // namespace t2a

@@ -37,6 +37,12 @@ class PlainNumber {
   // written over past the field.
   char* writeField(const FieldTemplate& form, int places, char* out) const;
 
+  // The printed number text of the decimal as a double (its sign or a
+  // blank, its digits, a blank) straight from the text's bytes; nullptr
+  // unless it is a whole number of at most 15 digits, which the double
+  // holds exactly. `out` has room for 18 characters.
+  char* writePrintedWhole(char* out) const;
+
  private:
   static constexpr int kMostBefore = 12;
   static constexpr int kMostShown = 14;

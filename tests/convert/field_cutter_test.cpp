@@ -297,7 +297,9 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
   std::mt19937 random(780);
   const std::string kEdges[] = {" .00012345", " .10000000", " .00000001", "-.79999999",
                                 " .80000001", "1000000",    "8388608",    "7999999",
-                                "  99",       "    ",       "1234567890123456"};
+                                "  99",       "    ",       "1234567890123456",
+                                "-0012",      "12.",        "12.000",
+                                "999999999999999", "9999999999999999", "-.0", "+700"};
   auto check = [](const std::string& text) {
     const FieldNumber number = numberOf(text);
     char fast[NumberText::kLongestText];
@@ -311,6 +313,7 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
     const DigitString converted = number.convertedDigits();
     const std::string printed(fast, NumberText::writePrintedDoubleDigits(converted, fast));
     ASSERT_EQ(printed, NumberText::formatPrinted(number.value())) << '"' << text << '"';
+    ASSERT_EQ(std::string(fast, number.writePrinted(fast)), printed) << '"' << text << '"';
   };
   for (const std::string& text : kEdges) check(text);
   for (int round = 0; round < 100000; ++round) check(fieldText(random));
