@@ -109,19 +109,16 @@ DigitString FieldNumber::convertedValue() const { return significantDigits(value
 // its double is within 2^-24 + 2^-53 of it relatively, so less than 0.48
 // units of the seventh digit, and its digits rounded to seven are those of
 // X again (0 to 4 follow X, or 5 to 9 follow X - 1). At X = 10^6 the single
-// may fall below the power of ten, into the decade of smaller units.
+// may fall below the power of ten, into the decade of smaller units. X is
+// 10^6 only for the single digit 1, and below 8 x 10^6 when its first
+// digit is below 8.
 std::optional<DigitString> FieldNumber::decimalOfSingle() const {
   if (!plain_ || places_ != 0) return std::nullopt;
   const DigitString exact = text_.decimal();
   if (exact.isZero()) return exact;
-  if (exact.count > 7) return std::nullopt;
-  int first7 = 0;
-  for (int i = 0; i < 7; ++i) {
-    const int digit = i < exact.count ? exact.digits[static_cast<std::size_t>(i)] - '0' : 0;
-    first7 = first7 * 10 + digit;
-  }
-  if (first7 > 1000000 && first7 < 8000000) return exact;
-  return std::nullopt;
+  const char lead = exact.digits[0];
+  if (exact.count > 7 || lead >= '8' || (exact.count == 1 && lead == '1')) return std::nullopt;
+  return exact;
 }
 
 float ElementFields::decayRate() const { return storeSingle(decay.value()); }
