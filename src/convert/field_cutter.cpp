@@ -1,5 +1,6 @@
 #include "convert/field_cutter.h"
 
+#include "base/failure.h"
 #include "base/steps.h"
 #include "numtext/arithmetic.h"
 #include "numtext/number_parser.h"
@@ -28,14 +29,15 @@ constexpr FieldColumns kPerigee{2, 35, 8};
 constexpr FieldColumns kAnomaly{2, 44, 8};
 constexpr FieldColumns kMotion{2, 53, 11};
 constexpr FieldColumns kRevolution{2, 64, 5};
+constexpr std::size_t kFieldsEnd = 68;
 
 // The two element lines, cut by column.
 struct ElementLines {
-  std::string_view line1;
-  std::string_view line2;
+  const char* line1;
+  const char* line2;
 
   std::string_view cut(FieldColumns field) const {
-    return (field.line == 1 ? line1 : line2).substr(field.first - 1, field.width);
+    return std::string_view((field.line == 1 ? line1 : line2) + field.first - 1, field.width);
   }
 };
 
@@ -123,9 +125,9 @@ std::optional<DigitString> FieldNumber::decimalOfSingle() const {
 
 float ElementFields::decayRate() const { return storeSingle(decay.value()); }
 
-ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
-  const ElementLines lines{line1, line2};
-  ElementFields fields;
+void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& fields) {
+  if (line1.size() < kFieldsEnd || line2.size() < kFieldsEnd) raise(errc::kInternalFault);
+  const ElementLines lines{line1.data(), line2.data()};
   Steps::begin(590);
   fields.setText = lines.cut(kSet);
   fields.catalogueText = lines.cut(kCatalogue);
@@ -165,7 +167,6 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   fields.revolutionText = lines.cut(kRevolution);
   fields.motion.read(fields.motionText);
   fields.revolution.read(fields.revolutionText);
-  return fields;
 }
 
 }  // namespace t2a

@@ -116,8 +116,9 @@ struct ElementFields {
 
 class FieldCutter {
  public:
-  // Steps 590 to 680. Both lines have exactly 69 characters.
-  static ElementFields cut(const Text& line1, const Text& line2);
+  // Steps 590 to 680: `fields` becomes the fields of the two lines, which
+  // have exactly 69 characters (shorter ones are an internal fault).
+  static void cut(const Text& line1, const Text& line2, ElementFields& fields);
 };
 
 }  // namespace t2a

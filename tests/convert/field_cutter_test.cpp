@@ -29,7 +29,9 @@ ElementFields cutExample(int line, size_t column, std::string_view text) {
   if (line == 2) body2 = putAt(body2, column, text);
   line1 = elementLine(body1);
   line2 = elementLine(body2);
-  return FieldCutter::cut(line1, line2);
+  ElementFields fields;
+  FieldCutter::cut(line1, line2, fields);
+  return fields;
 }
 
 TEST(FieldCutter, CutsTheWorkedExampleByColumn) {
@@ -147,10 +149,22 @@ TEST(FieldCutter, BlankSetTextGivesZeroAndTheCatalogueStaysText) {
   const std::string line1 =
       elementLine(putAt(putAt(std::string(testing::kExampleBody1), 65, "    "), 3, "00 42"));
   const std::string line2 = elementLine(testing::kExampleBody2);
-  const ElementFields f = FieldCutter::cut(line1, line2);
+  ElementFields f;
+  FieldCutter::cut(line1, line2, f);
   EXPECT_EQ(f.setText, "    ");
   EXPECT_EQ(f.setNumber.value(), 0);
   EXPECT_EQ(f.catalogueText, "00 42");
+}
+
+TEST(FieldCutter, LinesTooShortForTheFieldsAreAnInternalFault) {
+  const std::string line = elementLine(testing::kExampleBody2);
+  ElementFields f;
+  try {
+    FieldCutter::cut(line.substr(0, 67), line, f);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), errc::kInternalFault);
+  }
 }
 
 struct FieldFailureCase {
