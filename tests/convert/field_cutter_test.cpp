@@ -333,5 +333,33 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
   for (int round = 0; round < 100000; ++round) check(fieldText(random));
 }
 
+// Decimals from 8 x 10^6 on in their first seven digits, where the single's
+// own spacing decides: wherever the decimal is taken for the single, it
+// gives the single's text, and it is taken for most of them.
+TEST(FieldNumber, SingleTextsFromEightMillionOnComeFromTheDecimalWhereTheyMay) {
+  int fromDecimal = 0;
+  int tried = 0;
+  for (std::uint32_t x = 8000000; x < 10000000; x += 997) {
+    const std::string digits = std::to_string(x);
+    for (int point = 0; point <= 7; ++point) {
+      for (const char* before : {"", "0.00000", "-.000"}) {
+        std::string text = std::string(before) + digits;
+        if (point < 7 && std::string(before).empty()) text.insert(static_cast<std::size_t>(point), ".");
+        const FieldNumber number = numberOf(text);
+        const std::optional<DigitString> single = number.decimalOfSingle();
+        ++tried;
+        if (!single) continue;
+        ++fromDecimal;
+        char fast[NumberText::kLongestText];
+        char general[NumberText::kLongestText];
+        ASSERT_EQ(std::string(fast, NumberText::writeSingleDigits(*single, fast)),
+                  std::string(general, NumberText::write(storeSingle(number.value()), general)))
+            << '"' << text << '"';
+      }
+    }
+  }
+  EXPECT_GT(fromDecimal, tried / 2);
+}
+
 }  // namespace
 }  // namespace t2a
