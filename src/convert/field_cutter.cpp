@@ -158,6 +158,16 @@ std::optional<DigitString> FieldNumber::decimalOfSingle() const {
   return std::nullopt;
 }
 
+char* FieldNumber::writeSingle(char* out) const {
+  if (plain_ && places_ == 0) {
+    if (char* end = text_.writeSingleFraction(out)) return end;
+    if (const std::optional<DigitString> single = decimalOfSingle()) {
+      return NumberText::writeSingleDigits(*single, out);
+    }
+  }
+  return NumberText::write(storeSingle(value()), out);
+}
+
 float ElementFields::decayRate() const { return storeSingle(decay.value()); }
 
 void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& fields) {

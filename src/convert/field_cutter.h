@@ -56,6 +56,11 @@ class FieldNumber {
   // The decimal where it is what the value stored as a single gives,
   // rounded to seven significant digits; else nothing.
   std::optional<DigitString> decimalOfSingle() const;
+  // The number text of the value stored as a single, as NumberText::write
+  // gives it; `out` has room for NumberText::kLongestText characters. Where
+  // decimalOfSingle() gives the digits, they are written from the text's
+  // bytes or from the decimal.
+  char* writeSingle(char* out) const;
 
  private:
   // Whether `form` shows the decimal `exact` as it stands: with none of its

@@ -313,7 +313,9 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
                                 " .80000001", "1000000",    "8388608",    "7999999",
                                 "  99",       "    ",       "1234567890123456",
                                 "-0012",      "12.",        "12.000",
-                                "999999999999999", "9999999999999999", "-.0", "+700"};
+                                "999999999999999", "9999999999999999", "-.0", "+700",
+                                " .00016717", "-.00002182", " .00000001", " .70000001",
+                                "-.1234567",  ".0000000000000123", " .10000000", "+.20000000"};
   auto check = [](const std::string& text) {
     const FieldNumber number = numberOf(text);
     char fast[NumberText::kLongestText];
@@ -324,6 +326,9 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
       const std::string fromSingle(general, NumberText::write(rate, general));
       ASSERT_EQ(fromDecimal, fromSingle) << '"' << text << '"';
     }
+    const std::string single(fast, number.writeSingle(fast));
+    ASSERT_EQ(single, std::string(general, NumberText::write(storeSingle(number.value()), general)))
+        << '"' << text << '"';
     const DigitString converted = number.convertedDigits();
     const std::string printed(fast, NumberText::writePrintedDoubleDigits(converted, fast));
     ASSERT_EQ(printed, NumberText::formatPrinted(number.value())) << '"' << text << '"';
