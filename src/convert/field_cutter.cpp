@@ -70,13 +70,6 @@ void FieldNumber::read(std::string_view text) {
   if (!plain_) parsed_ = NumberParser::parse(text);
 }
 
-std::optional<DigitString> FieldNumber::decimal() const {
-  if (!plain_) return std::nullopt;
-  DigitString decimal = text_.decimal();
-  if (!decimal.isZero()) decimal.exponent = static_cast<std::int16_t>(decimal.exponent - places_);
-  return decimal;
-}
-
 double FieldNumber::value() const {
   // Plain double division is the IEEE division. (Forming each quotient as
   // an Extended and rounding it to a double gives the same doubles for every
@@ -86,30 +79,12 @@ double FieldNumber::value() const {
   return value;
 }
 
-DigitString FieldNumber::digitsShownBy(const FieldTemplate& form) const {
-  if (plain_) {
-    const DigitString exact = *decimal();
-    if (showsAsItStands(form, exact)) return exact;
-  }
-  return convertedValue();
-}
-
-DigitString FieldNumber::convertedDigits() const {
-  if (plain_ && places_ == 0) {
-    const DigitString exact = text_.decimal();
-    if (exact.isZero() || (exact.exponent >= 0 && exact.pointPosition() <= 15)) return exact;
-  }
-  return convertedValue();
-}
-
 char* FieldNumber::writePrinted(char* out) const {
   if (plain_ && places_ == 0) {
     if (char* end = text_.writePrintedWhole(out)) return end;
   }
-  return NumberText::writePrintedDoubleDigits(convertedDigits(), out);
+  return NumberText::writePrintedDoubleDigits(significantDigits(value()), out);
 }
-
-DigitString FieldNumber::convertedValue() const { return significantDigits(value()); }
 
 namespace {
 

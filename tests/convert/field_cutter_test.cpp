@@ -217,8 +217,7 @@ FieldNumber numberOf(const std::string& text, int places = 0) {
 // The four templates of a block.
 const char* const kTemplates[] = {"#####.########", "#####.####", "####.#######", "#####"};
 
-// What `form` writes for the number: from the digits it is shown by, and
-// from the sixteen-digit conversion of its value.
+// What `form` writes for digits.
 std::string shown(const FieldTemplate& form, const DigitString& digits) {
   char text[FieldTemplate::kLongestText];
   return std::string(text, form.render(digits, 'D', text));
@@ -228,8 +227,6 @@ void expectShownAlike(const FieldNumber& number, const std::string& text) {
   for (const char* templateText : kTemplates) {
     const FieldTemplate form = FieldTemplate::parse(templateText);
     const std::string fromValue = shown(form, significantDigits(number.value()));
-    ASSERT_EQ(shown(form, number.digitsShownBy(form)), fromValue)
-        << '"' << text << "\" in " << templateText;
     char field[FieldTemplate::kLongestText];
     ASSERT_EQ(std::string(field, number.render(form, field)), fromValue)
         << '"' << text << "\" in " << templateText;
@@ -255,9 +252,9 @@ std::string fieldText(std::mt19937& random) {
   return text;
 }
 
-// The decimal of a field text, where a field shows it as it stands, renders
-// exactly as the sixteen-digit conversion of the parsed value does.
-TEST(FieldNumber, ItsDecimalRendersAsItsValueDoes) {
+// A field text moved into a field from its bytes gives exactly the field of
+// the sixteen-digit conversion of the parsed value.
+TEST(FieldNumber, ItsFieldIsTheFieldOfItsValue) {
   const std::string kEdges[] = {
       "99999.99999999", "00000.00000001", "0.5", ".00005", "100.0000", "1.0000000", ".1",
       "9.99999999", "1", "-0.0000", "-1.5", "  5000", "12345.6789012", "99.99995", "0.99999995",
@@ -272,7 +269,7 @@ TEST(FieldNumber, ItsDecimalRendersAsItsValueDoes) {
 
 // The same for the eccentricity, its digits divided by ten once per
 // character: seven roundings away from its decimal.
-TEST(FieldNumber, TheEccentricitysDecimalRendersAsItsValueDoes) {
+TEST(FieldNumber, TheEccentricitysFieldIsTheFieldOfItsValue) {
   std::mt19937 random(670);
   for (int round = 0; round < 100000; ++round) {
     const std::string digits = round % 3 == 0 ? "0123456789" : round % 3 == 1 ? "09" : "05";
@@ -283,26 +280,6 @@ TEST(FieldNumber, TheEccentricitysDecimalRendersAsItsValueDoes) {
   for (const char* text : {"9999999", "0000001", "5000000", "0000005", "1000000", "0999999"}) {
     expectShownAlike(numberOf(text, 7), text);
   }
-}
-
-// The usual fields of a record are written from their own decimals.
-TEST(FieldNumber, UsualFieldsAreShownByTheirDecimals) {
-  struct Case {
-    const char* text;
-    const char* templateText;
-  };
-  const Case kUsual[] = {{"98123.45678901", "#####.########"}, {" 51.6416", "#####.####"},
-                         {"15.72125391", "#####.########"},    {"56353", "#####"}};
-  for (const Case& c : kUsual) {
-    const FieldNumber number = numberOf(c.text);
-    ASSERT_TRUE(number.decimal()) << c.text;
-    const DigitString shownBy = number.digitsShownBy(FieldTemplate::parse(c.templateText));
-    EXPECT_EQ(shownBy.view(), number.decimal()->view()) << c.text;
-    EXPECT_EQ(shownBy.exponent, number.decimal()->exponent) << c.text;
-  }
-  // A field that drops digits rounds the value instead.
-  EXPECT_EQ(numberOf("1.00005").digitsShownBy(FieldTemplate::parse("#####.####")).view(),
-            significantDigits(1.00005).view());
 }
 
 // The number texts of a single and of a double written from the digits the
@@ -329,10 +306,8 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
     const std::string single(fast, number.writeSingle(fast));
     ASSERT_EQ(single, std::string(general, NumberText::write(storeSingle(number.value()), general)))
         << '"' << text << '"';
-    const DigitString converted = number.convertedDigits();
-    const std::string printed(fast, NumberText::writePrintedDoubleDigits(converted, fast));
-    ASSERT_EQ(printed, NumberText::formatPrinted(number.value())) << '"' << text << '"';
-    ASSERT_EQ(std::string(fast, number.writePrinted(fast)), printed) << '"' << text << '"';
+    ASSERT_EQ(std::string(fast, number.writePrinted(fast)), NumberText::formatPrinted(number.value()))
+        << '"' << text << '"';
   };
   for (const std::string& text : kEdges) check(text);
   for (int round = 0; round < 100000; ++round) check(fieldText(random));
