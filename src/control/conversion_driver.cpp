@@ -259,9 +259,9 @@ void ConversionDriver::convertRecord() {
   // texts the AMSAT checksum sums from them.
   const ElementWeights weights = weighElementLines(record_);
   const Text blockName = TwoLineCheck::blockName(record_, weights, console_, checksums_, checksum_);
-  const ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
+  FieldCutter::cut(record_.line1, record_.line2, fields_);
   ChannelOutput output(files_, kOutputChannel);
-  writer_.writeBlock(blockName, fields, weights, checksums_, output, checksum_);
+  writer_.writeBlock(blockName, fields_, weights, checksums_, output, checksum_);
   // The block's closing empty line is written: AMSAT.KEP may end here.
   files_.markWholeBlock(kOutputChannel);
 }

@@ -130,4 +130,46 @@ char* PlainNumber::writeField(const FieldTemplate& form, int places, char* out) 
   return out + before + 1 + form.decimals();
 }
 
+char* PlainNumber::writePrintedWhole(char* out) const {
+  if (first_ == size_) {  // zero
+    std::memcpy(out, " 0 ", 3);
+    return out + 3;
+  }
+  const int digits = point_ - first_;  // from the first nonzero one to the point
+  if (last_ > point_ || digits > 15) return nullptr;
+  out[0] = negative_ ? '-' : ' ';
+  std::memcpy(out + 1, bytes_ + kTextAt + first_, kLongest);
+  out[1 + digits] = ' ';
+  return out + 2 + digits;
+}
+
+// Exponent form: the sign or a blank, the first digit, the point and the
+// others when there are any, and E-nn: the first nonzero digit stands
+// `first - point` places after the point. A text with digits before its
+// point has more than 7 from the first to the last when the last stands
+// more than 7 places after the point.
+char* PlainNumber::writeSingleFraction(char* out) const {
+  const char* bytes = bytes_ + kTextAt;
+  const int count = last_ - first_ + 1;
+  const char lead = bytes[first_];
+  if (first_ == size_ || count > 7 || lead > '7' ||
+      (lead == '1' && count == 1) || last_ - point_ <= 7) {
+    return nullptr;
+  }
+  out[0] = negative_ ? '-' : ' ';
+  out[1] = lead;
+  char* end = out + 2;
+  if (count > 1) {
+    *end++ = '.';
+    std::memcpy(end, bytes + first_ + 1, kLongest);
+    end += count - 1;
+  }
+  const int places = first_ - point_;
+  end[0] = 'E';
+  end[1] = '-';
+  end[2] = static_cast<char>('0' + places / 10);
+  end[3] = static_cast<char>('0' + places % 10);
+  return end + 4;
+}
+
 }  // namespace t2a

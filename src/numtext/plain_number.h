@@ -37,6 +37,20 @@ class PlainNumber {
   // written over past the field.
   char* writeField(const FieldTemplate& form, int places, char* out) const;
 
+  // The printed number text of the decimal as a double (its sign or a
+  // blank, its digits, a blank) straight from the text's bytes; nullptr
+  // unless it is a whole number of at most 15 digits, which the double
+  // holds exactly. `out` has room for 18 characters.
+  char* writePrintedWhole(char* out) const;
+
+  // The number text of a single whose seven significant digits are the
+  // decimal's (see FieldNumber::decimalOfSingle), straight from the text's
+  // bytes: nullptr unless the text is a fraction of at most seven
+  // significant digits, the first of them 2 to 7, or 1 with others after
+  // it, which the text shows in the exponent form. `out` has room for 20
+  // characters.
+  char* writeSingleFraction(char* out) const;
+
  private:
   static constexpr int kMostBefore = 12;
   static constexpr int kMostShown = 14;

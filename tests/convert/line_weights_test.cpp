@@ -39,7 +39,8 @@ std::vector<bool> summedColumns(int lineNumber) {
     const std::string marked = testing::putAt(zeros, column, "1");
     const std::string line1 = testing::elementLine(lineNumber == 1 ? marked : zeros);
     const std::string line2 = testing::elementLine(lineNumber == 2 ? marked : zeros);
-    const ElementFields fields = FieldCutter::cut(line1, line2);
+    ElementFields fields;
+    FieldCutter::cut(line1, line2, fields);
     int ones = 0;
     for (const std::string_view text : summedTexts(fields, lineNumber)) {
       for (const char c : text) ones += c == '1' ? 1 : 0;

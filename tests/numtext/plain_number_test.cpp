@@ -17,12 +17,12 @@ const char* const kTemplates[] = {"#####.########", "#####.####", "####.#######"
                                   "#.##",           "##",         "###.",         "############.##",
                                   "#############",  "#.#############", "##.############"};
 
-// What the general path writes for the text's decimal over 10^places.
+// What the field writes for the text's decimal over 10^places.
 std::string generalField(const FieldTemplate& form, const PlainNumber& plain, int places) {
   DigitString decimal = plain.decimal();
   if (!decimal.isZero()) decimal.exponent = static_cast<std::int16_t>(decimal.exponent - places);
   char text[FieldTemplate::kLongestText];
-  return std::string(text, form.renderGeneral(decimal, 'D', text));
+  return std::string(text, form.render(decimal, 'D', text));
 }
 
 // The field written from the text's bytes, or "(none)" when it is declined.

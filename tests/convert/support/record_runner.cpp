@@ -24,7 +24,8 @@ void convertRecord(const ElementRecord& record, ChecksumChoice choice,
   Steps::begin(450);
   const ElementWeights weights = weighElementLines(record);
   const Text name = TwoLineCheck::blockName(record, weights, console, choice, checksum);
-  const ElementFields fields = FieldCutter::cut(record.line1, record.line2);
+  ElementFields fields;
+  FieldCutter::cut(record.line1, record.line2, fields);
   AmsatWriter writer;
   writer.writeBlock(name, fields, weights, choice, channel, checksum);
 }
