@@ -258,7 +258,8 @@ void ConversionDriver::convertRecord() {
   // Both element lines weighed once, for their two-line sums and for the
   // texts the AMSAT checksum sums from them.
   const ElementWeights weights = weighElementLines(record_);
-  const Text blockName = TwoLineCheck::blockName(record_, weights, console_, checksums_, checksum_);
+  const std::string_view blockName =
+      TwoLineCheck::blockName(record_, weights, console_, checksums_, checksum_, flaggedName_);
   FieldCutter::cut(record_.line1, record_.line2, fields_);
   ChannelOutput output(files_, kOutputChannel);
   writer_.writeBlock(blockName, fields_, weights, checksums_, output, checksum_);

@@ -64,9 +64,10 @@ bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
   return checksumOk(line, weighElementLine(line, 1).checked, firstStep);
 }
 
-Text TwoLineCheck::blockName(const ElementRecord& record, const ElementWeights& weights,
-                             ConsoleOutput& console, ChecksumChoice checksums,
-                             AmsatChecksum& checksum) {
+std::string_view TwoLineCheck::blockName(const ElementRecord& record,
+                                         const ElementWeights& weights, ConsoleOutput& console,
+                                         ChecksumChoice checksums, AmsatChecksum& checksum,
+                                         Text& flagged) {
   const bool passed = checksumOk(record.line1, weights.line1.checked, 460) &&
                       checksumOk(record.line2, weights.line2.checked, 510);
   if (passed) {
@@ -79,10 +80,10 @@ Text TwoLineCheck::blockName(const ElementRecord& record, const ElementWeights& 
   console.write(" - flagged");
   console.endLine();
   Steps::begin(570);
-  Text name = concat(record.nameLine, kFlagText);
+  flagged = concat(record.nameLine, kFlagText);
   if (checksums) checksum.addDigits(kFlagText);
   Steps::begin(580);
-  return name;
+  return flagged;
 }
 
 }  // namespace t2a

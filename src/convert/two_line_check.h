@@ -32,11 +32,13 @@ class TwoLineCheck {
   // count the record: the check characters are taken and the sum is cleared
   // there, without a new begin. On a failure it writes "checksum error in " + name line +
   // " - flagged" through `console` and returns the name line with the flag
-  // text; with checksums on, the flag text's digits are then added to
-  // `checksum` at step 570, so the name counts as written.
-  // `weights` are those of the record's element lines (weighElementLines).
-  static Text blockName(const ElementRecord& record, const ElementWeights& weights,
-                        ConsoleOutput& console, ChecksumChoice checksums, AmsatChecksum& checksum);
+  // text, which `flagged` holds; with checksums on, the flag text's digits
+  // are then added to `checksum` at step 570, so the name counts as written.
+  // Otherwise it returns the record's name line. `weights` are those of the
+  // record's element lines (weighElementLines).
+  static std::string_view blockName(const ElementRecord& record, const ElementWeights& weights,
+                                    ConsoleOutput& console, ChecksumChoice checksums,
+                                    AmsatChecksum& checksum, Text& flagged);
 };
 
 }  // namespace t2a

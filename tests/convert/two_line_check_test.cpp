@@ -70,7 +70,9 @@ class BlockName : public ::testing::Test {
  protected:
   Text blockName(const std::string& line1, const std::string& line2, ChecksumChoice choice) {
     const ElementRecord record{"EXAMPLE 1", line1, line2};
-    return TwoLineCheck::blockName(record, weighElementLines(record), console, choice, checksum);
+    Text flagged;
+    return Text(TwoLineCheck::blockName(record, weighElementLines(record), console, choice,
+                                        checksum, flagged));
   }
   std::string good1 = elementLine(testing::kExampleBody1);
   std::string good2 = elementLine(testing::kExampleBody2);

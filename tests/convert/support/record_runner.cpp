@@ -23,7 +23,9 @@ void convertRecord(const ElementRecord& record, ChecksumChoice choice,
   }
   Steps::begin(450);
   const ElementWeights weights = weighElementLines(record);
-  const Text name = TwoLineCheck::blockName(record, weights, console, choice, checksum);
+  Text flagged;
+  const std::string_view name =
+      TwoLineCheck::blockName(record, weights, console, choice, checksum, flagged);
   ElementFields fields;
   FieldCutter::cut(record.line1, record.line2, fields);
   AmsatWriter writer;
