@@ -155,10 +155,16 @@ LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber) {
   return weights;
 }
 
-LineWeights weighElementLine(std::string_view line, int lineNumber) {
 #if defined(__SSE2__)
-  if (line.size() < kWeighedLength) return weighElementLineByteByByte(line, lineNumber);
-  const PieceLanes& summedLanes = kSummedLanes[lineNumber == 1 ? 0 : 1];
+namespace {
+
+// Line `kLine` weighed 16 bytes at a time. Its lanes are known when compiled,
+// so the pieces where it sums nothing for the AMSAT checksum take no work for
+// it.
+template <int kLine>
+LineWeights weighLine(std::string_view line) {
+  if (line.size() < kWeighedLength) return weighElementLineByteByByte(line, kLine);
+  constexpr const PieceLanes& summedLanes = kSummedLanes[kLine - 1];
   const __m128i plus = _mm_set1_epi8(static_cast<char>(AmsatChecksum::kPlusWeight));
   // A lane weighs at most 9 in each of the five pieces, so their weights add
   // up in bytes.
@@ -175,8 +181,16 @@ LineWeights weighElementLine(std::string_view line, int lineNumber) {
   }
   // A line with a "%" is weighed byte by byte, which tells whether the
   // summed characters hold it.
-  if (_mm_movemask_epi8(percent) != 0) return weighElementLineByteByByte(line, lineNumber);
+  if (_mm_movemask_epi8(percent) != 0) return weighElementLineByteByByte(line, kLine);
   return {sumOfBytes(checked), sumOfBytes(summed)};
+}
+
+}  // namespace
+#endif
+
+LineWeights weighElementLine(std::string_view line, int lineNumber) {
+#if defined(__SSE2__)
+  return lineNumber == 1 ? weighLine<1>(line) : weighLine<2>(line);
 #else
   return weighElementLineByteByByte(line, lineNumber);
 #endif
