@@ -84,18 +84,6 @@ void Console::endLine() {
   echoToPrinter("\r");
 }
 
-std::int16_t Console::cursorRow() const { return static_cast<std::int16_t>(model_.cursorRow()); }
-
-std::int16_t Console::cursorColumn() const {
-  if (!outputRedirected_) return static_cast<std::int16_t>(model_.cursorColumn());
-  return static_cast<std::int16_t>(streamColumn_ > model_.width() ? 1 : streamColumn_);
-}
-
-void Console::placeCursor(std::int16_t row, std::int16_t column) {
-  model_.placeCursor(row, column);
-  screenChanged();
-}
-
 // The fit rule on the stream: the column counts the bytes since the last
 // line end.
 void Console::streamFit(std::size_t length) {
@@ -141,11 +129,9 @@ void Console::sendStream() {
   }
 }
 
-// Shows the model at once when the last showing is older than the show
-// interval, so that long output reaches the terminal without one show per item.
-void Console::screenChanged() {
-  screenDirty_ = true;
-  if (screen_ != nullptr && Clock::now() - lastShow_ >= kShowInterval) showScreen();
+// Long output reaches the terminal without one show per item.
+void Console::showWhenDue() {
+  if (Clock::now() - lastShow_ >= kShowInterval) showScreen();
 }
 
 void Console::showScreen() {

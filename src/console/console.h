@@ -23,7 +23,7 @@ namespace t2a {
 // name) make: joined by single blanks, leading blanks removed.
 Text commandTailOf(const std::vector<std::string>& arguments);
 
-class Console : public ConsoleOutput {
+class Console final : public ConsoleOutput {
  public:
   // `screen` is null when no terminal shows the model. `arguments` are the
   // program's arguments after its name.
@@ -39,11 +39,17 @@ class Console : public ConsoleOutput {
   void write(std::string_view item) override;
   void endLine() override;
 
-  std::int16_t cursorRow() const;
+  std::int16_t cursorRow() const { return static_cast<std::int16_t>(model_.cursorRow()); }
   // With the output redirected: the stream's own column as the fit rule
   // counts it (1 when that lies beyond column W).
-  std::int16_t cursorColumn() const;
-  void placeCursor(std::int16_t row, std::int16_t column);
+  std::int16_t cursorColumn() const {
+    if (!outputRedirected_) return static_cast<std::int16_t>(model_.cursorColumn());
+    return static_cast<std::int16_t>(streamColumn_ > model_.width() ? 1 : streamColumn_);
+  }
+  void placeCursor(std::int16_t row, std::int16_t column) {
+    model_.placeCursor(row, column);
+    screenChanged();
+  }
 
   // The next key text, or empty when none is waiting. With a redirected
   // input it waits for the next byte; at the end of the input the run ends
@@ -107,7 +113,13 @@ class Console : public ConsoleOutput {
   void streamBytes(std::string_view bytes);
   void streamLineEnd();
   void sendStream();
-  void screenChanged();
+  // The model changed: it is shown at once on a terminal whose last showing
+  // is older than the show interval.
+  void screenChanged() {
+    screenDirty_ = true;
+    if (screen_ != nullptr) showWhenDue();
+  }
+  void showWhenDue();
   void showScreen();
   void echoToPrinter(std::string_view bytes);
   void periodicWork();
