@@ -739,19 +739,38 @@ void trimRaw(Text& raw) {
   if (start > 0) raw.erase(0, start);
 }
 
+#if defined(__SSE2__)
+// The stop bytes among 16 bytes, one bit each. The stops are bytes up to the
+// end-of-data mark and one printable byte (a comma or a quote): the 16 bytes
+// are looked at stop by stop only when they hold such a byte, which most
+// pieces of a line do not.
+template <char... Stops>
+unsigned stopMask(StopBytes<Stops...>, __m128i bytes) {
+  const __m128i lowest = _mm_set1_epi8(kEndOfDataMark);
+  __m128i maybe = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lowest), bytes);
+  auto orHigh = [&](char stop) {
+    if (static_cast<unsigned char>(stop) > static_cast<unsigned char>(kEndOfDataMark)) {
+      maybe = _mm_or_si128(maybe, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stop)));
+    }
+  };
+  (orHigh(Stops), ...);
+  if (_mm_movemask_epi8(maybe) == 0) return 0;
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The number of bytes from `data` before the first of the stop bytes, or
 // `size` when none of them comes. The kScanSlack bytes after the `size`
-// bytes must be readable; they are never counted.
+// bytes must be readable; a stop among them counts as none.
 template <char... Stops>
-size_t runLength(StopBytes<Stops...>, const char* data, size_t size) {
+size_t runLength(StopBytes<Stops...> stops, const char* data, size_t size) {
 #if defined(__SSE2__)
   for (size_t i = 0; i < size; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i hits = _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (size - i < 16) mask &= (1u << (size - i)) - 1;
-    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
+    const unsigned mask =
+        stopMask(stops, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    if (mask != 0) return std::min(size, i + static_cast<size_t>(std::countr_zero(mask)));
   }
   return size;
 #else
@@ -768,6 +787,20 @@ constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnqu
 constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
 }  // namespace
+
+// `item` becomes the `size` bytes at `data`, which lie within a block
+// buffer: 16 bytes are moved at a time, the last move ending with the last
+// byte.
+void setItem(Text& item, const char* data, size_t size) {
+  item.resize(size);
+  char* to = item.data();
+  if (size < 16) {
+    copyUpTo32(to, data, size);
+    return;
+  }
+  for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, data + i, 16);
+  std::memcpy(to + size - 16, data + size - 16, 16);
+}
 
 template <char... Stops>
 void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops) {
@@ -800,10 +833,11 @@ bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
   if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
   const size_t run = runLength(kUnquotedStops, begin, left);
   if (run == left) {
-    item.assign(begin, left);
+    setItem(item, begin, left);
     c.position = c.fill;
     collectUnquoted(c, item);
-    trimRaw(item);
+    // trimRaw would find no blank, tab or LF at the start and no comma.
+    item.erase(item.find_last_not_of(' ') + 1);
     return true;
   }
   size_t used = run + 1;
@@ -815,7 +849,7 @@ bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
   }
   size_t end = run;
   while (end > 0 && begin[end - 1] == ' ') --end;
-  item.assign(begin, end);
+  setItem(item, begin, end);
   c.position += used;
   return true;
 }

@@ -346,6 +346,44 @@ TEST_F(ItemReaderTest, RandomLinesGiveTheByteByByteItems) {
   }
 }
 
+// Lines of bytes of every value: the control bytes that stop no item, the
+// bytes next to the stops and those above 7Fh must read as ordinary bytes
+// wherever they stand among the 16 bytes a scan looks at together.
+TEST_F(ItemReaderTest, BytesOfEveryValueGiveTheByteByByteItems) {
+  std::mt19937 random(23);
+  auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  const std::string stops = std::string(",\n\r\x1A\"", 5) + std::string(1, '\0');
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const std::size_t lines = 1 + pick(40);
+    for (std::size_t line = 0; line < lines; ++line) {
+      const std::size_t length = pick(3) == 0 ? pick(100) : 69;
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t kind = pick(10);
+        char byte = static_cast<char>(pick(256));
+        if (kind < 6) byte = "0123456789 .-+X"[pick(15)];
+        if (kind == 6 && round % 4 == 0) byte = stops[pick(stops.size())];
+        bytes.push_back(byte);
+      }
+      bytes += pick(3) == 0 ? "\n" : "\r\n";
+    }
+    const std::string label = "EVERY" + std::to_string(round) + ".TXT";
+    dir_.writeFile(label, bytes);
+    files_.openForReading(1, label);
+    Items log;
+    Text item;
+    while (!files_.atEnd(1)) {
+      log.push_back("more");
+      const ErrorCode code = failureCodeOf([&] { files_.readItem(1, item); });
+      log.push_back(code == 0 ? item : "!" + std::to_string(code));
+    }
+    ASSERT_EQ(log, ByteByByteItems(bytes).readAll()) << "round " << round;
+    files_.closeAll();
+  }
+}
+
 // --- the end test at a record's start ---
 
 struct BlanksCase {
