@@ -788,11 +788,18 @@ constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
 }  // namespace
 
+// Out of line: a text seldom grows beyond the item read into it before.
+[[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
+
 // `item` becomes the `size` bytes at `data`, which lie within a block
 // buffer: 16 bytes are moved at a time, the last move ending with the last
 // byte.
 void setItem(Text& item, const char* data, size_t size) {
-  item.resize(size);
+  if (size > item.size()) {
+    growItem(item, size);
+  } else {
+    item.resize(size);
+  }
   char* to = item.data();
   if (size < 16) {
     copyUpTo32(to, data, size);
