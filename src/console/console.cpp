@@ -92,10 +92,14 @@ void Console::streamFit(std::size_t length) {
 }
 
 void Console::streamBytes(std::string_view bytes) {
-  long column = streamColumn_;
-  for (char byte : bytes) {
-    // A byte above CR takes one column; of the bytes below, a tab and the
-    // line ends move the column otherwise.
+  // A byte above CR takes one column; of the bytes below, a tab and the line
+  // ends move the column otherwise. The bytes before the first byte up to CR
+  // are counted at once.
+  const auto plainEnd = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
+    return static_cast<unsigned char>(byte) <= '\r';
+  });
+  long column = streamColumn_ + (plainEnd - bytes.begin());
+  for (const char byte : std::string_view(plainEnd, bytes.end())) {
     if (static_cast<unsigned char>(byte) > '\r') {
       ++column;
     } else if (byte == '\t') {

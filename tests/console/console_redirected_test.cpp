@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "console/console.h"
@@ -165,6 +166,42 @@ TEST_F(RedirectedConsole, TabsAndLineEndBytesInsideItemsMoveTheColumn) {
   console->write("12\n345");
   EXPECT_EQ(console->cursorColumn(), 4);
   EXPECT_EQ(output(), "a\tb\txy\rz12\n345");  // bytes as they are
+}
+
+// Items of random bytes, with the column the fit rule counts kept byte by
+// byte beside them: the plain bytes counted at once must move it the same.
+TEST_F(RedirectedConsole, RandomItemsMoveTheColumnByteByByte) {
+  start("");
+  std::mt19937 random(5);
+  auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  std::string expected;
+  long column = 1;
+  for (int item = 0; item < 2000; ++item) {
+    std::string bytes(pick(12), ' ');
+    for (char& byte : bytes) {
+      byte = pick(4) == 0 ? "\t\r\n\x01\x0D\x0E\x7F\x80\xFF"[pick(9)] : "a 0.-"[pick(5)];
+    }
+    if (bytes.empty()) continue;
+    if (static_cast<long>(bytes.size()) > 81 - column && column != 1) {
+      expected += "\r\n";
+      column = 1;
+    }
+    for (const char byte : bytes) {
+      if (byte == '\t') {
+        column = (column - 1) / 8 * 8 + 9;
+      } else if (byte == '\r' || byte == '\n') {
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    expected += bytes;
+    console->write(bytes);
+    ASSERT_EQ(console->cursorColumn(), column > 80 ? 1 : column) << "item " << item;
+  }
+  EXPECT_EQ(output(), expected);
 }
 
 TEST_F(RedirectedConsole, EmptyItemWritesNothingEvenAtRowEnd) {
