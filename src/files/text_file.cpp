@@ -276,6 +276,24 @@ struct WholeBlocks {
   static constexpr size_t kMarksKept = 32;
   std::vector<std::uint64_t> marks;
 
+  // Adds the mark `end` when the host holds `accepted` bytes.
+  void mark(std::uint64_t accepted, std::uint64_t end) {
+    if (marks.size() >= kMarksKept || marks.size() == marks.capacity()) {
+      markForgettingHeld(accepted, end);
+      return;
+    }
+    marks.push_back(end);
+  }
+
+  // Only the last block the host holds in full and those still waiting
+  // count; the others go now and then, not at every block.
+  [[gnu::noinline]] void markForgettingHeld(std::uint64_t accepted, std::uint64_t end) {
+    size_t last = 0;
+    while (last + 1 < marks.size() && marks[last + 1] <= accepted) ++last;
+    marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(last));
+    marks.push_back(end);
+  }
+
   // The end of the last marked block within the first `length` bytes.
   std::uint64_t lastEndWithin(std::uint64_t length) const {
     std::uint64_t end = 0;
@@ -950,13 +968,7 @@ void TextFile::markWholeBlock(int channel) {
   WholeBlocks& kept = channels_->wholeBlocks;
   if (!kept.active || kept.channel != channel) return;
   const FileChannel& c = *channels_->slots[channel];
-  kept.marks.push_back(c.accepted + c.fill);
-  // Only the last block the host holds in full and those still waiting
-  // count; the others go now and then, not at every block.
-  if (kept.marks.size() < WholeBlocks::kMarksKept) return;
-  size_t last = 0;
-  while (last + 1 < kept.marks.size() && kept.marks[last + 1] <= c.accepted) ++last;
-  kept.marks.erase(kept.marks.begin(), kept.marks.begin() + static_cast<std::ptrdiff_t>(last));
+  kept.mark(c.accepted, c.accepted + c.fill);
 }
 
 bool TextFile::cutToWholeBlocks() { return channels_->cutToWholeBlocks(); }
