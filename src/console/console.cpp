@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/clock.h"
+#include "base/short_copy.h"
 #include "base/failure.h"
 
 namespace t2a {
@@ -111,26 +112,34 @@ void Console::streamBytes(std::string_view bytes) {
     }
   }
   streamColumn_ = column;
-  outputBuffer_.append(bytes);
-  if (outputBuffer_.size() >= kStreamBlock) sendStream();
+  streamAppend(bytes);
 }
 
 void Console::streamLineEnd() {
-  outputBuffer_ += "\r\n";
   streamColumn_ = 1;
-  if (outputBuffer_.size() >= kStreamBlock) sendStream();
+  streamAppend("\r\n");
+}
+
+// The waiting bytes are sent once they are a few KiB.
+void Console::streamAppend(std::string_view bytes) {
+  if (bytes.size() > outputBuffer_.size() - unsent_) growStream(bytes.size());
+  copyShort(outputBuffer_.data() + unsent_, bytes.data(), bytes.size());
+  unsent_ += bytes.size();
+  if (unsent_ >= kStreamBlock) sendStream();
+}
+
+void Console::growStream(std::size_t more) {
+  outputBuffer_.resize(std::max(unsent_ + more, 2 * kStreamBlock));
 }
 
 void Console::sendStream() {
-  if (outputBuffer_.empty()) return;
+  if (unsent_ == 0) return;
   std::string bytes;
   bytes.swap(outputBuffer_);
-  host_.writeOutput(bytes);
+  const std::size_t size = std::exchange(unsent_, 0);
+  host_.writeOutput(std::string_view(bytes.data(), size));
   // The buffer's room takes the next bytes, unless some came meanwhile.
-  if (outputBuffer_.empty()) {
-    bytes.clear();
-    outputBuffer_.swap(bytes);
-  }
+  if (unsent_ == 0) outputBuffer_.swap(bytes);
 }
 
 // Long output reaches the terminal without one show per item.
@@ -151,8 +160,7 @@ void Console::flush() {
   if (screenDirty_) showScreen();
 }
 
-void Console::echoToPrinter(std::string_view bytes) {
-  if (!printerEcho_ || printer_ == nullptr) return;
+void Console::printEcho(std::string_view bytes) {
   std::string printed;
   printed.reserve(bytes.size() + 2);
   for (char byte : bytes) {

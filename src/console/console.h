@@ -112,6 +112,8 @@ class Console final : public ConsoleOutput {
   void streamFit(std::size_t length);
   void streamBytes(std::string_view bytes);
   void streamLineEnd();
+  void streamAppend(std::string_view bytes);
+  void growStream(std::size_t more);
   void sendStream();
   // The model changed: it is shown at once on a terminal whose last showing
   // is older than the show interval.
@@ -121,7 +123,10 @@ class Console final : public ConsoleOutput {
   }
   void showWhenDue();
   void showScreen();
-  void echoToPrinter(std::string_view bytes);
+  void echoToPrinter(std::string_view bytes) {
+    if (printerEcho_ && printer_ != nullptr) printEcho(bytes);
+  }
+  void printEcho(std::string_view bytes);
   void periodicWork();
   void actOnRequests();
   void holdPause();
@@ -144,7 +149,10 @@ class Console final : public ConsoleOutput {
   bool outputRedirected_;
   bool insertMode_ = false;
   long streamColumn_ = 1;  // the redirected output's column, as the fit rule counts it
+  // The redirected output's bytes not yet sent: the first unsent_ bytes of
+  // the buffer, whose size is its room.
   std::string outputBuffer_;
+  std::size_t unsent_ = 0;
   std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
   bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
   bool printerEcho_ = false;

@@ -232,6 +232,33 @@ TEST_F(RedirectedConsole, OutputIsBufferedUntilFlushOrAFewKiB) {
   EXPECT_EQ(output().size(), 5010u * 3 + 2 * (5010u * 3 / 78));
 }
 
+// Whatever their length, items wait until the waiting bytes are 4 KiB or
+// more, and then go out in one write with everything before them.
+TEST_F(RedirectedConsole, ItemsOfAnyLengthAreSentOnceAFewKiBWait) {
+  start("");
+  std::string waiting;
+  std::string sent;
+  int writes = 0;
+  auto sendWhenDue = [&] {
+    if (waiting.size() < 4096) return;
+    sent += waiting;
+    waiting.clear();
+    ++writes;
+  };
+  for (const std::size_t length : {1, 3000, 2000, 10000, 5, 40000, 7, 4094, 1, 1}) {
+    console->endLine();
+    waiting += "\r\n";
+    sendWhenDue();
+    const std::string item(length, static_cast<char>('a' + length % 26));
+    console->write(item);
+    waiting += item;
+    sendWhenDue();
+    ASSERT_EQ(host->writes(), writes) << length;
+    ASSERT_EQ(host->output(), sent) << length;
+  }
+  EXPECT_EQ(output(), sent + waiting);
+}
+
 TEST_F(RedirectedConsole, OutputIsSentBeforeWaitingForAKey) {
   start("y");
   console->write("Question? ");
