@@ -593,6 +593,8 @@ struct TextFile::Channels {
   void collectQuoted(FileChannel& c, Text& raw);
   void collectUnquoted(FileChannel& c, Text& raw);
   bool readLineItem(FileChannel& c, Text& item);
+  // Out of line: most items end within the block they begin in.
+  [[gnu::noinline]] void readOnPastBlock(FileChannel& c, Text& item);
   // Out of line: the common item takes readLineItem.
   [[gnu::noinline]] void readItemByteWise(FileChannel& c, Text& item);
 
@@ -842,41 +844,70 @@ void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...
   c.position += run;
 }
 
+namespace {
+
+// Where an item read in place ends, after a run of `run` ordinary bytes from
+// `begin`, of which `left` are in the buffer: the bytes the item uses with
+// its end (a comma, an LF, or a CR with the LF right after it, if any), or 0
+// when that end is not in the buffer or the run ends at a zero byte or the
+// end-of-data mark.
+size_t inPlaceEnd(const char* begin, size_t run, size_t left) {
+  if (run == left) return 0;
+  const size_t used = run + 1;
+  if (begin[run] == kCarriageReturn) {
+    if (used == left) return 0;
+    return begin[used] == kLineFeed ? used + 1 : used;
+  }
+  return begin[run] == kLineFeed || begin[run] == ',' ? used : 0;
+}
+
+}  // namespace
+
 // The common item, taken from the buffer in place: one that begins at the
 // position with a byte other than a blank, a tab or a quote, and ends at a
 // comma, an LF, or a CR whose next byte is in the buffer too, with no zero
 // byte or end-of-data mark before that end. One that runs on past the
-// buffer is collected on by collectUnquoted. The item is what
-// collectUnquoted and trimRaw give. False, with nothing consumed, for every
-// other item: readItemByteWise takes it.
+// buffer ends in place in the next block as a rule, else collectUnquoted
+// collects on. The item is what collectUnquoted and trimRaw give. False,
+// with nothing consumed, for every other item: readItemByteWise takes it.
 bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
-  // The bytes up to the buffer's end never meet the room limit.
-  static_assert(kBlock <= kMaxTextLength);
+  // The bytes of two blocks never meet the room limit.
+  static_assert(2 * kBlock <= kMaxTextLength);
   if (!c.dataMayRemain) return false;
   const char* begin = c.buffer.data() + c.position;
   const size_t left = c.fill - c.position;
   if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
   const size_t run = runLength(kUnquotedStops, begin, left);
   if (run == left) {
-    setItem(item, begin, left);
-    c.position = c.fill;
-    collectUnquoted(c, item);
-    // trimRaw would find no blank, tab or LF at the start and no comma.
-    item.erase(item.find_last_not_of(' ') + 1);
+    readOnPastBlock(c, item);
     return true;
   }
-  size_t used = run + 1;
-  if (begin[run] == kCarriageReturn) {
-    if (used == left) return false;
-    if (begin[used] == kLineFeed) ++used;
-  } else if (begin[run] != kLineFeed && begin[run] != ',') {
-    return false;  // a zero byte or the end-of-data mark
-  }
+  const size_t used = inPlaceEnd(begin, run, left);
+  if (used == 0) return false;
   size_t end = run;
   while (end > 0 && begin[end - 1] == ' ') --end;
   setItem(item, begin, end);
   c.position += used;
   return true;
+}
+
+// The item that readLineItem found running on to the buffer's end, from its
+// first byte there.
+void TextFile::Channels::readOnPastBlock(FileChannel& c, Text& item) {
+  setItem(item, c.buffer.data() + c.position, c.fill - c.position);
+  c.position = c.fill;
+  if (readBlock(c)) {
+    const size_t run = runLength(kUnquotedStops, c.buffer.data(), c.fill);
+    const size_t used = inPlaceEnd(c.buffer.data(), run, c.fill);
+    if (used != 0) {
+      item.append(c.buffer.data(), run);
+      c.position = used;
+    } else {
+      collectUnquoted(c, item);
+    }
+  }
+  // trimRaw would find no blank, tab or LF at the start and no comma.
+  item.erase(item.find_last_not_of(' ') + 1);
 }
 
 // Any item: the blanks before it skipped, then its raw text collected and
@@ -1040,6 +1071,10 @@ void TextFile::write(int channel, std::string_view text, std::span<const StepSta
     return;
   }
   channels_->putBytes(channel, text, starts);
+}
+
+void ChannelOutput::write(std::string_view bytes, std::span<const StepStart> starts) {
+  files_.write(channel_, bytes, starts);
 }
 
 void TextFile::writeBlanks(int channel, std::int16_t n) {

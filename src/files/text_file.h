@@ -88,9 +88,8 @@ class TextFile {
 class ChannelOutput : public OutputChannel {
  public:
   ChannelOutput(TextFile& files, int channel) : files_(files), channel_(channel) {}
-  void write(std::string_view bytes, std::span<const StepStart> starts) override {
-    files_.write(channel_, bytes, starts);
-  }
+  // Out of line, beside TextFile::write.
+  void write(std::string_view bytes, std::span<const StepStart> starts) override;
 
  private:
   TextFile& files_;
