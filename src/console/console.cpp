@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/clock.h"
@@ -92,15 +94,43 @@ void Console::streamFit(std::size_t length) {
   if (static_cast<long>(length) > cellsLeft && streamColumn_ != 1) streamLineEnd();
 }
 
+namespace {
+
+// True when one of the 4 bytes at `data` is CR or below: taking 0Eh from
+// every byte of the word sets the top bit of the first such byte, and no
+// byte above CR whose top bit was clear keeps it set.
+bool holdsByteUpToCarriageReturn(const char* data) {
+  std::uint32_t word;
+  std::memcpy(&word, data, sizeof word);
+  return ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) != 0;
+}
+
+// True when every byte of `bytes` lies above CR, 4 bytes looked at at once,
+// the last 4 ending with the last byte.
+bool allAboveCarriageReturn(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  if (n < 4) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) > '\r'; });
+  }
+  for (std::size_t i = 0; i + 4 < n; i += 4) {
+    if (holdsByteUpToCarriageReturn(bytes.data() + i)) return false;
+  }
+  return !holdsByteUpToCarriageReturn(bytes.data() + n - 4);
+}
+
+}  // namespace
+
 void Console::streamBytes(std::string_view bytes) {
   // A byte above CR takes one column; of the bytes below, a tab and the line
-  // ends move the column otherwise. The bytes before the first byte up to CR
-  // are counted at once.
-  const auto plainEnd = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
-    return static_cast<unsigned char>(byte) <= '\r';
-  });
-  long column = streamColumn_ + (plainEnd - bytes.begin());
-  for (const char byte : std::string_view(plainEnd, bytes.end())) {
+  // ends move the column otherwise.
+  long column = streamColumn_;
+  if (allAboveCarriageReturn(bytes)) {
+    streamColumn_ = column + static_cast<long>(bytes.size());
+    streamAppend(bytes);
+    return;
+  }
+  for (const char byte : bytes) {
     if (static_cast<unsigned char>(byte) > '\r') {
       ++column;
     } else if (byte == '\t') {

@@ -179,9 +179,11 @@ TEST_F(RedirectedConsole, RandomItemsMoveTheColumnByteByByte) {
   std::string expected;
   long column = 1;
   for (int item = 0; item < 2000; ++item) {
-    std::string bytes(pick(12), ' ');
+    // Most items hold no byte up to CR; the others one now and then.
+    std::string bytes(pick(3) == 0 ? pick(41) : pick(12), ' ');
+    const std::size_t odds = pick(2) == 0 ? 1000 : 6;
     for (char& byte : bytes) {
-      byte = pick(4) == 0 ? "\t\r\n\x01\x0D\x0E\x7F\x80\xFF"[pick(9)] : "a 0.-"[pick(5)];
+      byte = pick(odds) == 0 ? "\t\r\n\x01\x0D\x0E\x7F\x80\xFF"[pick(9)] : "a 0.-\x0E\xFF"[pick(7)];
     }
     if (bytes.empty()) continue;
     if (static_cast<long>(bytes.size()) > 81 - column && column != 1) {
