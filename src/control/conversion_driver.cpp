@@ -255,9 +255,9 @@ void ConversionDriver::convertRecord() {
   Steps::begin(450);
   recordCount_.increment();
   const Text blockName = TwoLineCheck::blockName(record_, console_, checksums_, checksum_);
-  const ElementFields fields = FieldCutter::cut(record_.line1, record_.line2);
+  FieldCutter::cut(record_.line1, record_.line2, fields_);
   ChannelOutput output(files_, kOutputChannel);
-  writer_.writeBlock(blockName, fields, checksums_, output, checksum_);
+  writer_.writeBlock(blockName, fields_, checksums_, output, checksum_);
   // The block's closing empty line is written: AMSAT.KEP may end here.
   files_.markWholeBlock(kOutputChannel);
 }

@@ -67,6 +67,7 @@ class ConversionDriver {
   std::int16_t countRow_ = 0;
   std::int16_t countColumn_ = 0;
   ElementRecord record_;
+  ElementFields fields_;  // the record's, views into record_'s lines
   AmsatChecksum checksum_;
   AmsatWriter writer_;
 };

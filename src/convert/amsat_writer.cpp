@@ -71,7 +71,7 @@ class BlockText {
   void printedLine(std::string_view label, const FieldNumber& number) {
     char* out = room(label.size() + NumberText::kLongestText + 2);
     out = copied(label, out);
-    out = NumberText::writePrintedDoubleDigits(number.convertedDigits(), out);
+    out = number.writePrinted(out);
     out = copied("\r\n", out);
     endAt(out);
   }
@@ -91,7 +91,7 @@ class BlockText {
     // The room of the whole line, found at once.
     char* out = room(label.size() + FieldTemplate::kLongestText + suffix.size() + 2);
     out = copied(label, out);
-    out = form.render(number.digitsShownBy(form), 'D', out);
+    out = number.render(form, out);
     out = copied(suffix, out);
     out = copied("\r\n", out);
     endAt(out);
@@ -186,9 +186,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   // first 7 and last 4 characters when longer than 10 (it is at most 13).
   block.step(780);
   char decay[NumberText::kLongestText];
-  const DigitString* single = fields.decay.decimalOfSingle();
-  const char* decayEnd = single != nullptr ? NumberText::writeSingleDigits(*single, decay)
-                                           : NumberText::write(fields.decayRate(), decay);
+  const char* decayEnd = fields.decay.writeSingle(decay);
   std::size_t decaySize = static_cast<std::size_t>(decayEnd - decay);
   if (decaySize > 10) {
     block.step(790);

@@ -1,8 +1,15 @@
 #include "convert/field_cutter.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/failure.h"
 #include "base/steps.h"
 #include "numtext/arithmetic.h"
 #include "numtext/number_parser.h"
+#include "numtext/number_text.h"
+#include "numtext/power_of_ten.h"
 
 namespace t2a {
 
@@ -27,14 +34,15 @@ constexpr FieldColumns kPerigee{2, 35, 8};
 constexpr FieldColumns kAnomaly{2, 44, 8};
 constexpr FieldColumns kMotion{2, 53, 11};
 constexpr FieldColumns kRevolution{2, 64, 5};
+constexpr std::size_t kFieldsEnd = 68;
 
 // The two element lines, cut by column.
 struct ElementLines {
-  std::string_view line1;
-  std::string_view line2;
+  const char* line1;
+  const char* line2;
 
   std::string_view cut(FieldColumns field) const {
-    return (field.line == 1 ? line1 : line2).substr(field.first - 1, field.width);
+    return std::string_view((field.line == 1 ? line1 : line2) + field.first - 1, field.width);
   }
 };
 
@@ -56,63 +64,90 @@ void repairDecay(Text& decayText) {
 
 }  // namespace
 
-FieldNumber FieldNumber::read(std::string_view text) {
-  FieldNumber number;
-  number.plain_ = NumberParser::readPlainDigits(text, number.decimal_);
-  if (!number.plain_) number.parsed_ = NumberParser::parse(text);
-  return number;
-}
-
-FieldNumber FieldNumber::dividedByTen(int places) const {
-  FieldNumber number = *this;
-  number.places_ = places_ + places;
-  if (number.plain_ && !number.decimal_.isZero()) {
-    number.decimal_.exponent = static_cast<std::int16_t>(number.decimal_.exponent - places);
-  }
-  return number;
+void FieldNumber::read(std::string_view text) {
+  places_ = 0;
+  plain_ = text_.read(text);
+  if (!plain_) parsed_ = NumberParser::parse(text);
 }
 
 double FieldNumber::value() const {
-  double value = parsed_;
-  if (plain_) {
-    DigitString unscaled = decimal_;
-    if (!unscaled.isZero()) {
-      unscaled.exponent = static_cast<std::int16_t>(unscaled.exponent + places_);
-    }
-    value = NumberParser::valueOf(unscaled);
-  }
   // Plain double division is the IEEE division. (Forming each quotient as
   // an Extended and rounding it to a double gives the same doubles for every
   // text of seven digits; the two could part only for subnormal quotients.)
+  double value = plain_ ? NumberParser::valueOf(text_.decimal()) : parsed_;
   for (int i = 0; i < places_; ++i) value = value / 10.0;
   return value;
 }
 
-DigitString FieldNumber::convertedValue() const { return significantDigits(value()); }
+char* FieldNumber::writePrinted(char* out) const {
+  if (plain_ && places_ == 0) {
+    if (char* end = text_.writePrintedWhole(out)) return end;
+  }
+  return NumberText::writePrintedDoubleDigits(significantDigits(value()), out);
+}
+
+namespace {
+
+// For a decimal of seven significant digits at most whose first seven, read
+// as a whole number X, lie from 8 x 10^6 on: whether the single nearest its
+// double still gives X when rounded to seven digits. Near the value v =
+// m 2^E (1/2 <= m < 1) singles lie 2^(E-24) apart, X / (m 2^24) units of
+// the seventh digit; when that is below 1 - 2^-20, the single is within
+// 0.5 - 2^-21 units of v, which the double's distance from v (1.12 units of
+// its sixteenth digit) and the sixteen-digit conversion's do not use up, and
+// its digits rounded to seven are those of X again. m is taken from v formed
+// in doubles, whose rounding could cross a power of two only where the
+// single is that power of two, far nearer than its spacing.
+bool singleGivesItsDigitsBack(const DigitString& exact) {
+  std::uint32_t x = 0;
+  for (int i = 0; i < 7; ++i) {
+    const int digit = i < exact.count ? exact.digits[static_cast<std::size_t>(i)] - '0' : 0;
+    x = x * 10 + static_cast<std::uint32_t>(digit);
+  }
+  const int e = exact.exponent - (7 - exact.count);  // the value is X x 10^e
+  if (e < -19 || e > 19) return false;
+  const auto power = static_cast<double>(kIntegerPowersOfTen[static_cast<std::size_t>(std::abs(e))]);
+  const double v = e < 0 ? x / power : x * power;
+  int binade = 0;
+  const double m = std::frexp(v, &binade);
+  return x < m * 0x1p24 * (1 - 0x1p-20);
+}
+
+}  // namespace
 
 // A decimal of seven significant digits at most whose first seven, read as
 // a whole number X, lie above 10^6 and below 8 x 10^6: the single nearest
 // its double is within 2^-24 + 2^-53 of it relatively, so less than 0.48
 // units of the seventh digit, and its digits rounded to seven are those of
 // X again (0 to 4 follow X, or 5 to 9 follow X - 1). At X = 10^6 the single
-// may fall below the power of ten, into the decade of smaller units.
-const DigitString* FieldNumber::decimalOfSingle() const {
-  if (!plain_ || places_ != 0) return nullptr;
-  if (decimal_.isZero()) return &decimal_;
-  if (decimal_.count > 7) return nullptr;
-  int first7 = 0;
-  for (int i = 0; i < 7; ++i) {
-    const int digit = i < decimal_.count ? decimal_.digits[static_cast<std::size_t>(i)] - '0' : 0;
-    first7 = first7 * 10 + digit;
+// may fall below the power of ten, into the decade of smaller units. X is
+// 10^6 only for the single digit 1, and below 8 x 10^6 when its first
+// digit is below 8; from there on the single's own spacing decides.
+std::optional<DigitString> FieldNumber::decimalOfSingle() const {
+  if (!plain_ || places_ != 0) return std::nullopt;
+  const DigitString exact = text_.decimal();
+  if (exact.isZero()) return exact;
+  const char lead = exact.digits[0];
+  if (exact.count > 7 || (exact.count == 1 && lead == '1')) return std::nullopt;
+  if (lead < '8' || singleGivesItsDigitsBack(exact)) return exact;
+  return std::nullopt;
+}
+
+char* FieldNumber::writeSingle(char* out) const {
+  if (plain_ && places_ == 0) {
+    if (char* end = text_.writeSingleFraction(out)) return end;
+    if (const std::optional<DigitString> single = decimalOfSingle()) {
+      return NumberText::writeSingleDigits(*single, out);
+    }
   }
-  return first7 > 1000000 && first7 < 8000000 ? &decimal_ : nullptr;
+  return NumberText::write(storeSingle(value()), out);
 }
 
 float ElementFields::decayRate() const { return storeSingle(decay.value()); }
 
-ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
-  const ElementLines lines{line1, line2};
-  ElementFields fields;
+void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& fields) {
+  if (line1.size() < kFieldsEnd || line2.size() < kFieldsEnd) raise(errc::kInternalFault);
+  const ElementLines lines{line1.data(), line2.data()};
   Steps::begin(590);
   fields.setText = lines.cut(kSet);
   fields.catalogueText = lines.cut(kCatalogue);
@@ -125,34 +160,33 @@ ElementFields FieldCutter::cut(const Text& line1, const Text& line2) {
   repairDecay(fields.decayText);
 
   Steps::begin(640);
-  fields.setNumber = FieldNumber::read(fields.setText);
-  fields.epoch = FieldNumber::read(fields.epochText);
-  fields.decay = FieldNumber::read(fields.decayText);
+  fields.setNumber.read(fields.setText);
+  fields.epoch.read(fields.epochText);
+  fields.decay.read(fields.decayText);
   // A plain text's rate is always within the range of a single.
-  if (fields.decay.decimal() == nullptr) storeSingle(fields.decay.value());
-  fields.inclination = FieldNumber::read(fields.inclinationText);
+  if (!fields.decay.isPlain()) storeSingle(fields.decay.value());
+  fields.inclination.read(fields.inclinationText);
 
   Steps::begin(650);
   fields.eccentricityText = lines.cut(kEccentricity);
   fields.perigeeText = lines.cut(kPerigee);
   fields.anomalyText = lines.cut(kAnomaly);
   Steps::begin(660);
-  fields.node = FieldNumber::read(fields.nodeText);
-  const FieldNumber eccentricityDigits = FieldNumber::read(fields.eccentricityText);
-  fields.perigee = FieldNumber::read(fields.perigeeText);
-  fields.anomaly = FieldNumber::read(fields.anomalyText);
+  fields.node.read(fields.nodeText);
+  fields.eccentricity.read(fields.eccentricityText);
+  fields.perigee.read(fields.perigeeText);
+  fields.anomaly.read(fields.anomalyText);
   // Step 670: the eccentricity is its digits divided by ten once per
   // character of its text.
   Steps::begin(670);
   const int places = static_cast<int>(fields.eccentricityText.size());
-  fields.eccentricity = eccentricityDigits.dividedByTen(places);
+  fields.eccentricity.divideByTen(places);
 
   Steps::begin(680);
   fields.motionText = lines.cut(kMotion);
   fields.revolutionText = lines.cut(kRevolution);
-  fields.motion = FieldNumber::read(fields.motionText);
-  fields.revolution = FieldNumber::read(fields.revolutionText);
-  return fields;
+  fields.motion.read(fields.motionText);
+  fields.revolution.read(fields.revolutionText);
 }
 
 }  // namespace t2a

@@ -29,11 +29,6 @@ struct Places {
     std::memcpy(bytes + kFirst, d.digits.data(), 16);
     std::memset(bytes + kFirst + d.count, '0', 16);  // over what lies past the count
   }
-  // The first m >= 1 digits only, the last of them raised by one when `up`.
-  void cut(int m, bool up) {
-    std::memset(bytes + kFirst + m, '0', 16);
-    if (up) ++bytes[kFirst + m - 1];
-  }
   // The place `n` places after the first digit (before it when negative).
   const char* at(int n) const { return bytes + kFirst + n; }
   // The `n` <= 32 places from `from` on, which lie within the places.
@@ -65,7 +60,6 @@ FieldTemplate FieldTemplate::parse(std::string_view templateText) {
   }
   field.before_ = static_cast<int>(before);
   field.decimals_ = field.hasPoint_ ? static_cast<int>(end - before - 1) : 0;
-  field.isShort_ = field.before_ <= kShortBefore && field.decimals_ <= 16;
   return field;
 }
 
@@ -92,15 +86,10 @@ std::string FieldTemplate::renderText(const DigitString& digits, char letter) co
   return std::string(text, render(digits, letter, text));
 }
 
-char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
-  if (char* end = shortText(digits, out)) return end;
-  return renderGeneral(digits, letter, out);
-}
-
 char* FieldTemplate::render(std::int32_t value, char* out) const {
-  if (isShort_ && !hasPoint_ && value >= 0 &&
+  if (!isString_ && !hasPoint_ && before_ <= kShortBefore && value >= 0 &&
       static_cast<std::uint64_t>(value) < kIntegerPowersOfTen[static_cast<size_t>(before_)]) {
-    std::memset(out, ' ', 16);  // before_ <= kShortBefore < 16
+    std::memset(out, ' ', kShortBefore);
     char* digit = out + before_;
     auto n = static_cast<std::uint32_t>(value);
     do {
@@ -112,42 +101,7 @@ char* FieldTemplate::render(std::int32_t value, char* out) const {
   return render(integerDigits(value), 'E', out);
 }
 
-// The field is the spaces, the sign, the places before the point (the
-// digits, or one 0), the point and the decimals. The places come in two
-// 16-byte moves from the first place on and from the point on; the second
-// overwrites what the first wrote past the point.
-char* FieldTemplate::shortText(const DigitString& digits, char* out) const {
-  const int p = placeOf(digits);
-  const int lead = std::max(p, 1);
-  const bool negative = digits.sign == '-';
-  if (!isShort_ || lead + (negative ? 1 : 0) > before_) return nullptr;
-  // Rounded to m digits, as roundDigits does when no carry passes a 9 and
-  // at least one digit is kept; zero keeps its digit.
-  const int m = digits.pointPosition() + decimals_;
-  const bool cut = digits.count > m;
-  if (cut && m < 1) return nullptr;
-  const bool up = cut && digits.digits[static_cast<size_t>(m)] >= '5';
-  if (up && digits.digits[static_cast<size_t>(m - 1)] == '9') return nullptr;
-  // Now p + decimals >= 1: the first place read, p - lead >= -16, lies
-  // within the zeros before the digits, and the last, p + 16 <= kShortBefore
-  // + 16, within the 32 after them.
-  static_assert(kShortBefore + 16 <= 32 && kShortBefore + 1 + 16 <= static_cast<int>(kLongestText));
-  Places places(digits);
-  if (cut) places.cut(m, up);
-  std::memset(out, ' ', 16);
-  char* first = out + before_ - lead;
-  if (negative) first[-1] = '-';
-  std::memcpy(first, places.at(p - lead), 16);
-  if (!hasPoint_) return out + before_;
-  first[lead] = '.';
-  std::memcpy(first + lead + 1, places.at(p), 16);
-  return out + before_ + 1 + decimals_;
-}
-
-// The general path is kept out of line, so that the fast path saves no
-// registers for it.
-[[gnu::noinline]] char* FieldTemplate::renderGeneral(const DigitString& digits, char letter,
-                                                     char* out) const {
+char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
   if (isString_) raise(errc::kTypeMismatch);
   const bool negative = digits.sign == '-';
   // Zero and every value with no more digits than the field shows keep

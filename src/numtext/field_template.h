@@ -35,16 +35,11 @@ class FieldTemplate {
   // and gives the end of the text. The text is
   // exactly as wide as the template when the value fits, else marked with a
   // leading "%". `letter` is the exponent letter of the value's kind: D for
-  // a double, E for the others. The string field raises 13. A value that
-  // fits a field of at most kShortBefore places before the point, rounded
-  // with no carry past a 9, takes a fast path; every other value the
-  // general path.
+  // a double, E for the others. The string field raises 13.
   char* render(const DigitString& digits, char letter, char* out) const;
-  // The general path of the same, right for every value.
-  char* renderGeneral(const DigitString& digits, char letter, char* out) const;
   // The field of an integer, as render(integerDigits(value), 'E', out)
-  // writes it; one that fits a short field without a point is written from
-  // its digits at once.
+  // writes it; one that fits a field of at most kShortBefore places without
+  // a point is written from its digits at once.
   char* render(std::int32_t value, char* out) const;
 
   // The same as a string, for a value of each kind; the string field raises
@@ -56,20 +51,16 @@ class FieldTemplate {
   std::string render(std::string_view text) const;
 
  private:
-  // The most places before the point of a field that the fast path writes:
-  // its 16-byte moves end within the caller's room.
-  static constexpr int kShortBefore = static_cast<int>(kLongestText) - 17;
+  // The most places of an integer field written at once: its blanks are one
+  // 16-byte move.
+  static constexpr int kShortBefore = 16;
 
   std::string renderText(const DigitString& digits, char letter) const;
-  // The fast path: the field, or nothing when the value does not fit it,
-  // its rounding carries past a 9 or the field is not a short one.
-  char* shortText(const DigitString& digits, char* out) const;
   // The exponent form after the "%": B - 1 digits before the point.
   char* exponentText(char* out, const DigitString& digits, char letter) const;
 
   bool isString_ = false;
   bool hasPoint_ = false;
-  bool isShort_ = false;  // numeric, at most kShortBefore places and 16 decimals
   int before_ = 0;
   int decimals_ = 0;
 };

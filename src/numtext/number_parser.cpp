@@ -1,16 +1,10 @@
 #include "numtext/number_parser.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/failure.h"
-#include "base/short_copy.h"
 #include "numtext/extended.h"
 #include "numtext/power_of_ten.h"
 
@@ -219,83 +213,7 @@ void checkTypeMark(const Reading& reading) {
   }
 }
 
-// Bit i of each mask stands for byte i of a text of at most 16 bytes.
-struct ByteClasses {
-  unsigned digits = 0;
-  unsigned zeros = 0;
-  unsigned blanks = 0;
-  unsigned points = 0;
-  unsigned signs = 0;  // "+" and "-"
-};
-
-constexpr std::size_t kClassedLength = 16;
-
-// The classes of 16 bytes. A zero byte is in none, so a text laid over
-// zeros has its classes within its length.
-ByteClasses classify(const char* bytes) {
-  ByteClasses c;
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-  const auto equal = [&v](char b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(b)); };
-  const __m128i offsets = _mm_sub_epi8(v, _mm_set1_epi8('0'));  // a digit's is at most 9
-  c.digits = mask(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets));
-  c.zeros = mask(equal('0'));
-  c.blanks = mask(equal(' '));
-  c.points = mask(equal('.'));
-  c.signs = mask(_mm_or_si128(equal('-'), equal('+')));
-#else
-  for (std::size_t i = 0; i < kClassedLength; ++i) {
-    const unsigned bit = 1u << i;
-    c.digits |= isDigit(bytes[i]) ? bit : 0;
-    c.zeros |= bytes[i] == '0' ? bit : 0;
-    c.blanks |= bytes[i] == ' ' ? bit : 0;
-    c.points |= bytes[i] == '.' ? bit : 0;
-    c.signs |= bytes[i] == '-' || bytes[i] == '+' ? bit : 0;
-  }
-#endif
-  return c;
-}
-
 }  // namespace
-
-bool NumberParser::readPlainDigits(std::string_view text, DigitString& decimal) {
-  if (text.size() > kClassedLength) return false;
-  char bytes[2 * kClassedLength] = {};
-  copyUpTo32(bytes, text.data(), text.size());
-  const ByteClasses c = classify(bytes);
-  // Leading blanks, an optional sign, then digits and at most one full stop.
-  const unsigned all = (1u << text.size()) - 1;
-  const unsigned leading = c.blanks & ~(c.blanks + 1);
-  const unsigned afterBlanks = all & ~leading;
-  const unsigned sign = c.signs & afterBlanks & (0u - afterBlanks);
-  if ((c.digits | c.points) != (afterBlanks & ~sign) || (c.points & (c.points - 1)) != 0) {
-    return false;
-  }
-  const unsigned nonzero = c.digits & ~c.zeros;
-  if (nonzero == 0) {
-    decimal = DigitString{};  // zero, whatever its sign
-    return true;
-  }
-  // The digits from the first nonzero one to the last, the full stop taken
-  // out from among them; bytes past the count are left as they come.
-  decimal.sign = ' ';
-  if (sign != 0 && bytes[std::countr_zero(sign)] == '-') decimal.sign = '-';
-  const int first = std::countr_zero(nonzero);
-  const int last = 31 - std::countl_zero(nonzero);
-  const int point = c.points != 0 ? std::countr_zero(c.points) : static_cast<int>(text.size());
-  char run[2 * kClassedLength];
-  std::memcpy(run, bytes + first, kClassedLength);
-  int count = last - first + 1;
-  if (first < point && point < last) {
-    std::memcpy(run + (point - first), bytes + point + 1, kClassedLength);
-    --count;
-  }
-  std::memcpy(decimal.digits.data(), run, sizeof decimal.digits);
-  decimal.count = count;
-  decimal.exponent = static_cast<std::int16_t>(last < point ? point - 1 - last : point - last);
-  return true;
-}
 
 double NumberParser::valueOf(const DigitString& decimal) {
   if (decimal.isZero()) return 0.0;

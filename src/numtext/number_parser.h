@@ -20,16 +20,8 @@ class NumberParser {
     return parseGeneral(text);
   }
 
-  // Reads into `decimal` the exact decimal of a text of the fixed-column
-  // forms of the element lines: at most 16 characters of leading blanks, an
-  // optional sign, then digits and at most one full stop. False for any
-  // other text, which is left to the general path, and `decimal` is then
-  // unspecified. Such a text never fails, and `parse` gives for it what
-  // `valueOf` gives for its decimal.
-  static bool readPlainDigits(std::string_view text, DigitString& decimal);
-
-  // What the general path gives for any decimal text of these digits: the
-  // value depends on the decimal alone.
+  // What the general path gives for any decimal text of these digits (a
+  // plain one's, see PlainNumber): the value depends on the decimal alone.
   static double valueOf(const DigitString& decimal);
 
   // The general path, right for every text.

@@ -154,7 +154,8 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
     }
     if (random() % 8 == 0) body1[2 + random() % 5] = '%';  // the catalogue text, never parsed
     const ElementRecord record{"SAT", testing::elementLine(body1), testing::elementLine(body2)};
-    const ElementFields fields = FieldCutter::cut(record.line1, record.line2);
+    ElementFields fields;
+    FieldCutter::cut(record.line1, record.line2, fields);
     const bool checksums = random() % 4 != 0;
     const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
     const auto start = static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);

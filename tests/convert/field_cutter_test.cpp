@@ -29,7 +29,9 @@ ElementFields cutExample(int line, size_t column, std::string_view text) {
   if (line == 2) body2 = putAt(body2, column, text);
   line1 = elementLine(body1);
   line2 = elementLine(body2);
-  return FieldCutter::cut(line1, line2);
+  ElementFields fields;
+  FieldCutter::cut(line1, line2, fields);
+  return fields;
 }
 
 TEST(FieldCutter, CutsTheWorkedExampleByColumn) {
@@ -147,10 +149,22 @@ TEST(FieldCutter, BlankSetTextGivesZeroAndTheCatalogueStaysText) {
   const std::string line1 =
       elementLine(putAt(putAt(std::string(testing::kExampleBody1), 65, "    "), 3, "00 42"));
   const std::string line2 = elementLine(testing::kExampleBody2);
-  const ElementFields f = FieldCutter::cut(line1, line2);
+  ElementFields f;
+  FieldCutter::cut(line1, line2, f);
   EXPECT_EQ(f.setText, "    ");
   EXPECT_EQ(f.setNumber.value(), 0);
   EXPECT_EQ(f.catalogueText, "00 42");
+}
+
+TEST(FieldCutter, LinesTooShortForTheFieldsAreAnInternalFault) {
+  const std::string line = elementLine(testing::kExampleBody2);
+  ElementFields f;
+  try {
+    FieldCutter::cut(line.substr(0, 67), line, f);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), errc::kInternalFault);
+  }
 }
 
 struct FieldFailureCase {
@@ -192,11 +206,18 @@ TEST(FieldCutter, ATinyDecayRateBecomesASubnormalSingleSilently) {
   EXPECT_GT(f.decayRate(), 0.0f);
 }
 
+// The number of a field text, divided by ten `places` times.
+FieldNumber numberOf(const std::string& text, int places = 0) {
+  FieldNumber number;
+  number.read(text);
+  number.divideByTen(places);
+  return number;
+}
+
 // The four templates of a block.
 const char* const kTemplates[] = {"#####.########", "#####.####", "####.#######", "#####"};
 
-// What `form` writes for the number: from the digits it is shown by, and
-// from the sixteen-digit conversion of its value.
+// What `form` writes for digits.
 std::string shown(const FieldTemplate& form, const DigitString& digits) {
   char text[FieldTemplate::kLongestText];
   return std::string(text, form.render(digits, 'D', text));
@@ -206,7 +227,8 @@ void expectShownAlike(const FieldNumber& number, const std::string& text) {
   for (const char* templateText : kTemplates) {
     const FieldTemplate form = FieldTemplate::parse(templateText);
     const std::string fromValue = shown(form, significantDigits(number.value()));
-    ASSERT_EQ(shown(form, number.digitsShownBy(form)), fromValue)
+    char field[FieldTemplate::kLongestText];
+    ASSERT_EQ(std::string(field, number.render(form, field)), fromValue)
         << '"' << text << "\" in " << templateText;
   }
 }
@@ -230,54 +252,34 @@ std::string fieldText(std::mt19937& random) {
   return text;
 }
 
-// The decimal of a field text, where a field shows it as it stands, renders
-// exactly as the sixteen-digit conversion of the parsed value does.
-TEST(FieldNumber, ItsDecimalRendersAsItsValueDoes) {
+// A field text moved into a field from its bytes gives exactly the field of
+// the sixteen-digit conversion of the parsed value.
+TEST(FieldNumber, ItsFieldIsTheFieldOfItsValue) {
   const std::string kEdges[] = {
       "99999.99999999", "00000.00000001", "0.5", ".00005", "100.0000", "1.0000000", ".1",
       "9.99999999", "1", "-0.0000", "-1.5", "  5000", "12345.6789012", "99.99995", "0.99999995",
       "123456789012.5", "12345678901234", "9999999999999.5", "-.9999999"};
-  for (const std::string& text : kEdges) expectShownAlike(FieldNumber::read(text), text);
+  for (const std::string& text : kEdges) expectShownAlike(numberOf(text), text);
   std::mt19937 random(700);
   for (int round = 0; round < 100000; ++round) {
     const std::string text = fieldText(random);
-    expectShownAlike(FieldNumber::read(text), text);
+    expectShownAlike(numberOf(text), text);
   }
 }
 
 // The same for the eccentricity, its digits divided by ten once per
 // character: seven roundings away from its decimal.
-TEST(FieldNumber, TheEccentricitysDecimalRendersAsItsValueDoes) {
+TEST(FieldNumber, TheEccentricitysFieldIsTheFieldOfItsValue) {
   std::mt19937 random(670);
   for (int round = 0; round < 100000; ++round) {
     const std::string digits = round % 3 == 0 ? "0123456789" : round % 3 == 1 ? "09" : "05";
     std::string text(7, '0');
     for (char& c : text) c = digits[random() % digits.size()];
-    expectShownAlike(FieldNumber::read(text).dividedByTen(7), text);
+    expectShownAlike(numberOf(text, 7), text);
   }
   for (const char* text : {"9999999", "0000001", "5000000", "0000005", "1000000", "0999999"}) {
-    expectShownAlike(FieldNumber::read(text).dividedByTen(7), text);
+    expectShownAlike(numberOf(text, 7), text);
   }
-}
-
-// The usual fields of a record are written from their own decimals.
-TEST(FieldNumber, UsualFieldsAreShownByTheirDecimals) {
-  struct Case {
-    const char* text;
-    const char* templateText;
-  };
-  const Case kUsual[] = {{"98123.45678901", "#####.########"}, {" 51.6416", "#####.####"},
-                         {"15.72125391", "#####.########"},    {"56353", "#####"}};
-  for (const Case& c : kUsual) {
-    const FieldNumber number = FieldNumber::read(c.text);
-    ASSERT_NE(number.decimal(), nullptr) << c.text;
-    const DigitString shownBy = number.digitsShownBy(FieldTemplate::parse(c.templateText));
-    EXPECT_EQ(shownBy.view(), number.decimal()->view()) << c.text;
-    EXPECT_EQ(shownBy.exponent, number.decimal()->exponent) << c.text;
-  }
-  // A field that drops digits rounds the value instead.
-  EXPECT_EQ(FieldNumber::read("1.00005").digitsShownBy(FieldTemplate::parse("#####.####")).view(),
-            significantDigits(1.00005).view());
 }
 
 // The number texts of a single and of a double written from the digits the
@@ -286,23 +288,57 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
   std::mt19937 random(780);
   const std::string kEdges[] = {" .00012345", " .10000000", " .00000001", "-.79999999",
                                 " .80000001", "1000000",    "8388608",    "7999999",
-                                "  99",       "    ",       "1234567890123456"};
+                                "  99",       "    ",       "1234567890123456",
+                                "-0012",      "12.",        "12.000",
+                                "999999999999999", "9999999999999999", "-.0", "+700",
+                                " .00016717", "-.00002182", " .00000001", " .70000001",
+                                "-.1234567",  ".0000000000000123", " .10000000", "+.20000000"};
   auto check = [](const std::string& text) {
-    const FieldNumber number = FieldNumber::read(text);
+    const FieldNumber number = numberOf(text);
     char fast[NumberText::kLongestText];
     char general[NumberText::kLongestText];
-    if (const DigitString* single = number.decimalOfSingle()) {
+    if (const std::optional<DigitString> single = number.decimalOfSingle()) {
       const std::string fromDecimal(fast, NumberText::writeSingleDigits(*single, fast));
       const float rate = storeSingle(number.value());
       const std::string fromSingle(general, NumberText::write(rate, general));
       ASSERT_EQ(fromDecimal, fromSingle) << '"' << text << '"';
     }
-    const DigitString converted = number.convertedDigits();
-    const std::string printed(fast, NumberText::writePrintedDoubleDigits(converted, fast));
-    ASSERT_EQ(printed, NumberText::formatPrinted(number.value())) << '"' << text << '"';
+    const std::string single(fast, number.writeSingle(fast));
+    ASSERT_EQ(single, std::string(general, NumberText::write(storeSingle(number.value()), general)))
+        << '"' << text << '"';
+    ASSERT_EQ(std::string(fast, number.writePrinted(fast)), NumberText::formatPrinted(number.value()))
+        << '"' << text << '"';
   };
   for (const std::string& text : kEdges) check(text);
   for (int round = 0; round < 100000; ++round) check(fieldText(random));
+}
+
+// Decimals from 8 x 10^6 on in their first seven digits, where the single's
+// own spacing decides: wherever the decimal is taken for the single, it
+// gives the single's text, and it is taken for most of them.
+TEST(FieldNumber, SingleTextsFromEightMillionOnComeFromTheDecimalWhereTheyMay) {
+  int fromDecimal = 0;
+  int tried = 0;
+  for (std::uint32_t x = 8000000; x < 10000000; x += 997) {
+    const std::string digits = std::to_string(x);
+    for (int point = 0; point <= 7; ++point) {
+      for (const char* before : {"", "0.00000", "-.000"}) {
+        std::string text = std::string(before) + digits;
+        if (point < 7 && std::string(before).empty()) text.insert(static_cast<std::size_t>(point), ".");
+        const FieldNumber number = numberOf(text);
+        const std::optional<DigitString> single = number.decimalOfSingle();
+        ++tried;
+        if (!single) continue;
+        ++fromDecimal;
+        char fast[NumberText::kLongestText];
+        char general[NumberText::kLongestText];
+        ASSERT_EQ(std::string(fast, NumberText::writeSingleDigits(*single, fast)),
+                  std::string(general, NumberText::write(storeSingle(number.value()), general)))
+            << '"' << text << '"';
+      }
+    }
+  }
+  EXPECT_GT(fromDecimal, tried / 2);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "numtext/number_parser.h"
+#include "numtext/plain_number.h"
 
 #include <gtest/gtest.h>
 
@@ -212,9 +213,9 @@ bool hasAPlainDecimal(const std::string& text) {
 
 // The decimal of a plain text, or nothing.
 std::optional<DigitString> plainDigits(const std::string& text) {
-  DigitString decimal;
-  if (!NumberParser::readPlainDigits(text, decimal)) return std::nullopt;
-  return decimal;
+  PlainNumber plain;
+  if (!plain.read(text)) return std::nullopt;
+  return plain.decimal();
 }
 
 // The decimal read back as text: the sign, the digits and the exponent,

@@ -22,7 +22,8 @@ void convertRecord(const ElementRecord& record, ChecksumChoice choice,
   }
   Steps::begin(450);
   const Text name = TwoLineCheck::blockName(record, console, choice, checksum);
-  const ElementFields fields = FieldCutter::cut(record.line1, record.line2);
+  ElementFields fields;
+  FieldCutter::cut(record.line1, record.line2, fields);
   AmsatWriter writer;
   writer.writeBlock(name, fields, choice, channel, checksum);
 }

@@ -1,0 +1,74 @@
+// Plain number texts: the fixed-column forms of the element lines, read
+// sixteen bytes at once, and written into a field straight from their bytes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "numtext/digits.h"
+#include "numtext/field_template.h"
+
+namespace t2a {
+
+// A text of at most 16 characters of leading blanks, an optional sign, then
+// digits and at most one full stop, with where its digits and point lie.
+// Such a text never fails, and NumberParser::parse gives for it what
+// NumberParser::valueOf gives for its decimal.
+class PlainNumber {
+ public:
+  static constexpr int kLongest = 16;
+
+  // False for any other text, which is left to the general path; the
+  // number is then unspecified.
+  bool read(std::string_view text);
+
+  // The exact decimal the text says: its digits from the first nonzero one
+  // to the last; zero, whatever its sign, is DigitString{}.
+  DigitString decimal() const;
+
+  // The field `form` writes for the decimal, or for the decimal over 10^n
+  // when `places` is n, straight from the text's bytes; nullptr unless every
+  // digit of the text keeps its place: the text's decimals (its own
+  // characters after the point, or all of them when `places` is their
+  // count) are at most those of the field, its digits before the point and
+  // its sign fit the field, the field shows at most 14 significant places,
+  // and the field is short (at most kMostBefore places before the point).
+  // `out` has room for FieldTemplate::kLongestText characters, which may be
+  // written over past the field.
+  char* writeField(const FieldTemplate& form, int places, char* out) const;
+
+  // The printed number text of the decimal as a double (its sign or a
+  // blank, its digits, a blank) straight from the text's bytes; nullptr
+  // unless it is a whole number of at most 15 digits, which the double
+  // holds exactly. `out` has room for 18 characters.
+  char* writePrintedWhole(char* out) const;
+
+  // The number text of a single whose seven significant digits are the
+  // decimal's (see FieldNumber::decimalOfSingle), straight from the text's
+  // bytes: nullptr unless the text is a fraction of at most seven
+  // significant digits, the first of them 2 to 7, or 1 with others after
+  // it, which the text shows in the exponent form. `out` has room for 20
+  // characters.
+  char* writeSingleFraction(char* out) const;
+
+ private:
+  static constexpr int kMostBefore = 12;
+  static constexpr int kMostShown = 14;
+  // The text lies at kTextAt, after bytes of any value and before "0"s, so
+  // that sixteen bytes may be read from its point back to its places before
+  // the point.
+  static constexpr int kTextAt = 16;
+  static_assert(kTextAt >= kMostBefore + 1, "the places before the point lie within the bytes");
+  static_assert(kMostBefore + 15 <= static_cast<int>(FieldTemplate::kLongestText),
+                "the 16-byte move from the first place ends within the room");
+
+  char bytes_[kTextAt + 2 * kLongest];
+  std::int8_t size_ = 0;
+  std::int8_t first_ = 0;  // the first nonzero digit, or size_ when none
+  std::int8_t last_ = 0;   // the last nonzero digit
+  std::int8_t point_ = 0;  // the full stop, or size_ when none
+  bool negative_ = false;  // a "-" and a nonzero digit
+  bool allDigits_ = false;
+};
+
+}  // namespace t2a
