@@ -1023,10 +1023,18 @@ Text TextFile::readItem(int channel) {
 }
 
 void TextFile::readItem(int channel, Text& item) {
+  Text* const items[] = {&item};
+  readItems(channel, items);
+}
+
+// Reading frees no channel, so the channel is looked up once.
+void TextFile::readItems(int channel, std::span<Text* const> items) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
   try {
-    if (!channels_->readLineItem(c, item)) channels_->readItemByteWise(c, item);
+    for (Text* item : items) {
+      if (!channels_->readLineItem(c, *item)) channels_->readItemByteWise(c, *item);
+    }
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }

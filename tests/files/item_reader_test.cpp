@@ -384,6 +384,31 @@ TEST_F(ItemReaderTest, BytesOfEveryValueGiveTheByteByByteItems) {
   }
 }
 
+// Three items at a time, as the record loop reads them, are the items read
+// one by one; an item past the end raises 62 with the items before it read.
+TEST_F(ItemReaderTest, ItemsReadThreeAtATimeAreTheItemsReadOneByOne) {
+  std::string bytes;
+  for (int record = 0; record < 40; ++record) {
+    bytes += "NAME " + std::to_string(record) + "\r\n" + kElementLine + "\r\n" + kElementLine +
+             (record % 3 == 0 ? "\n" : "\r\n");
+  }
+  bytes += "LAST\r\n";
+  dir_.writeFile("ONE.TXT", bytes);
+  dir_.writeFile("THREE.TXT", bytes);
+  files_.openForReading(1, "ONE.TXT");
+  files_.openForReading(2, "THREE.TXT");
+  Text name, line1, line2;
+  Text* const lines[] = {&name, &line1, &line2};
+  for (int record = 0; record < 40; ++record) {
+    files_.readItems(2, lines);
+    EXPECT_EQ(name, files_.readItem(1));
+    EXPECT_EQ(line1, files_.readItem(1));
+    EXPECT_EQ(line2, files_.readItem(1));
+  }
+  EXPECT_EQ(failureCodeOf([&] { files_.readItems(2, lines); }), errc::kInputPastEndOfFile);
+  EXPECT_EQ(name, "LAST");
+}
+
 // --- the end test at a record's start ---
 
 struct BlanksCase {
