@@ -186,7 +186,7 @@ int PosixHostFiles::write(Handle handle, const char* data, std::size_t size, std
   const bool waits = mayBlock(handle);
   if (!waits && size > 0) {
     // A file that cannot keep the write waiting takes every byte at once, as
-    // a rule; else the loop below writes the rest.
+    // a rule; else writePieces writes the rest.
     const ssize_t count = ::write(handle, data, size);
     if (count == static_cast<ssize_t>(size)) {
       stored = size;
@@ -196,6 +196,11 @@ int PosixHostFiles::write(Handle handle, const char* data, std::size_t size, std
     if (count == 0) return 0;
     if (count < 0 && errno != EINTR) return errno;
   }
+  return writePieces(handle, data, size, stored, waits);
+}
+
+int PosixHostFiles::writePieces(Handle handle, const char* data, std::size_t size,
+                                std::size_t& stored, bool waits) {
   while (stored < size) {
     std::size_t piece = size - stored;
     if (waits) {
