@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/clock.h"
-#include "base/short_copy.h"
 #include "base/failure.h"
+#include "base/short_copy.h"
 
 namespace t2a {
 

@@ -26,6 +26,23 @@ class ItemReaderTest : public testing::Test {
     files_.openForReading(1, "source.txt");
   }
 
+  // The log of ByteByByteItems for a file `label` holding `bytes`: "more"
+  // before each item, then the item or "!code". Every item goes into one
+  // text, `item` at first, whose storage is reused as the record loop
+  // reuses it.
+  Items readLogReusing(const std::string& label, const std::string& bytes, Text item) {
+    dir_.writeFile(label, bytes);
+    files_.openForReading(1, label);
+    Items log;
+    while (!files_.atEnd(1)) {
+      log.push_back("more");
+      const ErrorCode code = failureCodeOf([&] { files_.readItem(1, item); });
+      log.push_back(code == 0 ? item : "!" + std::to_string(code));
+    }
+    files_.closeAll();
+    return log;
+  }
+
   // Every item up to the end test's true.
   Items readAll() {
     Items items;
@@ -331,18 +348,9 @@ TEST_F(ItemReaderTest, RandomLinesGiveTheByteByByteItems) {
       if (pick(20) == 0) bytes.insert(bytes.size() - length / 2, 1, pick(2) == 0 ? '\0' : '\t');
       bytes += ends[pick(std::size(ends))];
     }
-    const std::string label = "LINES" + std::to_string(round) + ".TXT";
-    dir_.writeFile(label, bytes);
-    files_.openForReading(1, label);
-    Items log;
-    Text item = "an earlier item";
-    while (!files_.atEnd(1)) {
-      log.push_back("more");
-      const ErrorCode code = failureCodeOf([&] { files_.readItem(1, item); });
-      log.push_back(code == 0 ? item : "!" + std::to_string(code));
-    }
+    const Items log =
+        readLogReusing("LINES" + std::to_string(round) + ".TXT", bytes, "an earlier item");
     ASSERT_EQ(log, ByteByByteItems(bytes).readAll()) << "round " << round;
-    files_.closeAll();
   }
 }
 
@@ -369,18 +377,8 @@ TEST_F(ItemReaderTest, BytesOfEveryValueGiveTheByteByByteItems) {
       }
       bytes += pick(3) == 0 ? "\n" : "\r\n";
     }
-    const std::string label = "EVERY" + std::to_string(round) + ".TXT";
-    dir_.writeFile(label, bytes);
-    files_.openForReading(1, label);
-    Items log;
-    Text item;
-    while (!files_.atEnd(1)) {
-      log.push_back("more");
-      const ErrorCode code = failureCodeOf([&] { files_.readItem(1, item); });
-      log.push_back(code == 0 ? item : "!" + std::to_string(code));
-    }
+    const Items log = readLogReusing("EVERY" + std::to_string(round) + ".TXT", bytes, "");
     ASSERT_EQ(log, ByteByByteItems(bytes).readAll()) << "round " << round;
-    files_.closeAll();
   }
 }
 
