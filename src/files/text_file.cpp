@@ -806,8 +806,6 @@ size_t runLength(StopBytes<Stops...> stops, const char* data, size_t size) {
 constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
 constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
-}  // namespace
-
 // Out of line: a text seldom grows beyond the item read into it before.
 [[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
 
@@ -828,6 +826,8 @@ void setItem(Text& item, const char* data, size_t size) {
   for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, data + i, 16);
   std::memcpy(to + size - 16, data + size - 16, 16);
 }
+
+}  // namespace
 
 template <char... Stops>
 void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops) {
