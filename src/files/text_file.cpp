@@ -785,7 +785,7 @@ unsigned stopMask(StopBytes<Stops...>, __m128i bytes) {
 // `size` when none of them comes. The kScanSlack bytes after the `size`
 // bytes must be readable; a stop among them counts as none.
 template <char... Stops>
-size_t runLength(StopBytes<Stops...> stops, const char* data, size_t size) {
+size_t runLength([[maybe_unused]] StopBytes<Stops...> stops, const char* data, size_t size) {
 #if defined(__SSE2__)
   for (size_t i = 0; i < size; i += 16) {
     const unsigned mask =
