@@ -121,7 +121,8 @@ bool allAboveCarriageReturn(std::string_view bytes) {
 
 }  // namespace
 
-void Console::streamBytes(std::string_view bytes) {
+// Inline, as is streamAppend: the live count writes a few bytes per record.
+[[gnu::always_inline]] inline void Console::streamBytes(std::string_view bytes) {
   // A byte above CR takes one column; of the bytes below, a tab and the line
   // ends move the column otherwise.
   long column = streamColumn_;
@@ -151,7 +152,7 @@ void Console::streamLineEnd() {
 }
 
 // The waiting bytes are sent once they are a few KiB.
-void Console::streamAppend(std::string_view bytes) {
+[[gnu::always_inline]] inline void Console::streamAppend(std::string_view bytes) {
   if (bytes.size() > outputBuffer_.size() - unsent_) growStream(bytes.size());
   copyShort(outputBuffer_.data() + unsent_, bytes.data(), bytes.size());
   unsent_ += bytes.size();

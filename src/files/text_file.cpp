@@ -783,9 +783,11 @@ unsigned stopMask(StopBytes<Stops...>, __m128i bytes) {
 
 // The number of bytes from `data` before the first of the stop bytes, or
 // `size` when none of them comes. The kScanSlack bytes after the `size`
-// bytes must be readable; a stop among them counts as none.
+// bytes must be readable; a stop among them counts as none. Inline: the scan
+// is most of the reading of an item.
 template <char... Stops>
-size_t runLength([[maybe_unused]] StopBytes<Stops...> stops, const char* data, size_t size) {
+[[gnu::always_inline]] inline size_t runLength([[maybe_unused]] StopBytes<Stops...> stops,
+                                               const char* data, size_t size) {
 #if defined(__SSE2__)
   for (size_t i = 0; i < size; i += 16) {
     const unsigned mask =
@@ -809,10 +811,9 @@ constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 // Out of line: a text seldom grows beyond the item read into it before.
 [[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
 
-// `item` becomes the `size` bytes at `data`, which lie within a block
-// buffer: 16 bytes are moved at a time, the last move ending with the last
-// byte.
-void setItem(Text& item, const char* data, size_t size) {
+// `item` becomes the `size` bytes at `data`: 16 bytes are moved at a time,
+// the last move ending with the last byte. Inline, as the scan.
+[[gnu::always_inline]] inline void setItem(Text& item, const char* data, size_t size) {
   if (size > item.size()) {
     growItem(item, size);
   } else {
