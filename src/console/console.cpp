@@ -1,10 +1,13 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/clock.h"
 #include "base/failure.h"
+#include "base/short_copy.h"
 
 namespace t2a {
 
@@ -84,18 +87,6 @@ void Console::endLine() {
   echoToPrinter("\r");
 }
 
-std::int16_t Console::cursorRow() const { return static_cast<std::int16_t>(model_.cursorRow()); }
-
-std::int16_t Console::cursorColumn() const {
-  if (!outputRedirected_) return static_cast<std::int16_t>(model_.cursorColumn());
-  return static_cast<std::int16_t>(streamColumn_ > model_.width() ? 1 : streamColumn_);
-}
-
-void Console::placeCursor(std::int16_t row, std::int16_t column) {
-  model_.placeCursor(row, column);
-  screenChanged();
-}
-
 // The fit rule on the stream: the column counts the bytes since the last
 // line end.
 void Console::streamFit(std::size_t length) {
@@ -103,11 +94,44 @@ void Console::streamFit(std::size_t length) {
   if (static_cast<long>(length) > cellsLeft && streamColumn_ != 1) streamLineEnd();
 }
 
-void Console::streamBytes(std::string_view bytes) {
+namespace {
+
+// True when one of the 4 bytes at `data` is CR or below: taking 0Eh from
+// every byte of the word sets the top bit of the first such byte, and no
+// byte above CR whose top bit was clear keeps it set.
+bool holdsByteUpToCarriageReturn(const char* data) {
+  std::uint32_t word;
+  std::memcpy(&word, data, sizeof word);
+  return ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) != 0;
+}
+
+// True when every byte of `bytes` lies above CR, 4 bytes looked at at once,
+// the last 4 ending with the last byte.
+bool allAboveCarriageReturn(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  if (n < 4) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) > '\r'; });
+  }
+  for (std::size_t i = 0; i + 4 < n; i += 4) {
+    if (holdsByteUpToCarriageReturn(bytes.data() + i)) return false;
+  }
+  return !holdsByteUpToCarriageReturn(bytes.data() + n - 4);
+}
+
+}  // namespace
+
+// Inline, as is streamAppend: the live count writes a few bytes per record.
+[[gnu::always_inline]] inline void Console::streamBytes(std::string_view bytes) {
+  // A byte above CR takes one column; of the bytes below, a tab and the line
+  // ends move the column otherwise.
   long column = streamColumn_;
-  for (char byte : bytes) {
-    // A byte above CR takes one column; of the bytes below, a tab and the
-    // line ends move the column otherwise.
+  if (allAboveCarriageReturn(bytes)) {
+    streamColumn_ = column + static_cast<long>(bytes.size());
+    streamAppend(bytes);
+    return;
+  }
+  for (const char byte : bytes) {
     if (static_cast<unsigned char>(byte) > '\r') {
       ++column;
     } else if (byte == '\t') {
@@ -119,33 +143,39 @@ void Console::streamBytes(std::string_view bytes) {
     }
   }
   streamColumn_ = column;
-  outputBuffer_.append(bytes);
-  if (outputBuffer_.size() >= kStreamBlock) sendStream();
+  streamAppend(bytes);
 }
 
 void Console::streamLineEnd() {
-  outputBuffer_ += "\r\n";
   streamColumn_ = 1;
-  if (outputBuffer_.size() >= kStreamBlock) sendStream();
+  streamAppend("\r\n");
+}
+
+// The waiting bytes are sent once they are a few KiB.
+[[gnu::always_inline]] inline void Console::streamAppend(std::string_view bytes) {
+  if (bytes.size() > outputBuffer_.size() - unsent_) growStream(bytes.size());
+  copyShort(outputBuffer_.data() + unsent_, bytes.data(), bytes.size());
+  unsent_ += bytes.size();
+  if (unsent_ >= kStreamBlock) sendStream();
+}
+
+void Console::growStream(std::size_t more) {
+  outputBuffer_.resize(std::max(unsent_ + more, 2 * kStreamBlock));
 }
 
 void Console::sendStream() {
-  if (outputBuffer_.empty()) return;
+  if (unsent_ == 0) return;
   std::string bytes;
   bytes.swap(outputBuffer_);
-  host_.writeOutput(bytes);
+  const std::size_t size = std::exchange(unsent_, 0);
+  host_.writeOutput(std::string_view(bytes.data(), size));
   // The buffer's room takes the next bytes, unless some came meanwhile.
-  if (outputBuffer_.empty()) {
-    bytes.clear();
-    outputBuffer_.swap(bytes);
-  }
+  if (unsent_ == 0) outputBuffer_.swap(bytes);
 }
 
-// Shows the model at once when the last showing is older than the show
-// interval, so that long output reaches the terminal without one show per item.
-void Console::screenChanged() {
-  screenDirty_ = true;
-  if (screen_ != nullptr && Clock::now() - lastShow_ >= kShowInterval) showScreen();
+// Long output reaches the terminal without one show per item.
+void Console::showWhenDue() {
+  if (Clock::now() - lastShow_ >= kShowInterval) showScreen();
 }
 
 void Console::showScreen() {
@@ -161,8 +191,7 @@ void Console::flush() {
   if (screenDirty_) showScreen();
 }
 
-void Console::echoToPrinter(std::string_view bytes) {
-  if (!printerEcho_ || printer_ == nullptr) return;
+void Console::printEcho(std::string_view bytes) {
   std::string printed;
   printed.reserve(bytes.size() + 2);
   for (char byte : bytes) {

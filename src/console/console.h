@@ -23,7 +23,7 @@ namespace t2a {
 // name) make: joined by single blanks, leading blanks removed.
 Text commandTailOf(const std::vector<std::string>& arguments);
 
-class Console : public ConsoleOutput {
+class Console final : public ConsoleOutput {
  public:
   // `screen` is null when no terminal shows the model. `arguments` are the
   // program's arguments after its name.
@@ -39,11 +39,17 @@ class Console : public ConsoleOutput {
   void write(std::string_view item) override;
   void endLine() override;
 
-  std::int16_t cursorRow() const;
+  std::int16_t cursorRow() const { return static_cast<std::int16_t>(model_.cursorRow()); }
   // With the output redirected: the stream's own column as the fit rule
   // counts it (1 when that lies beyond column W).
-  std::int16_t cursorColumn() const;
-  void placeCursor(std::int16_t row, std::int16_t column);
+  std::int16_t cursorColumn() const {
+    if (!outputRedirected_) return static_cast<std::int16_t>(model_.cursorColumn());
+    return static_cast<std::int16_t>(streamColumn_ > model_.width() ? 1 : streamColumn_);
+  }
+  void placeCursor(std::int16_t row, std::int16_t column) {
+    model_.placeCursor(row, column);
+    screenChanged();
+  }
 
   // The next key text, or empty when none is waiting. With a redirected
   // input it waits for the next byte; at the end of the input the run ends
@@ -106,10 +112,21 @@ class Console : public ConsoleOutput {
   void streamFit(std::size_t length);
   void streamBytes(std::string_view bytes);
   void streamLineEnd();
+  void streamAppend(std::string_view bytes);
+  void growStream(std::size_t more);
   void sendStream();
-  void screenChanged();
+  // The model changed: it is shown at once on a terminal whose last showing
+  // is older than the show interval.
+  void screenChanged() {
+    screenDirty_ = true;
+    if (screen_ != nullptr) showWhenDue();
+  }
+  void showWhenDue();
   void showScreen();
-  void echoToPrinter(std::string_view bytes);
+  void echoToPrinter(std::string_view bytes) {
+    if (printerEcho_ && printer_ != nullptr) printEcho(bytes);
+  }
+  void printEcho(std::string_view bytes);
   void periodicWork();
   void actOnRequests();
   void holdPause();
@@ -132,7 +149,10 @@ class Console : public ConsoleOutput {
   bool outputRedirected_;
   bool insertMode_ = false;
   long streamColumn_ = 1;  // the redirected output's column, as the fit rule counts it
+  // The redirected output's bytes not yet sent: the first unsent_ bytes of
+  // the buffer, whose size is its room.
   std::string outputBuffer_;
+  std::size_t unsent_ = 0;
   std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
   bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
   bool printerEcho_ = false;

@@ -157,21 +157,7 @@ void ScreenModel::writeItem(std::string_view item) {
   for (char byte : item) putByte(static_cast<unsigned char>(byte));
 }
 
-int ScreenModel::cursorRow() const {
-  if (!pendingWrap()) return row_;
-  return row_ < rows_ - 1 ? row_ + 1 : rows_ - 1;
-}
-
-int ScreenModel::cursorColumn() const { return pendingWrap() ? 1 : column_; }
-
-void ScreenModel::placeCursor(int row, int column) {
-  const int lastRow = functionKeyLine_ ? rows_ - 1 : rows_;
-  if (row < 1 || row > lastRow || column < 1 || column > width_) {
-    raise(errc::kIllegalFunctionCall);
-  }
-  row_ = row;
-  column_ = column;
-}
+void ScreenModel::refusePlace() { raise(errc::kIllegalFunctionCall); }
 
 void ScreenModel::setCursor(int row, int column) {
   row_ = std::clamp(row, 1, rows_);

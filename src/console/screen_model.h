@@ -51,11 +51,19 @@ class ScreenModel {
 
   // The cursor queries: the column (1 in the pending wrap) and the row (in
   // the pending wrap the row the next byte goes to).
-  int cursorRow() const;
-  int cursorColumn() const;
+  int cursorRow() const {
+    if (!pendingWrap()) return row_;
+    return row_ < rows_ - 1 ? row_ + 1 : rows_ - 1;
+  }
+  int cursorColumn() const { return pendingWrap() ? 1 : column_; }
   // Row 1 to R - 1, or R while the function-key line is off; column 1 to W.
   // Anything else raises 5 and leaves the cursor where it was.
-  void placeCursor(int row, int column);
+  void placeCursor(int row, int column) {
+    const int lastRow = functionKeyLine_ ? rows_ - 1 : rows_;
+    if (row < 1 || row > lastRow || column < 1 || column > width_) refusePlace();
+    row_ = row;
+    column_ = column;
+  }
 
   bool functionKeyLine() const { return functionKeyLine_; }
   void setFunctionKeyLine(bool on);
@@ -69,6 +77,7 @@ class ScreenModel {
   std::uint64_t bellCount() const { return bellCount_; }
 
  private:
+  [[noreturn]] static void refusePlace();
   void scrollTextArea();
   void blankRow(int row);
   void showFunctionKeyLine();

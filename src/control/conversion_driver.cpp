@@ -214,9 +214,8 @@ bool ConversionDriver::readRecord() {
   // Blank lines after the last record are the end of the source too.
   if (files_.atEndPastBlanks(kSourceChannel)) return false;
   Steps::begin(380);
-  files_.readItem(kSourceChannel, record_.nameLine);
-  files_.readItem(kSourceChannel, record_.line1);
-  files_.readItem(kSourceChannel, record_.line2);
+  Text* const lines[] = {&record_.nameLine, &record_.line1, &record_.line2};
+  files_.readItems(kSourceChannel, lines);
   return true;
 }
 

@@ -20,8 +20,7 @@ void RecordCount::reset() {
 void RecordCount::increment() {
   value_ = static_cast<float>(static_cast<double>(value_) + 1.0);
   if (value_ >= kFirstExponentForm) {
-    general_ = NumberText::formatPrinted(value_);
-    printed_ = general_;
+    formGeneral();
     return;
   }
   // The digits stand between the two blanks; a carry out of the first one
@@ -36,6 +35,11 @@ void RecordCount::increment() {
   digits_[printed_.size() - 1] = '0';
   digits_[printed_.size()] = ' ';
   printed_ = std::string_view(digits_.data(), printed_.size() + 1);
+}
+
+void RecordCount::formGeneral() {
+  general_ = NumberText::formatPrinted(value_);
+  printed_ = general_;
 }
 
 }  // namespace t2a

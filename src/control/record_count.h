@@ -29,6 +29,10 @@ class RecordCount {
  private:
   static constexpr int kMostDigits = 7;
 
+  // The printed text formed anew; out of line, as the digits are carried up
+  // in place below ten million.
+  [[gnu::noinline]] void formGeneral();
+
   float value_ = 0;
   std::array<char, kMostDigits + 2> digits_{};
   std::string_view printed_;

@@ -184,6 +184,23 @@ int PosixHostFiles::read(Handle handle, char* data, std::size_t size, std::size_
 int PosixHostFiles::write(Handle handle, const char* data, std::size_t size, std::size_t& stored) {
   stored = 0;
   const bool waits = mayBlock(handle);
+  if (!waits && size > 0) {
+    // A file that cannot keep the write waiting takes every byte at once, as
+    // a rule; else writePieces writes the rest.
+    const ssize_t count = ::write(handle, data, size);
+    if (count == static_cast<ssize_t>(size)) {
+      stored = size;
+      return 0;
+    }
+    if (count > 0) stored = static_cast<std::size_t>(count);
+    if (count == 0) return 0;
+    if (count < 0 && errno != EINTR) return errno;
+  }
+  return writePieces(handle, data, size, stored, waits);
+}
+
+int PosixHostFiles::writePieces(Handle handle, const char* data, std::size_t size,
+                                std::size_t& stored, bool waits) {
   while (stored < size) {
     std::size_t piece = size - stored;
     if (waits) {

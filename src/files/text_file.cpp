@@ -276,6 +276,24 @@ struct WholeBlocks {
   static constexpr size_t kMarksKept = 32;
   std::vector<std::uint64_t> marks;
 
+  // Adds the mark `end` when the host holds `accepted` bytes.
+  void mark(std::uint64_t accepted, std::uint64_t end) {
+    if (marks.size() >= kMarksKept || marks.size() == marks.capacity()) {
+      markForgettingHeld(accepted, end);
+      return;
+    }
+    marks.push_back(end);
+  }
+
+  // Only the last block the host holds in full and those still waiting
+  // count; the others go now and then, not at every block.
+  [[gnu::noinline]] void markForgettingHeld(std::uint64_t accepted, std::uint64_t end) {
+    size_t last = 0;
+    while (last + 1 < marks.size() && marks[last + 1] <= accepted) ++last;
+    marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(last));
+    marks.push_back(end);
+  }
+
   // The end of the last marked block within the first `length` bytes.
   std::uint64_t lastEndWithin(std::uint64_t length) const {
     std::uint64_t end = 0;
@@ -575,6 +593,8 @@ struct TextFile::Channels {
   void collectQuoted(FileChannel& c, Text& raw);
   void collectUnquoted(FileChannel& c, Text& raw);
   bool readLineItem(FileChannel& c, Text& item);
+  // Out of line: most items end within the block they begin in.
+  [[gnu::noinline]] void readOnPastBlock(FileChannel& c, Text& item);
   // Out of line: the common item takes readLineItem.
   [[gnu::noinline]] void readItemByteWise(FileChannel& c, Text& item);
 
@@ -739,19 +759,40 @@ void trimRaw(Text& raw) {
   if (start > 0) raw.erase(0, start);
 }
 
+#if defined(__SSE2__)
+// The stop bytes among 16 bytes, one bit each. The stops are bytes up to the
+// end-of-data mark and one printable byte (a comma or a quote): the 16 bytes
+// are looked at stop by stop only when they hold such a byte, which most
+// pieces of a line do not.
+template <char... Stops>
+unsigned stopMask(StopBytes<Stops...>, __m128i bytes) {
+  const __m128i lowest = _mm_set1_epi8(kEndOfDataMark);
+  __m128i maybe = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lowest), bytes);
+  auto orHigh = [&](char stop) {
+    if (static_cast<unsigned char>(stop) > static_cast<unsigned char>(kEndOfDataMark)) {
+      maybe = _mm_or_si128(maybe, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stop)));
+    }
+  };
+  (orHigh(Stops), ...);
+  if (_mm_movemask_epi8(maybe) == 0) return 0;
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The number of bytes from `data` before the first of the stop bytes, or
 // `size` when none of them comes. The kScanSlack bytes after the `size`
-// bytes must be readable; they are never counted.
+// bytes must be readable; a stop among them counts as none. Inline: the scan
+// is most of the reading of an item.
 template <char... Stops>
-size_t runLength(StopBytes<Stops...>, const char* data, size_t size) {
+[[gnu::always_inline]] inline size_t runLength([[maybe_unused]] StopBytes<Stops...> stops,
+                                               const char* data, size_t size) {
 #if defined(__SSE2__)
   for (size_t i = 0; i < size; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i hits = _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (size - i < 16) mask &= (1u << (size - i)) - 1;
-    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
+    const unsigned mask =
+        stopMask(stops, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    if (mask != 0) return std::min(size, i + static_cast<size_t>(std::countr_zero(mask)));
   }
   return size;
 #else
@@ -766,6 +807,26 @@ size_t runLength(StopBytes<Stops...>, const char* data, size_t size) {
 // data.
 constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
 constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
+
+// Out of line: a text seldom grows beyond the item read into it before.
+[[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
+
+// `item` becomes the `size` bytes at `data`: 16 bytes are moved at a time,
+// the last move ending with the last byte. Inline, as the scan.
+[[gnu::always_inline]] inline void setItem(Text& item, const char* data, size_t size) {
+  if (size > item.size()) {
+    growItem(item, size);
+  } else {
+    item.resize(size);
+  }
+  char* to = item.data();
+  if (size < 16) {
+    copyUpTo32(to, data, size);
+    return;
+  }
+  for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, data + i, 16);
+  std::memcpy(to + size - 16, data + size - 16, 16);
+}
 
 }  // namespace
 
@@ -784,40 +845,70 @@ void TextFile::Channels::appendRun(FileChannel& c, Text& raw, StopBytes<Stops...
   c.position += run;
 }
 
+namespace {
+
+// Where an item read in place ends, after a run of `run` ordinary bytes from
+// `begin`, of which `left` are in the buffer: the bytes the item uses with
+// its end (a comma, an LF, or a CR with the LF right after it, if any), or 0
+// when that end is not in the buffer or the run ends at a zero byte or the
+// end-of-data mark.
+size_t inPlaceEnd(const char* begin, size_t run, size_t left) {
+  if (run == left) return 0;
+  const size_t used = run + 1;
+  if (begin[run] == kCarriageReturn) {
+    if (used == left) return 0;
+    return begin[used] == kLineFeed ? used + 1 : used;
+  }
+  return begin[run] == kLineFeed || begin[run] == ',' ? used : 0;
+}
+
+}  // namespace
+
 // The common item, taken from the buffer in place: one that begins at the
 // position with a byte other than a blank, a tab or a quote, and ends at a
 // comma, an LF, or a CR whose next byte is in the buffer too, with no zero
 // byte or end-of-data mark before that end. One that runs on past the
-// buffer is collected on by collectUnquoted. The item is what
-// collectUnquoted and trimRaw give. False, with nothing consumed, for every
-// other item: readItemByteWise takes it.
+// buffer ends in place in the next block as a rule, else collectUnquoted
+// collects on. The item is what collectUnquoted and trimRaw give. False,
+// with nothing consumed, for every other item: readItemByteWise takes it.
 bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
-  // The bytes up to the buffer's end never meet the room limit.
-  static_assert(kBlock <= kMaxTextLength);
+  // The bytes of two blocks never meet the room limit.
+  static_assert(2 * kBlock <= kMaxTextLength);
   if (!c.dataMayRemain) return false;
   const char* begin = c.buffer.data() + c.position;
   const size_t left = c.fill - c.position;
   if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
   const size_t run = runLength(kUnquotedStops, begin, left);
   if (run == left) {
-    item.assign(begin, left);
-    c.position = c.fill;
-    collectUnquoted(c, item);
-    trimRaw(item);
+    readOnPastBlock(c, item);
     return true;
   }
-  size_t used = run + 1;
-  if (begin[run] == kCarriageReturn) {
-    if (used == left) return false;
-    if (begin[used] == kLineFeed) ++used;
-  } else if (begin[run] != kLineFeed && begin[run] != ',') {
-    return false;  // a zero byte or the end-of-data mark
-  }
+  const size_t used = inPlaceEnd(begin, run, left);
+  if (used == 0) return false;
   size_t end = run;
   while (end > 0 && begin[end - 1] == ' ') --end;
-  item.assign(begin, end);
+  setItem(item, begin, end);
   c.position += used;
   return true;
+}
+
+// The item that readLineItem found running on to the buffer's end, from its
+// first byte there.
+void TextFile::Channels::readOnPastBlock(FileChannel& c, Text& item) {
+  setItem(item, c.buffer.data() + c.position, c.fill - c.position);
+  c.position = c.fill;
+  if (readBlock(c)) {
+    const size_t run = runLength(kUnquotedStops, c.buffer.data(), c.fill);
+    const size_t used = inPlaceEnd(c.buffer.data(), run, c.fill);
+    if (used != 0) {
+      item.append(c.buffer.data(), run);
+      c.position = used;
+    } else {
+      collectUnquoted(c, item);
+    }
+  }
+  // trimRaw would find no blank, tab or LF at the start and no comma.
+  item.erase(item.find_last_not_of(' ') + 1);
 }
 
 // Any item: the blanks before it skipped, then its raw text collected and
@@ -909,13 +1000,7 @@ void TextFile::markWholeBlock(int channel) {
   WholeBlocks& kept = channels_->wholeBlocks;
   if (!kept.active || kept.channel != channel) return;
   const FileChannel& c = *channels_->slots[channel];
-  kept.marks.push_back(c.accepted + c.fill);
-  // Only the last block the host holds in full and those still waiting
-  // count; the others go now and then, not at every block.
-  if (kept.marks.size() < WholeBlocks::kMarksKept) return;
-  size_t last = 0;
-  while (last + 1 < kept.marks.size() && kept.marks[last + 1] <= c.accepted) ++last;
-  kept.marks.erase(kept.marks.begin(), kept.marks.begin() + static_cast<std::ptrdiff_t>(last));
+  kept.mark(c.accepted, c.accepted + c.fill);
 }
 
 bool TextFile::cutToWholeBlocks() { return channels_->cutToWholeBlocks(); }
@@ -939,10 +1024,18 @@ Text TextFile::readItem(int channel) {
 }
 
 void TextFile::readItem(int channel, Text& item) {
+  Text* const items[] = {&item};
+  readItems(channel, items);
+}
+
+// Reading frees no channel, so the channel is looked up once.
+void TextFile::readItems(int channel, std::span<Text* const> items) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
   try {
-    if (!channels_->readLineItem(c, item)) channels_->readItemByteWise(c, item);
+    for (Text* item : items) {
+      if (!channels_->readLineItem(c, *item)) channels_->readItemByteWise(c, *item);
+    }
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }
@@ -987,6 +1080,10 @@ void TextFile::write(int channel, std::string_view text, std::span<const StepSta
     return;
   }
   channels_->putBytes(channel, text, starts);
+}
+
+void ChannelOutput::write(std::string_view bytes, std::span<const StepStart> starts) {
+  files_.write(channel_, bytes, starts);
 }
 
 void TextFile::writeBlanks(int channel, std::int16_t n) {

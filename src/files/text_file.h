@@ -29,9 +29,11 @@ class TextFile {
   void openForReading(int channel, std::string_view name);
   void openForWriting(int channel, std::string_view name);
   Text readItem(int channel);
-  // The same, into `item`, whose storage is reused (the record loop reads
-  // three items per record).
+  // The same, into `item`, whose storage is reused.
   void readItem(int channel, Text& item);
+  // Into each of `items` in turn, as readItem one by one (the record loop
+  // reads three items per record).
+  void readItems(int channel, std::span<Text* const> items);
   bool atEnd(int channel);
   // The end test at the start of a record: true also when nothing but
   // blanks, tabs, carriage returns and line feeds is left before the end of
@@ -88,9 +90,8 @@ class TextFile {
 class ChannelOutput : public OutputChannel {
  public:
   ChannelOutput(TextFile& files, int channel) : files_(files), channel_(channel) {}
-  void write(std::string_view bytes, std::span<const StepStart> starts) override {
-    files_.write(channel_, bytes, starts);
-  }
+  // Out of line, beside TextFile::write.
+  void write(std::string_view bytes, std::span<const StepStart> starts) override;
 
  private:
   TextFile& files_;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "console/console.h"
@@ -167,6 +168,44 @@ TEST_F(RedirectedConsole, TabsAndLineEndBytesInsideItemsMoveTheColumn) {
   EXPECT_EQ(output(), "a\tb\txy\rz12\n345");  // bytes as they are
 }
 
+// Items of random bytes, with the column the fit rule counts kept byte by
+// byte beside them: the plain bytes counted at once must move it the same.
+TEST_F(RedirectedConsole, RandomItemsMoveTheColumnByteByByte) {
+  start("");
+  std::mt19937 random(5);
+  auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  std::string expected;
+  long column = 1;
+  for (int item = 0; item < 2000; ++item) {
+    // Most items hold no byte up to CR; the others one now and then.
+    std::string bytes(pick(3) == 0 ? pick(41) : pick(12), ' ');
+    const std::size_t odds = pick(2) == 0 ? 1000 : 6;
+    for (char& byte : bytes) {
+      byte = pick(odds) == 0 ? "\t\r\n\x01\x0D\x0E\x7F\x80\xFF"[pick(9)] : "a 0.-\x0E\xFF"[pick(7)];
+    }
+    if (bytes.empty()) continue;
+    if (static_cast<long>(bytes.size()) > 81 - column && column != 1) {
+      expected += "\r\n";
+      column = 1;
+    }
+    for (const char byte : bytes) {
+      if (byte == '\t') {
+        column = (column - 1) / 8 * 8 + 9;
+      } else if (byte == '\r' || byte == '\n') {
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    expected += bytes;
+    console->write(bytes);
+    ASSERT_EQ(console->cursorColumn(), column > 80 ? 1 : column) << "item " << item;
+  }
+  EXPECT_EQ(output(), expected);
+}
+
 TEST_F(RedirectedConsole, EmptyItemWritesNothingEvenAtRowEnd) {
   start("");
   console->write(std::string(80, 'x'));
@@ -193,6 +232,33 @@ TEST_F(RedirectedConsole, OutputIsBufferedUntilFlushOrAFewKiB) {
   EXPECT_GT(host->writes(), 0);
   EXPECT_LT(host->writes(), 10);
   EXPECT_EQ(output().size(), 5010u * 3 + 2 * (5010u * 3 / 78));
+}
+
+// Whatever their length, items wait until the waiting bytes are 4 KiB or
+// more, and then go out in one write with everything before them.
+TEST_F(RedirectedConsole, ItemsOfAnyLengthAreSentOnceAFewKiBWait) {
+  start("");
+  std::string waiting;
+  std::string sent;
+  int writes = 0;
+  auto sendWhenDue = [&] {
+    if (waiting.size() < 4096) return;
+    sent += waiting;
+    waiting.clear();
+    ++writes;
+  };
+  for (const std::size_t length : {1, 3000, 2000, 10000, 5, 40000, 7, 4094, 1, 1}) {
+    console->endLine();
+    waiting += "\r\n";
+    sendWhenDue();
+    const std::string item(length, static_cast<char>('a' + length % 26));
+    console->write(item);
+    waiting += item;
+    sendWhenDue();
+    ASSERT_EQ(host->writes(), writes) << length;
+    ASSERT_EQ(host->output(), sent) << length;
+  }
+  EXPECT_EQ(output(), sent + waiting);
 }
 
 TEST_F(RedirectedConsole, OutputIsSentBeforeWaitingForAKey) {

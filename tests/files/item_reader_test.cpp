@@ -26,6 +26,23 @@ class ItemReaderTest : public testing::Test {
     files_.openForReading(1, "source.txt");
   }
 
+  // The log of ByteByByteItems for a file `label` holding `bytes`: "more"
+  // before each item, then the item or "!code". Every item goes into one
+  // text, `item` at first, whose storage is reused as the record loop
+  // reuses it.
+  Items readLogReusing(const std::string& label, const std::string& bytes, Text item) {
+    dir_.writeFile(label, bytes);
+    files_.openForReading(1, label);
+    Items log;
+    while (!files_.atEnd(1)) {
+      log.push_back("more");
+      const ErrorCode code = failureCodeOf([&] { files_.readItem(1, item); });
+      log.push_back(code == 0 ? item : "!" + std::to_string(code));
+    }
+    files_.closeAll();
+    return log;
+  }
+
   // Every item up to the end test's true.
   Items readAll() {
     Items items;
@@ -331,19 +348,63 @@ TEST_F(ItemReaderTest, RandomLinesGiveTheByteByByteItems) {
       if (pick(20) == 0) bytes.insert(bytes.size() - length / 2, 1, pick(2) == 0 ? '\0' : '\t');
       bytes += ends[pick(std::size(ends))];
     }
-    const std::string label = "LINES" + std::to_string(round) + ".TXT";
-    dir_.writeFile(label, bytes);
-    files_.openForReading(1, label);
-    Items log;
-    Text item = "an earlier item";
-    while (!files_.atEnd(1)) {
-      log.push_back("more");
-      const ErrorCode code = failureCodeOf([&] { files_.readItem(1, item); });
-      log.push_back(code == 0 ? item : "!" + std::to_string(code));
-    }
+    const Items log =
+        readLogReusing("LINES" + std::to_string(round) + ".TXT", bytes, "an earlier item");
     ASSERT_EQ(log, ByteByByteItems(bytes).readAll()) << "round " << round;
-    files_.closeAll();
   }
+}
+
+// Lines of bytes of every value: the control bytes that stop no item, the
+// bytes next to the stops and those above 7Fh must read as ordinary bytes
+// wherever they stand among the 16 bytes a scan looks at together.
+TEST_F(ItemReaderTest, BytesOfEveryValueGiveTheByteByByteItems) {
+  std::mt19937 random(23);
+  auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  const std::string stops = std::string(",\n\r\x1A\"", 5) + std::string(1, '\0');
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const std::size_t lines = 1 + pick(40);
+    for (std::size_t line = 0; line < lines; ++line) {
+      const std::size_t length = pick(3) == 0 ? pick(100) : 69;
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t kind = pick(10);
+        char byte = static_cast<char>(pick(256));
+        if (kind < 6) byte = "0123456789 .-+X"[pick(15)];
+        if (kind == 6 && round % 4 == 0) byte = stops[pick(stops.size())];
+        bytes.push_back(byte);
+      }
+      bytes += pick(3) == 0 ? "\n" : "\r\n";
+    }
+    const Items log = readLogReusing("EVERY" + std::to_string(round) + ".TXT", bytes, "");
+    ASSERT_EQ(log, ByteByByteItems(bytes).readAll()) << "round " << round;
+  }
+}
+
+// Three items at a time, as the record loop reads them, are the items read
+// one by one; an item past the end raises 62 with the items before it read.
+TEST_F(ItemReaderTest, ItemsReadThreeAtATimeAreTheItemsReadOneByOne) {
+  std::string bytes;
+  for (int record = 0; record < 40; ++record) {
+    bytes += "NAME " + std::to_string(record) + "\r\n" + kElementLine + "\r\n" + kElementLine +
+             (record % 3 == 0 ? "\n" : "\r\n");
+  }
+  bytes += "LAST\r\n";
+  dir_.writeFile("ONE.TXT", bytes);
+  dir_.writeFile("THREE.TXT", bytes);
+  files_.openForReading(1, "ONE.TXT");
+  files_.openForReading(2, "THREE.TXT");
+  Text name, line1, line2;
+  Text* const lines[] = {&name, &line1, &line2};
+  for (int record = 0; record < 40; ++record) {
+    files_.readItems(2, lines);
+    EXPECT_EQ(name, files_.readItem(1));
+    EXPECT_EQ(line1, files_.readItem(1));
+    EXPECT_EQ(line2, files_.readItem(1));
+  }
+  EXPECT_EQ(failureCodeOf([&] { files_.readItems(2, lines); }), errc::kInputPastEndOfFile);
+  EXPECT_EQ(name, "LAST");
 }
 
 // --- the end test at a record's start ---

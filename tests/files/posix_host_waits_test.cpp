@@ -133,5 +133,36 @@ TEST(PosixOpenForWriting, TellsWhetherItCreatedTheFile) {
   host.close(handle);
 }
 
+// A block reaches an ordinary file in one write and a FIFO piece by piece:
+// both hold every byte, in order, and tell how many they took.
+TEST_F(FifoWaits, WritesReachAFileAndAFifoWhole) {
+  std::string bytes(5000, 'x');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  HostFiles::Handle handle = -1;
+  bool created = false;
+  ASSERT_EQ(host_.openForWriting(dir_.at("OUT.TXT"), handle, created), 0);
+  std::size_t stored = 1;
+  EXPECT_EQ(host_.write(handle, bytes.data(), 0, stored), 0);
+  EXPECT_EQ(stored, 0u);
+  EXPECT_EQ(host_.write(handle, bytes.data(), bytes.size(), stored), 0);
+  EXPECT_EQ(stored, bytes.size());
+  host_.close(handle);
+  EXPECT_EQ(dir_.readFile("OUT.TXT"), bytes);
+
+  std::string received;
+  std::thread reader([&] {
+    const int fd = open(fifo_.c_str(), O_RDONLY);
+    char piece[512];
+    for (ssize_t got; (got = read(fd, piece, sizeof piece)) > 0;) received.append(piece, got);
+    close(fd);
+  });
+  ASSERT_EQ(host_.openForWriting(fifo_, handle, created), 0);
+  EXPECT_EQ(host_.write(handle, bytes.data(), bytes.size(), stored), 0);
+  EXPECT_EQ(stored, bytes.size());
+  host_.close(handle);
+  reader.join();
+  EXPECT_EQ(received, bytes);
+}
+
 }  // namespace
 }  // namespace t2a
