@@ -64,11 +64,7 @@ void repairDecay(Text& decayText) {
 
 }  // namespace
 
-void FieldNumber::read(std::string_view text) {
-  places_ = 0;
-  plain_ = text_.read(text);
-  if (!plain_) parsed_ = NumberParser::parse(text);
-}
+void FieldNumber::parse(std::string_view text) { parsed_ = NumberParser::parse(text); }
 
 double FieldNumber::value() const {
   // Plain double division is the IEEE division. (Forming each quotient as

@@ -21,7 +21,11 @@ class FieldNumber {
  public:
   // Becomes the text's number. A text that is not plain is parsed here, at
   // the caller's step, and may raise 6 or 13.
-  void read(std::string_view text);
+  void read(std::string_view text) {
+    places_ = 0;
+    plain_ = text_.read(text);
+    if (!plain_) parse(text);
+  }
   // Divides the number by ten `places` times, each quotient an IEEE double
   // division rounded to nearest, as a double.
   void divideByTen(int places) { places_ += places; }
@@ -66,6 +70,9 @@ class FieldNumber {
   char* writeSingle(char* out) const;
 
  private:
+  // Out of line: plain texts are the rule.
+  void parse(std::string_view text);
+
   PlainNumber text_;
   bool plain_ = false;
   int places_ = 0;     // divisions by ten

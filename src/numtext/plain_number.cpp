@@ -55,9 +55,9 @@ ByteClasses classify(const char* bytes, unsigned all) {
 bool PlainNumber::read(std::string_view text) {
   if (text.size() > kLongest) return false;
   const int size = static_cast<int>(text.size());
-  std::memset(bytes_, '0', sizeof bytes_);
   const char* bytes = bytes_ + kTextAt;
   copyUpTo32(bytes_ + kTextAt, text.data(), text.size());
+  std::memset(bytes_ + kTextAt + size, '0', kLongest);
   const unsigned all = (1u << size) - 1;
   const ByteClasses c = classify(bytes, all);
   // Leading blanks, an optional sign, then digits and at most one full stop.

@@ -54,15 +54,15 @@ class PlainNumber {
  private:
   static constexpr int kMostBefore = 12;
   static constexpr int kMostShown = 14;
-  // The text lies at kTextAt, after bytes of any value and before "0"s, so
-  // that sixteen bytes may be read from its point back to its places before
-  // the point.
+  // The text lies at kTextAt, after bytes of any value (those of an earlier
+  // text) and before sixteen "0"s, so that sixteen bytes may be read from
+  // its point back to its places before the point.
   static constexpr int kTextAt = 16;
   static_assert(kTextAt >= kMostBefore + 1, "the places before the point lie within the bytes");
   static_assert(kMostBefore + 15 <= static_cast<int>(FieldTemplate::kLongestText),
                 "the 16-byte move from the first place ends within the room");
 
-  char bytes_[kTextAt + 2 * kLongest];
+  char bytes_[kTextAt + 2 * kLongest] = {};
   std::int8_t size_ = 0;
   std::int8_t first_ = 0;  // the first nonzero digit, or size_ when none
   std::int8_t last_ = 0;   // the last nonzero digit
