@@ -67,34 +67,34 @@ class BlockText {
     out = copied("\r\n", out);
     endAt(out);
   }
+  // The lines below take no more than kLineRoom bytes each, and the block's
+  // room holds AmsatWriter::kMostSteps of them beside its name, so they are
+  // written where the bytes end without looking for room: their labels and
+  // suffixes are literals of a known length.
+  static constexpr std::size_t kLongestPiece = 21;
+  static constexpr std::size_t kLineRoom = 2 * kLongestPiece + NumberText::kLongestText + 4;
+  static_assert(NumberText::kLongestText >= FieldTemplate::kLongestText);
+
   // The label, the printed number text of a double and the line end.
-  void printedLine(std::string_view label, const FieldNumber& number) {
-    char* out = room(label.size() + NumberText::kLongestText + 2);
-    out = copied(label, out);
-    out = number.writePrinted(out);
-    out = copied("\r\n", out);
-    endAt(out);
+  template <std::size_t n>
+  void printedLine(const char (&label)[n], const FieldNumber& number) {
+    char* out = number.writePrinted(piece(label, end()));
+    endAt(piece("\r\n", out));
   }
   // The label, the field of an integer, the line end and an empty line.
-  void integerLines(std::string_view label, const FieldTemplate& form, std::int32_t value) {
-    char* out = room(label.size() + FieldTemplate::kLongestText + 4);
-    out = copied(label, out);
-    out = form.render(value, out);
-    out = copied("\r\n\r\n", out);
-    endAt(out);
+  template <std::size_t n>
+  void integerLines(const char (&label)[n], const FieldTemplate& form, std::int32_t value) {
+    char* out = form.render(value, piece(label, end()));
+    endAt(piece("\r\n\r\n", out));
   }
   // Begins `step` and writes the label (with the blanks that follow it), the
   // field of a double and the suffix as one line.
-  void line(StepNumber at, std::string_view label, const FieldTemplate& form,
-            const FieldNumber& number, std::string_view suffix = {}) {
+  template <std::size_t n, std::size_t m = 1>
+  void line(StepNumber at, const char (&label)[n], const FieldTemplate& form,
+            const FieldNumber& number, const char (&suffix)[m] = "") {
     step(at);
-    // The room of the whole line, found at once.
-    char* out = room(label.size() + FieldTemplate::kLongestText + suffix.size() + 2);
-    out = copied(label, out);
-    out = number.render(form, out);
-    out = copied(suffix, out);
-    out = copied("\r\n", out);
-    endAt(out);
+    char* out = number.render(form, piece(label, end()));
+    endAt(piece("\r\n", piece(suffix, out)));
   }
 
   std::size_t stepCount() const { return count_; }
@@ -126,6 +126,13 @@ class BlockText {
     copyShort(out, text.data(), text.size());
     return out + text.size();
   }
+  template <std::size_t n>
+  static char* piece(const char (&text)[n], char* out) {
+    static_assert(n - 1 <= kLongestPiece, "a label or suffix of a line's room");
+    std::memcpy(out, text, n - 1);
+    return out + (n - 1);
+  }
+  char* end() const { return data_ + size_; }
   char* room(std::size_t n) {
     if (n > capacity_ - size_) grow(n);
     return data_ + size_;
@@ -144,10 +151,8 @@ class BlockText {
   std::size_t count_ = 0;
 };
 
-// What a block takes beside its name: at most one line per step, each of a
-// label, at most 15 blanks, a field or number text and a suffix.
-constexpr std::size_t kRoomBesideTheName =
-    AmsatWriter::kMostSteps * (16 + 15 + FieldTemplate::kLongestText + 10 + 2);
+// What a block takes beside its name: at most one line per step.
+constexpr std::size_t kRoomBesideTheName = AmsatWriter::kMostSteps * BlockText::kLineRoom;
 
 // Step 940: the "Checksum:" line and the empty line.
 void checksumLine(BlockText& block, std::int16_t total) {
@@ -176,7 +181,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.printedLine("Element set:    ", fields.setNumber);
   block.line(720, "Inclination:    ", t.angle, fields.inclination, " deg");
   block.line(730, "RA of node:     ", t.angle, fields.node, " deg");
-  constexpr std::string_view kEccentricityLabel = "Eccentricity: ";
+  constexpr char kEccentricityLabel[] = "Eccentricity: ";
   block.line(740, kEccentricityLabel, t.eccentricity, fields.eccentricity);
   const std::size_t eccentricityStep = block.stepCount() - 1;
   block.line(750, "Arg of perigee: ", t.angle, fields.perigee, " deg");
@@ -206,8 +211,9 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   // field lies between its label and the line end.
   lines.decayText = block.part(decayStep).substr(26 - decaySize);
   const std::string_view eccentricityLine = block.part(eccentricityStep);
-  lines.eccentricity = eccentricityLine.substr(
-      kEccentricityLabel.size(), eccentricityLine.size() - kEccentricityLabel.size() - 2);
+  constexpr std::size_t kLabelSize = sizeof kEccentricityLabel - 1;
+  lines.eccentricity =
+      eccentricityLine.substr(kLabelSize, eccentricityLine.size() - kLabelSize - 2);
   return lines;
 }
 
