@@ -14,9 +14,9 @@
 namespace t2a {
 
 // A number field as the conversion reads it. For a plain text (see
-// PlainNumber) the exact decimal it says, from which most fields are
-// written, and its value only when asked for; for any other text the value,
-// parsed at once.
+// PlainNumber) the text itself, from whose bytes most fields are written,
+// and its value only when asked for; for any other text the value, parsed
+// at once.
 class FieldNumber {
  public:
   // Becomes the text's number. A text that is not plain is parsed here, at
@@ -36,8 +36,8 @@ class FieldNumber {
   // The field `form` writes for the value, that of its sixteen-digit
   // conversion; `out` has room for FieldTemplate::kLongestText characters.
   // A plain text whose digits all keep their places is moved into the field
-  // from its bytes (PlainNumber::writeField). Such a field shows the
-  // decimal `exact` as it stands: with none of its digits dropped, at most
+  // from its bytes (PlainNumber::writeField). Such a field shows the text's
+  // decimal, `exact`, as it stands: with none of its digits dropped, at most
   // 14 significant places and not in the exponent form. Then every value
   // within 40 units of the sixteenth significant digit of `exact` renders
   // alike. The sixteen-digit conversion of such a value (within half a unit
