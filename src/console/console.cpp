@@ -96,27 +96,38 @@ void Console::streamFit(std::size_t length) {
 
 namespace {
 
-// True when one of the 4 bytes at `data` is CR or below: taking 0Eh from
+// True when one of the 8 bytes of `word` is CR or below: taking 0Eh from
 // every byte of the word sets the top bit of the first such byte, and no
 // byte above CR whose top bit was clear keeps it set.
-bool holdsByteUpToCarriageReturn(const char* data) {
-  std::uint32_t word;
-  std::memcpy(&word, data, sizeof word);
-  return ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) != 0;
+bool holdsByteUpToCarriageReturn(std::uint64_t word) {
+  return ((word - 0x0E0E0E0E0E0E0E0Eu) & ~word & 0x8080808080808080u) != 0;
 }
 
-// True when every byte of `bytes` lies above CR, 4 bytes looked at at once,
-// the last 4 ending with the last byte.
+template <typename Word>
+std::uint64_t wordAt(const char* data) {
+  Word word;
+  std::memcpy(&word, data, sizeof word);
+  return word;
+}
+
+// True when every byte of `bytes` lies above CR, 8 bytes looked at at once,
+// the last 8 ending with the last byte; 4 to 7 bytes are looked at as their
+// first 4 and their last 4.
 bool allAboveCarriageReturn(std::string_view bytes) {
+  const char* data = bytes.data();
   const std::size_t n = bytes.size();
-  if (n < 4) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) > '\r'; });
+  if (n < 8) {
+    if (n < 4) {
+      return std::all_of(bytes.begin(), bytes.end(),
+                         [](char byte) { return static_cast<unsigned char>(byte) > '\r'; });
+    }
+    return !holdsByteUpToCarriageReturn(wordAt<std::uint32_t>(data) |
+                                        wordAt<std::uint32_t>(data + n - 4) << 32);
   }
-  for (std::size_t i = 0; i + 4 < n; i += 4) {
-    if (holdsByteUpToCarriageReturn(bytes.data() + i)) return false;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    if (holdsByteUpToCarriageReturn(wordAt<std::uint64_t>(data + i))) return false;
   }
-  return !holdsByteUpToCarriageReturn(bytes.data() + n - 4);
+  return !holdsByteUpToCarriageReturn(wordAt<std::uint64_t>(data + n - 8));
 }
 
 }  // namespace

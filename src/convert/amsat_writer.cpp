@@ -16,7 +16,7 @@ namespace t2a {
 
 namespace {
 
-// The templates of the block, read once.
+// The templates of the block, read once, when the program starts.
 struct BlockTemplates {
   FieldTemplate epoch = FieldTemplate::parse("#####.########");
   FieldTemplate angle = FieldTemplate::parse("#####.####");
@@ -24,10 +24,7 @@ struct BlockTemplates {
   FieldTemplate whole = FieldTemplate::parse("#####");
 };
 
-const BlockTemplates& templates() {
-  static const BlockTemplates kTemplates;
-  return kTemplates;
-}
+const BlockTemplates kTemplates;
 
 // The texts the checksum sums at steps 830 to 930, in their order.
 constexpr int kSummedTexts = 11;
@@ -157,7 +154,7 @@ constexpr std::size_t kRoomBesideTheName = AmsatWriter::kMostSteps * BlockText::
 // Step 940: the "Checksum:" line and the empty line.
 void checksumLine(BlockText& block, std::int16_t total) {
   block.step(940);
-  block.integerLines("Checksum:            ", templates().whole, total);
+  block.integerLines("Checksum:            ", kTemplates.whole, total);
 }
 
 // What lines 1 to 12 leave for the end of the block: the decay text and the
@@ -171,7 +168,7 @@ struct BlockLines {
 
 // Steps 690 to 820: lines 1 to 12 into `block`.
 BlockLines assembleLines(BlockText& block, std::string_view blockName, const ElementFields& fields) {
-  const BlockTemplates& t = templates();
+  const BlockTemplates& t = kTemplates;
   BlockLines lines;
   block.step(690);
   block.textLine("Satellite: ", blockName);

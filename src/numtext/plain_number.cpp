@@ -14,7 +14,7 @@ namespace t2a {
 
 namespace {
 
-// Bit i of each mask stands for byte i of a text of at most 16 bytes.
+// Bit i of each mask stands for byte i of the 16 bytes classified.
 struct ByteClasses {
   unsigned digits = 0;
   unsigned zeros = 0;
@@ -23,12 +23,12 @@ struct ByteClasses {
   unsigned signs = 0;  // "+" and "-"
 };
 
-// The classes of the first 16 bytes at `bytes`, kept within `all`.
-ByteClasses classify(const char* bytes, unsigned all) {
+// The classes of the 16 bytes at `bytes`.
+ByteClasses classify(const char* bytes) {
   ByteClasses c;
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const auto mask = [all](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)) & all; };
+  const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
   const auto equal = [&v](char b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(b)); };
   const __m128i offsets = _mm_sub_epi8(v, _mm_set1_epi8('0'));  // a digit's is at most 9
   c.digits = mask(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets));
@@ -38,7 +38,7 @@ ByteClasses classify(const char* bytes, unsigned all) {
   c.signs = mask(_mm_or_si128(equal('-'), equal('+')));
 #else
   for (int i = 0; i < PlainNumber::kLongest; ++i) {
-    const unsigned bit = (1u << i) & all;
+    const unsigned bit = 1u << i;
     const char b = bytes[i];
     c.digits |= b >= '0' && b <= '9' ? bit : 0;
     c.zeros |= b == '0' ? bit : 0;
@@ -58,22 +58,23 @@ bool PlainNumber::read(std::string_view text) {
   const char* bytes = bytes_ + kTextAt;
   copyUpTo32(bytes_ + kTextAt, text.data(), text.size());
   std::memset(bytes_ + kTextAt + size, '0', kLongest);
-  const unsigned all = (1u << size) - 1;
-  const ByteClasses c = classify(bytes, all);
-  // Leading blanks, an optional sign, then digits and at most one full stop.
+  // The text's bytes and the 0s after it, digits that change nothing of what
+  // is asked: leading blanks, an optional sign, then digits and at most one
+  // full stop.
+  const ByteClasses c = classify(bytes);
   const unsigned leading = c.blanks & ~(c.blanks + 1);
-  const unsigned afterBlanks = all & ~leading;
+  const unsigned afterBlanks = 0xFFFFu & ~leading;
   const unsigned sign = c.signs & afterBlanks & (0u - afterBlanks);
   if ((c.digits | c.points) != (afterBlanks & ~sign) || (c.points & (c.points - 1)) != 0) {
     return false;
   }
-  const unsigned nonzero = c.digits & ~c.zeros;
+  const unsigned nonzero = c.digits & ~c.zeros;  // within the text
   size_ = static_cast<std::int8_t>(size);
   point_ = static_cast<std::int8_t>(c.points != 0 ? std::countr_zero(c.points) : size);
   first_ = static_cast<std::int8_t>(nonzero != 0 ? std::countr_zero(nonzero) : size);
   last_ = static_cast<std::int8_t>(nonzero != 0 ? 31 - std::countl_zero(nonzero) : 0);
   negative_ = nonzero != 0 && sign != 0 && bytes[std::countr_zero(sign)] == '-';
-  allDigits_ = c.digits == all;
+  allDigits_ = c.digits == 0xFFFFu;
   return true;
 }
 
