@@ -1,82 +1,9 @@
 #include "numtext/plain_number.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "base/short_copy.h"
-
 namespace t2a {
-
-namespace {
-
-// Bit i of each mask stands for byte i of the 16 bytes classified.
-struct ByteClasses {
-  unsigned digits = 0;
-  unsigned zeros = 0;
-  unsigned blanks = 0;
-  unsigned points = 0;
-  unsigned signs = 0;  // "+" and "-"
-};
-
-// The classes of the 16 bytes at `bytes`.
-ByteClasses classify(const char* bytes) {
-  ByteClasses c;
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-  const auto equal = [&v](char b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(b)); };
-  const __m128i offsets = _mm_sub_epi8(v, _mm_set1_epi8('0'));  // a digit's is at most 9
-  c.digits = mask(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets));
-  c.zeros = mask(equal('0'));
-  c.blanks = mask(equal(' '));
-  c.points = mask(equal('.'));
-  c.signs = mask(_mm_or_si128(equal('-'), equal('+')));
-#else
-  for (int i = 0; i < PlainNumber::kLongest; ++i) {
-    const unsigned bit = 1u << i;
-    const char b = bytes[i];
-    c.digits |= b >= '0' && b <= '9' ? bit : 0;
-    c.zeros |= b == '0' ? bit : 0;
-    c.blanks |= b == ' ' ? bit : 0;
-    c.points |= b == '.' ? bit : 0;
-    c.signs |= b == '-' || b == '+' ? bit : 0;
-  }
-#endif
-  return c;
-}
-
-}  // namespace
-
-bool PlainNumber::read(std::string_view text) {
-  if (text.size() > kLongest) return false;
-  const int size = static_cast<int>(text.size());
-  const char* bytes = bytes_ + kTextAt;
-  copyUpTo32(bytes_ + kTextAt, text.data(), text.size());
-  std::memset(bytes_ + kTextAt + size, '0', kLongest);
-  // The text's bytes and the 0s after it, digits that change nothing of what
-  // is asked: leading blanks, an optional sign, then digits and at most one
-  // full stop.
-  const ByteClasses c = classify(bytes);
-  const unsigned leading = c.blanks & ~(c.blanks + 1);
-  const unsigned afterBlanks = 0xFFFFu & ~leading;
-  const unsigned sign = c.signs & afterBlanks & (0u - afterBlanks);
-  if ((c.digits | c.points) != (afterBlanks & ~sign) || (c.points & (c.points - 1)) != 0) {
-    return false;
-  }
-  const unsigned nonzero = c.digits & ~c.zeros;  // within the text
-  size_ = static_cast<std::int8_t>(size);
-  point_ = static_cast<std::int8_t>(c.points != 0 ? std::countr_zero(c.points) : size);
-  first_ = static_cast<std::int8_t>(nonzero != 0 ? std::countr_zero(nonzero) : size);
-  last_ = static_cast<std::int8_t>(nonzero != 0 ? 31 - std::countl_zero(nonzero) : 0);
-  negative_ = nonzero != 0 && sign != 0 && bytes[std::countr_zero(sign)] == '-';
-  allDigits_ = c.digits == 0xFFFFu;
-  return true;
-}
 
 DigitString PlainNumber::decimal() const {
   DigitString decimal;
