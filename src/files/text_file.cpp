@@ -1060,22 +1060,13 @@ bool TextFile::atEnd(int channel) {
   return false;
 }
 
-void TextFile::write(int channel, std::string_view text) {
-  FileChannel& c = channels_->open(channel);
-  if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
-  if (text.size() <= kBlock - c.fill) {  // no block write is due
-    copyShort(c.buffer.data() + c.fill, text.data(), text.size());
-    c.fill += text.size();
-    return;
-  }
-  channels_->putBytes(channel, text);
-}
+void TextFile::write(int channel, std::string_view text) { write(channel, text, {}); }
 
 void TextFile::write(int channel, std::string_view text, std::span<const StepStart> starts) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);
   if (text.size() <= kBlock - c.fill) {  // no block write is due: the caller's step stays
-    std::memcpy(c.buffer.data() + c.fill, text.data(), text.size());
+    copyShort(c.buffer.data() + c.fill, text.data(), text.size());
     c.fill += text.size();
     return;
   }
