@@ -223,19 +223,17 @@ void Console::takeRequests() {
 }
 
 void Console::takeRequestsNow() {
-  const Clock::time_point now = Clock::now();
-  lastPump_ = now;
-  keyboard_.pump();
-  if (screenDirty_ && screen_ != nullptr && now - lastShow_ >= kShowInterval) showScreen();
+  periodicWork(true);
   if (requests_.any()) actOnRequests();
 }
 
 // The clock decides: the keyboard is read when its last reading is a pump
-// interval old, so that control keys typed during a long run are seen, and
-// the screen is shown when its last showing is a show interval old.
-void Console::periodicWork() {
+// interval old (or at once when asked), so that control keys typed during a
+// long run are seen, and the screen is shown when its last showing is a show
+// interval old.
+void Console::periodicWork(bool pumpNow) {
   const Clock::time_point now = Clock::now();
-  if (now - lastPump_ >= kPumpInterval) {
+  if (pumpNow || now - lastPump_ >= kPumpInterval) {
     lastPump_ = now;
     keyboard_.pump();
   }

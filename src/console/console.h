@@ -127,7 +127,7 @@ class Console final : public ConsoleOutput {
     if (printerEcho_ && printer_ != nullptr) printEcho(bytes);
   }
   void printEcho(std::string_view bytes);
-  void periodicWork();
+  void periodicWork(bool pumpNow = false);
   void actOnRequests();
   void holdPause();
   [[noreturn]] void stop();
