@@ -115,7 +115,7 @@ int sumDigitWeights(std::string_view text, int plusWeight) {
   const std::size_t size = text.size();
   const __m128i every = _mm_set1_epi8(-1);
   if (size < 16) {  // laid over zeros, which weigh nothing
-    alignas(16) char piece[32] = {};
+    alignas(16) char piece[16] = {};
     copyUpTo32(piece, data, size);
     add(_mm_load_si128(reinterpret_cast<const __m128i*>(piece)), every);
   } else {

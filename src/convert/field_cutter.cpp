@@ -159,7 +159,9 @@ void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& field
   fields.setNumber.read(fields.setText);
   fields.epoch.read(fields.epochText);
   fields.decay.read(fields.decayText);
-  // A plain text's rate is always within the range of a single.
+  // The rate is stored as a single here, at step 640, where a rate beyond
+  // the single's range raises 6; only that is kept of the store. A plain
+  // text's rate always lies within the range.
   if (!fields.decay.isPlain()) storeSingle(fields.decay.value());
   fields.inclination.read(fields.inclinationText);
 
