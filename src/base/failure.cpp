@@ -50,4 +50,9 @@ const char* Failure::what() const noexcept { return errorMessage(code_); }
 
 void raise(ErrorCode code) { throw Failure(code); }
 
+void raise(ErrorCode code, std::string operation, std::string reason) {
+  throw Failure(code, std::make_shared<const FailureCause>(
+                          FailureCause{std::move(operation), std::move(reason)}));
+}
+
 }  // namespace t2a

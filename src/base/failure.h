@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <string>
 
 #include "base/steps.h"
 
@@ -45,22 +47,36 @@ inline constexpr ErrorCode kPathNotFound = 76;
 inline constexpr ErrorCode kInternalFault = 256;
 }  // namespace errc
 
+// What the host said of a failed operation, for the line on the standard
+// error: "cannot rename AMSAT.KEP to AMSAT.BAK" and "Permission denied".
+struct FailureCause {
+  std::string operation;
+  std::string reason;
+};
+
 class Failure : public std::exception {
  public:
   // Records the running step at the moment of the failure.
   explicit Failure(ErrorCode code) noexcept : code_(code), step_(Steps::current()) {}
   Failure(ErrorCode code, StepNumber step) noexcept : code_(code), step_(step) {}
+  Failure(ErrorCode code, std::shared_ptr<const FailureCause> cause) noexcept
+      : code_(code), step_(Steps::current()), cause_(std::move(cause)) {}
 
   ErrorCode code() const noexcept { return code_; }
   StepNumber step() const noexcept { return step_; }
+  // Null when no host operation caused the failure.
+  const FailureCause* cause() const noexcept { return cause_.get(); }
   const char* what() const noexcept override;
 
  private:
   ErrorCode code_;
   StepNumber step_;
+  std::shared_ptr<const FailureCause> cause_;  // shared: copying a Failure never throws
 };
 
 [[noreturn]] void raise(ErrorCode code);
+// The same with the operation that failed and the host's reason.
+[[noreturn]] void raise(ErrorCode code, std::string operation, std::string reason);
 
 // The message text of a code as the fallback report shows it; a code without
 // a text of its own gives "Unprintable error".
