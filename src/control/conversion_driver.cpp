@@ -63,6 +63,9 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
     case 150:
       Steps::begin(150);
       console_.clearScreen();
+      // One run at a time in a folder: a second would mix its blocks into
+      // the first's and rotate the files under it.
+      files_.lockFolder();
       rotateOutput();
       [[fallthrough]];
     case 160:
@@ -87,10 +90,10 @@ void ConversionDriver::rotateOutput() {
   outputBefore_ = files_.contentOf(kOutputName);
   switch (outputBefore_) {
     case TextFile::Content::kData:
-      files_.deleteFiles(kBackupName);
+      files_.deleteFile(kBackupName);
       break;
     case TextFile::Content::kEmptyFile:
-      files_.deleteFiles(kOutputName);
+      files_.deleteFile(kOutputName);
       break;
     case TextFile::Content::kNoFile:
       break;
@@ -185,7 +188,8 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   countRow_ = console_.cursorRow();
   console_.endLine();
   Steps::begin(360);
-  files_.openForWriting(kOutputChannel, kOutputName);
+  // AMSAT.KEP appears when the channel is closed, with whole blocks.
+  files_.openForReplacing(kOutputChannel, kOutputName);
   files_.keepWholeBlocks(kOutputChannel);
   return 370;
 }
@@ -229,7 +233,7 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
     Steps::begin(410);
     endedIncompatible_ = true;
     files_.closeAll();
-    files_.deleteFiles(kOutputName);
+    files_.deleteFile(kOutputName);
     return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
@@ -238,6 +242,7 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
     return RecordCheck::kConvertible;
   }
   Steps::begin(430);
+  ++skipped_;
   console_.write("Unable to checksum ");
   console_.write(record_.nameLine);
   console_.write(" - skipping it");

@@ -1,11 +1,11 @@
 // The names of the output file and its backup, in the current directory.
 #pragma once
 
-#include <string_view>
+#include "files/text_file.h"
 
 namespace t2a {
 
-inline constexpr std::string_view kOutputName = "AMSAT.KEP";
-inline constexpr std::string_view kBackupName = "AMSAT.BAK";
+inline constexpr ExactName kOutputName{"AMSAT.KEP"};
+inline constexpr ExactName kBackupName{"AMSAT.BAK"};
 
 }  // namespace t2a

@@ -51,6 +51,23 @@ class HostFiles {
   // Renames a file; fails with EEXIST when newPath exists, never replacing it.
   virtual int renameNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
   virtual int currentDirectory(std::string& path) = 0;
+
+  // Creates a new ordinary file for writing: fails with EEXIST when the
+  // name is taken, by anything, a symbolic link included.
+  virtual int createNew(const std::string& path, Handle& handle) = 0;
+  // Makes what was written to the file durable.
+  virtual int sync(Handle handle) = 0;
+  // Renames a file over whatever entry stands at newPath, which is replaced,
+  // not followed.
+  virtual int replace(const std::string& oldPath, const std::string& newPath) = 0;
+  // Makes the entries of a directory durable; a file system that cannot is
+  // no failure.
+  virtual int syncDirectory(const std::string& path) = 0;
+  // Takes an exclusive lock on a directory without waiting, held until the
+  // process ends: EWOULDBLOCK when another process holds it.
+  virtual int lockDirectory(const std::string& path) = 0;
+  // The size of an open file, and whether it is an ordinary file.
+  virtual int sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) = 0;
 };
 
 }  // namespace t2a

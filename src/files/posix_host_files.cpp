@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +280,55 @@ int PosixHostFiles::currentDirectory(std::string& path) {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return errno;
   path = buffer;
+  return 0;
+}
+
+int PosixHostFiles::createNew(const std::string& path, Handle& handle) {
+  const int fd = retry([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  });
+  if (fd < 0) return errno;
+  handle = fd;
+  return 0;
+}
+
+int PosixHostFiles::sync(Handle handle) {
+  return retry([&] { return ::fsync(handle); }) == 0 ? 0 : errno;
+}
+
+int PosixHostFiles::replace(const std::string& oldPath, const std::string& newPath) {
+  return retry([&] { return ::rename(oldPath.c_str(), newPath.c_str()); }) == 0 ? 0 : errno;
+}
+
+int PosixHostFiles::syncDirectory(const std::string& path) {
+  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  int error = retry([&] { return ::fsync(fd); }) == 0 ? 0 : errno;
+  // Some file systems cannot sync a directory; their entries are as durable
+  // as they get.
+  if (error == EINVAL || error == EROFS) error = 0;
+  ::close(fd);
+  return error;
+}
+
+// The descriptor stays open, and so the lock held, until the process ends;
+// it is not inherited by the programs the run starts.
+int PosixHostFiles::lockDirectory(const std::string& path) {
+  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  if (retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  return 0;
+}
+
+int PosixHostFiles::sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) {
+  struct stat info;
+  if (::fstat(handle, &info) != 0) return errno;
+  ordinary = S_ISREG(info.st_mode);
+  size = static_cast<std::uint64_t>(info.st_size);
   return 0;
 }
 

@@ -27,6 +27,12 @@ class PosixHostFiles : public HostFiles {
   int unlink(const std::string& path) override;
   int renameNoReplace(const std::string& oldPath, const std::string& newPath) override;
   int currentDirectory(std::string& path) override;
+  int createNew(const std::string& path, Handle& handle) override;
+  int sync(Handle handle) override;
+  int replace(const std::string& oldPath, const std::string& newPath) override;
+  int syncDirectory(const std::string& path) override;
+  int lockDirectory(const std::string& path) override;
+  int sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) override;
 
  private:
   // Waits until `handle` is ready for `events`: 0, or EINTR when a watched

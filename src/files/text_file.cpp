@@ -124,13 +124,24 @@ bool isRefusal(Condition condition) {
   return condition == kRefused || condition == kIsDirectory || condition == kLock;
 }
 
-// directoryMissing: the path was resolved and one of its directories was
-// not found, so a missing entry is a missing directory.
-[[noreturn]] void raiseHostError(Operation operation, int error, bool directoryMissing = false) {
+// `what` names the operation and its file for the standard error ("cannot
+// delete AMSAT.BAK"); the host's reason follows it there. directoryMissing:
+// the path was resolved and one of its directories was not found, so a
+// missing entry is a missing directory.
+[[noreturn]] void raiseHostError(Operation operation, int error, std::string what,
+                                 bool directoryMissing = false) {
   Condition condition = conditionOf(error);
   if (condition == kMissing && directoryMissing) condition = kMissingDirectory;
-  raise(kCodes[operation][condition]);
+  raise(kCodes[operation][condition], std::move(what), std::strerror(error));
 }
+
+// How the messages name a file: a name the user gave in quotes, one of the
+// program's own as it is.
+std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+// The output replaced at its close is written under its name with this
+// after it.
+constexpr std::string_view kPartSuffix = ".part";
 
 // ---------------------------------------------------------------------------
 // Names on the host.
@@ -206,10 +217,6 @@ FullPath fullPathOf(HostFiles& host, std::string_view name, bool keepCase = fals
   return normaliseName(name, currentDirectory, keepCase);
 }
 
-bool hasLowerCase(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
 bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 // The ordinary files of `entries` that the last component of a delete
@@ -248,6 +255,16 @@ struct FileChannel {
   // the handle, the channel stays open until the next close frees it.
   std::optional<HostFiles::Handle> handle;
   std::string path;
+  std::string shown;  // the file as the messages name it
+  // Set when the bytes go to a file of this path that the close renames to
+  // `path` (TextFile::openForReplacing).
+  std::string partPath;
+  std::uint64_t bytesRead = 0;
+  // The size of a file read when it was opened: a file shorter than what
+  // was read from it at its end was cut. Files that tell no size (those of
+  // /proc) are never taken for cut.
+  std::uint64_t sizeAtOpen = 0;
+  bool cutFailed = false;  // a replacing file that could not be cut stays aside
   // One block, and room after it for the last 16-byte load of a scan.
   std::array<char, kBlock + kScanSlack> buffer{};
   size_t fill = 0;
@@ -302,6 +319,15 @@ struct WholeBlocks {
     }
     return end;
   }
+};
+
+// A file written for replacing whose channel a failing write freed: it is
+// put in place by the next close of all channels, after the cut.
+struct PendingReplace {
+  std::optional<HostFiles::Handle> handle;
+  std::string partPath;
+  std::string path;
+  std::string shown;
 };
 
 // The bytes a look-ahead for the end of the source passes over: blanks,
@@ -376,6 +402,7 @@ struct TextFile::Channels {
   std::function<void()> requestCheck;
   std::uint64_t bytesSinceCheck = 0;
   WholeBlocks wholeBlocks;
+  std::optional<PendingReplace> pendingReplace;
 
   void takeRequests() {
     if (requestCheck) requestCheck();
@@ -405,11 +432,15 @@ struct TextFile::Channels {
   // cut.
   void abandon(int channel) {
     FileChannel& c = *slots[channel];
-    if (wholeBlocks.active && wholeBlocks.channel == channel) {
+    const bool kept = wholeBlocks.active && wholeBlocks.channel == channel;
+    if (kept) {
       wholeBlocks.channel = 0;
       wholeBlocks.freedHandle = c.handle;
       wholeBlocks.freedAccepted = c.accepted;
-    } else if (c.handle) {
+    }
+    if (!c.partPath.empty()) {
+      pendingReplace = PendingReplace{c.handle, c.partPath, c.path, c.shown};
+    } else if (!kept && c.handle) {
       host.close(*c.handle);
     }
     slots[channel].reset();
@@ -444,9 +475,23 @@ struct TextFile::Channels {
       if (error != EINTR) break;
       takeRequests();
     }
-    if (error != 0) raiseHostError(kRead, error);
+    if (error != 0) raiseHostError(kRead, error, "cannot read " + c.shown);
+    if (got == 0 && size > 0) requireWhole(c);
+    c.bytesRead += got;
     bytesSinceCheck += got;
     return got;
+  }
+
+  // At the end of the data: a file now shorter than what was read from it
+  // was cut while it was read, and its end is no end of the source.
+  void requireWhole(const FileChannel& c) {
+    bool ordinary = false;
+    std::uint64_t size = 0;
+    if (!c.handle || host.sizeOf(*c.handle, ordinary, size) != 0) return;
+    if (ordinary && c.sizeAtOpen > 0 && size < c.bytesRead) {
+      raise(errc::kInputPastEndOfFile, "cannot read " + c.shown,
+            "the file became shorter while it was read");
+    }
   }
 
   // After every kRequestCheckBytes bytes read the requests are taken, so
@@ -531,7 +576,7 @@ struct TextFile::Channels {
     requireFree(channel);
     if (device) raise(errc::kDeviceUnavailable);
     bool writing = mode == FileChannel::Mode::kWriting;
-    if (!writing && hasLowerCase(name) && openAsTyped(channel, name)) return;
+    if (!writing && openAsTyped(channel, name)) return;
     ResolvedPath resolved = resolvePath(host, fullPath);
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
     Operation operation = writing ? kOpenWrite : kOpenRead;
@@ -544,42 +589,140 @@ struct TextFile::Channels {
       if (error != EINTR) break;
       takeRequests();
     }
-    if (error != 0) raiseHostError(operation, error, resolved.directoryMissing);
+    const std::string what = (writing ? "cannot open for writing " : "cannot open ") + quoted(name);
+    if (error != 0) raiseHostError(operation, error, what, resolved.directoryMissing);
     bool directory = false;
     error = host.isDirectory(handle, directory);
     if (error != 0 || directory) {
       host.close(handle);
-      raiseHostError(operation, directory ? EISDIR : error);
+      raiseHostError(operation, directory ? EISDIR : error, what);
     }
-    occupy(channel, mode, handle, resolved.path, created);
+    occupy(channel, mode, handle, resolved.path, quoted(name), created);
+  }
+
+  // The host path of one of the program's own names: in the current
+  // directory, byte for byte.
+  std::string exactPath(std::string_view name) {
+    std::string directory = currentDirectory();
+    if (directory != "/") directory += '/';
+    return directory + std::string(name);
+  }
+
+  std::string currentDirectory() {
+    std::string directory;
+    if (host.currentDirectory(directory) != 0) raise(errc::kDeviceUnavailable);
+    return directory;
+  }
+
+  void openExactForReading(int channel, std::string_view name) {
+    requireFree(channel);
+    const std::string path = exactPath(name);
+    const std::string what = "cannot open " + std::string(name);
+    HostFiles::Handle handle;
+    int error;
+    while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
+    if (error != 0) raiseHostError(kOpenRead, error, what);
+    bool directory = false;
+    error = host.isDirectory(handle, directory);
+    if (error != 0 || directory) {
+      host.close(handle);
+      raiseHostError(kOpenRead, directory ? EISDIR : error, what);
+    }
+    occupy(channel, FileChannel::Mode::kReading, handle, path, std::string(name));
+  }
+
+  // A new file under the name with kPartSuffix after it, created by this
+  // call: what stands there is a leftover of a run that was killed, and is
+  // removed unopened. A directory of the name itself is refused now, as the
+  // open of a file to write would be.
+  void openForReplacing(int channel, std::string_view name) {
+    requireFree(channel);
+    const std::string path = exactPath(name);
+    if (isOpenPath(path)) raise(errc::kFileAlreadyOpen);
+    HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
+    std::uint64_t size = 0;
+    if (host.status(path, kind, size) == 0 && kind == HostFiles::EntryKind::kDirectory) {
+      raiseHostError(kOpenWrite, EISDIR, "cannot create " + std::string(name));
+    }
+    const std::string partPath = path + std::string(kPartSuffix);
+    host.unlink(partPath);
+    HostFiles::Handle handle;
+    int error;
+    while ((error = host.createNew(partPath, handle)) == EINTR) takeRequests();
+    if (error != 0) {
+      raiseHostError(kOpenWrite, error, "cannot create " + std::string(name) + std::string(kPartSuffix));
+    }
+    occupy(channel, FileChannel::Mode::kWriting, handle, path, std::string(name), true);
+    slots[channel]->partPath = partPath;
+  }
+
+  // Puts a replacing file in place: synced, renamed over its name, and the
+  // directory synced. The handle is released whatever happens; on a failure
+  // the file stays under its part name, which the failure names.
+  void putInPlace(HostFiles::Handle handle, const std::string& partPath, const std::string& path,
+                  const std::string& shown) {
+    const std::string part = shown + std::string(kPartSuffix);
+    const auto leftAside = [&](int error, std::string what) {
+      raise(kCodes[kBlockWrite][conditionOf(error)], std::move(what),
+            std::string(std::strerror(error)) + "; the output is left in " + part);
+    };
+    if (const int error = host.sync(handle); error != 0) {
+      host.close(handle);
+      leftAside(error, "cannot sync " + part);
+    }
+    if (const int error = host.close(handle); error != 0) leftAside(error, "cannot close " + part);
+    if (const int error = host.replace(partPath, path); error != 0) {
+      leftAside(error, "cannot rename " + part + " to " + shown);
+    }
+    const std::string directory = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+    if (const int error = host.syncDirectory(directory); error != 0) {
+      raiseHostError(kBlockWrite, error, "cannot sync the folder of " + shown);
+    }
+  }
+
+  // A replacing file whose channel a failing write freed.
+  void finishPendingReplace() {
+    if (!pendingReplace) return;
+    PendingReplace pending = std::move(*pendingReplace);
+    pendingReplace.reset();
+    if (!pending.handle) return;
+    putInPlace(*pending.handle, pending.partPath, pending.path, pending.shown);
   }
 
   // A name to read is opened with the case it was typed in first, so that
-  // of two names that differ in case only the one typed is read, and a file
-  // in a folder that may be searched but not listed is found. False when
-  // that open fails: the name is then matched without regard to case.
+  // of two names that differ in case only the one typed is read, a file in
+  // a folder that may be searched but not listed is found, and no folder is
+  // listed when the name is there. False when the host finds no such name
+  // (or the name is a directory): it is then matched without regard to
+  // case.
   bool openAsTyped(int channel, std::string_view name) {
     const std::string path = fullPathOf(host, name, true).hostPath();
     HostFiles::Handle handle;
     int error;
     while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
-    if (error != 0) return false;
+    if (error == ENOENT || error == ENOTDIR) return false;
+    if (error != 0) raiseHostError(kOpenRead, error, "cannot open " + quoted(name));
     bool directory = false;
     if (host.isDirectory(handle, directory) != 0 || directory) {
       host.close(handle);
       return false;
     }
-    occupy(channel, FileChannel::Mode::kReading, handle, path);
+    occupy(channel, FileChannel::Mode::kReading, handle, path, quoted(name));
     return true;
   }
 
   void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
-              const std::string& path, bool created = false) {
+              const std::string& path, std::string shown, bool created = false) {
     auto opened = std::make_unique<FileChannel>();
     opened->mode = mode;
     opened->handle = handle;
     opened->path = path;
+    opened->shown = std::move(shown);
     opened->created = created;
+    if (mode == FileChannel::Mode::kReading) {
+      bool ordinary = false;
+      if (host.sizeOf(handle, ordinary, opened->sizeAtOpen) != 0 || !ordinary) opened->sizeAtOpen = 0;
+    }
     slots[channel] = std::move(opened);
   }
 
@@ -673,10 +816,12 @@ struct TextFile::Channels {
 
   // A full medium closes the file and frees the channel; so does a refusal
   // during a close. Any other failure leaves the channel open.
-  [[noreturn]] void failBlock(int channel, int error, bool closing) {
+  [[noreturn]] void failBlock(int channel, int error, bool closing,
+                              std::string_view operation = "cannot write ") {
     Condition condition = conditionOf(error);
+    std::string what = std::string(operation) + slots[channel]->shown;
     if (condition == kFull || (closing && isRefusal(condition))) abandon(channel);
-    raiseHostError(kBlockWrite, error);
+    raiseHostError(kBlockWrite, error, std::move(what));
   }
 
   void close(int channel) {
@@ -684,13 +829,30 @@ struct TextFile::Channels {
     if (c.mode == FileChannel::Mode::kWriting && c.handle && (c.fill > 0 || c.emptyFirst)) {
       writeBlock(channel, true);
     }
+    if (!c.partPath.empty()) {
+      closeReplacing(channel);
+      return;
+    }
     if (c.handle) {
       int error = host.close(*c.handle);
       c.handle.reset();
-      if (error != 0) failBlock(channel, error, true);
+      if (error != 0) failBlock(channel, error, true, "cannot close ");
     }
     slots[channel].reset();
     if (wholeBlocks.channel == channel) wholeBlocks = WholeBlocks{};
+  }
+
+  // The channel is free before the file is put in place: a failure there is
+  // not tried again, and leaves the file under its part name.
+  void closeReplacing(int channel) {
+    std::unique_ptr<FileChannel> c = std::move(slots[channel]);
+    if (wholeBlocks.channel == channel) wholeBlocks = WholeBlocks{};
+    if (!c->handle) return;
+    if (c->cutFailed) {
+      host.close(*c->handle);
+      return;
+    }
+    putInPlace(*c->handle, c->partPath, c->path, c->shown);
   }
 
   bool cutToWholeBlocks();
@@ -709,6 +871,15 @@ bool TextFile::Channels::cutToWholeBlocks() {
     const std::uint64_t end = kept.lastEndWithin(kept.freedAccepted);
     if (!kept.freedHandle) return end == kept.freedAccepted;
     const bool cut = host.truncate(*kept.freedHandle, end) == 0;
+    // A file to be put in place keeps its descriptor for that; it is put in
+    // place only when cut.
+    if (pendingReplace && pendingReplace->handle == kept.freedHandle) {
+      if (!cut) {
+        host.close(*kept.freedHandle);
+        pendingReplace.reset();
+      }
+      return cut;
+    }
     host.close(*kept.freedHandle);
     return cut;
   }
@@ -724,7 +895,9 @@ bool TextFile::Channels::cutToWholeBlocks() {
   c.emptyFirst = false;
   const std::uint64_t end = kept.lastEndWithin(c.accepted);
   if (!c.handle) return end == c.accepted;
-  return host.truncate(*c.handle, end) == 0;
+  const bool cut = host.truncate(*c.handle, end) == 0;
+  if (!cut) c.cutFailed = true;
+  return cut;
 }
 
 // ---------------------------------------------------------------------------
@@ -1102,9 +1275,63 @@ void TextFile::endLine(int channel) {
   channels_->putBytes(channel, "\r\n");
 }
 
+void TextFile::openForReading(int channel, ExactName name) {
+  channels_->openExactForReading(channel, name.name);
+}
+
+void TextFile::openForReplacing(int channel, ExactName name) {
+  channels_->openForReplacing(channel, name.name);
+}
+
 void TextFile::closeAll() {
   for (int channel = 1; channel <= kChannelCount; ++channel) {
     if (channels_->slots[channel]) channels_->close(channel);
+  }
+  channels_->finishPendingReplace();
+}
+
+void TextFile::lockFolder() {
+  const int error = host_.lockDirectory(channels_->currentDirectory());
+  if (error == EWOULDBLOCK || error == EAGAIN) {
+    raise(errc::kFileAlreadyOpen, "another run is converting in this folder", "");
+  }
+  // A file system without locks is used without one.
+  if (conditionOf(error) == kTooManyOpen) raiseHostError(kOpenWrite, error, "cannot lock the folder");
+}
+
+void TextFile::deleteFile(ExactName name) {
+  const std::string path = channels_->exactPath(name.name);
+  HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
+  std::uint64_t size = 0;
+  // Only a file (or a link to one) is deleted; anything else is no such file.
+  if (host_.status(path, kind, size) != 0 || kind != HostFiles::EntryKind::kOrdinaryFile) {
+    raise(errc::kFileNotFound);
+  }
+  if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
+  if (int error = host_.unlink(path); error != 0) {
+    raiseHostError(kDelete, error, "cannot delete " + std::string(name.name));
+  }
+}
+
+TextFile::Content TextFile::contentOf(ExactName name) {
+  return contentAt(channels_->exactPath(name.name));
+}
+
+void TextFile::rename(ExactName oldName, ExactName newName) {
+  const std::string newPath = channels_->exactPath(newName.name);
+  const std::string oldPath = channels_->exactPath(oldName.name);
+  if (channels_->isOpenPath(newPath) || channels_->isOpenPath(oldPath)) {
+    raise(errc::kFileAlreadyOpen);
+  }
+  HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
+  std::uint64_t size = 0;
+  // Only files are renamed: a directory of the old name is no such file.
+  if (host_.status(oldPath, kind, size) == 0 && kind == HostFiles::EntryKind::kDirectory) {
+    raise(errc::kFileNotFound);
+  }
+  if (int error = host_.renameNoReplace(oldPath, newPath); error != 0) {
+    raiseHostError(kRename, error,
+                   "cannot rename " + std::string(oldName.name) + " to " + std::string(newName.name));
   }
 }
 
@@ -1126,15 +1353,20 @@ void TextFile::deleteFiles(std::string_view name) {
   for (const std::string& file : names) {
     std::string path = prefix + "/" + file;
     if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
-    if (int error = host_.unlink(path); error != 0) raiseHostError(kDelete, error);
+    if (int error = host_.unlink(path); error != 0) {
+      raiseHostError(kDelete, error, "cannot delete " + quoted(file));
+    }
   }
 }
 
 TextFile::Content TextFile::contentOf(std::string_view name) {
-  const ResolvedPath resolved = resolvePath(host_, fullPathOf(host_, name));
+  return contentAt(resolvePath(host_, fullPathOf(host_, name)).path);
+}
+
+TextFile::Content TextFile::contentAt(const std::string& path) {
   HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
   std::uint64_t size = 0;
-  if (int error = host_.status(resolved.path, kind, size); error != 0) {
+  if (int error = host_.status(path, kind, size); error != 0) {
     return error == ENOENT || error == ENOTDIR ? Content::kNoFile : Content::kData;
   }
   if (kind != HostFiles::EntryKind::kOrdinaryFile) return Content::kNoFile;
@@ -1154,7 +1386,9 @@ void TextFile::rename(std::string_view oldName, std::string_view newName) {
   // Only files are renamed: a directory of the old name is no such file.
   if (oldPath.namesDirectory) raise(errc::kFileNotFound);
   if (int error = host_.renameNoReplace(oldPath.path, newPath.path); error != 0) {
-    raiseHostError(kRename, error, oldPath.directoryMissing || newPath.directoryMissing);
+    raiseHostError(kRename, error,
+                   "cannot rename " + quoted(oldName) + " to " + quoted(newName),
+                   oldPath.directoryMissing || newPath.directoryMissing);
   }
 }
 

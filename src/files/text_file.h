@@ -17,6 +17,13 @@ namespace t2a {
 
 class HostFiles;
 
+// A name of the program's own files (AMSAT.KEP), in the current directory:
+// matched byte for byte, never without regard to case, never as a pattern.
+// A name that differs from it in case only is someone else's file.
+struct ExactName {
+  std::string_view name;
+};
+
 class TextFile {
  public:
   static constexpr int kBlockSize = 512;
@@ -27,7 +34,14 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   void openForReading(int channel, std::string_view name);
+  void openForReading(int channel, ExactName name);
   void openForWriting(int channel, std::string_view name);
+  // Opens for writing a file this call creates under the name followed by
+  // ".part" (removing, never opening, what stands there); its close syncs
+  // it and renames it over the name, whatever entry stands there, and syncs
+  // the directory. A failure of those is a failure of the close, which
+  // names where the file was left. A directory of the name is refused here.
+  void openForReplacing(int channel, ExactName name);
   Text readItem(int channel);
   // The same, into `item`, whose storage is reused.
   void readItem(int channel, Text& item);
@@ -47,6 +61,9 @@ class TextFile {
   void endLine(int channel);
   void closeAll();
   void deleteFiles(std::string_view name);
+  // Deletes the file of the name; 53 when there is no file (or link to one)
+  // of it.
+  void deleteFile(ExactName name);
   // What a name stands for on the disk, for keeping a backup: no file (the
   // name is not there, or names a directory, a device, a FIFO or a link to
   // nothing), an empty file, or a file that holds data, which is also the
@@ -54,7 +71,13 @@ class TextFile {
   // rules raise.
   enum class Content { kNoFile, kEmptyFile, kData };
   Content contentOf(std::string_view name);
+  Content contentOf(ExactName name);
   void rename(std::string_view oldName, std::string_view newName);
+  void rename(ExactName oldName, ExactName newName);
+  // Takes the lock of the current directory for this run, held until the
+  // process ends: 55 when another run holds it. A file system without locks
+  // goes without.
+  void lockFolder();
 
   bool isOpen(int channel) const;
 
@@ -81,6 +104,8 @@ class TextFile {
   bool cutToWholeBlocks();
 
  private:
+  Content contentAt(const std::string& path);
+
   struct Channels;
   HostFiles& host_;
   std::unique_ptr<Channels> channels_;

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BackupRule,
     testing::ValuesIn(std::vector<BackupCase>{
         {"OutputWithData", [](const ScratchDir& d) { d.write("AMSAT.KEP", "previous"); }, true},
-        {"OutputInOtherCase", [](const ScratchDir& d) { d.write("amsat.kep", "previous"); }, true},
+        // Someone else's file: it is neither kept nor touched.
+        {"OutputInOtherCase", [](const ScratchDir& d) { d.write("amsat.kep", "previous"); }, false},
         {"LinkToAFileWithData",
          [](const ScratchDir& d) {
            d.write("keps", "previous");
@@ -72,10 +73,10 @@ TEST(BackupRule, TwoRunsThatWriteNothingKeepTheBackup) {
   EXPECT_EQ(dir.read("AMSAT.BAK"), "good");
   dir.write("empty.tle", "");
   RunResult empty = runProgram(dir, {"empty.tle", "/CKS"}, "n");
-  EXPECT_EQ(empty.exitStatus, 0);
+  EXPECT_EQ(empty.exitStatus, 1);  // nothing converted
   EXPECT_EQ(dir.read("AMSAT.KEP"), "");
   RunResult again = runProgram(dir, {"empty.tle", "/CKS"}, "n");
-  EXPECT_EQ(again.exitStatus, 0);
+  EXPECT_EQ(again.exitStatus, 1);
   EXPECT_EQ(dir.read("AMSAT.BAK"), "good");
   EXPECT_EQ(dir.read("AMSAT.KEP"), "");
 }

@@ -105,7 +105,7 @@ TEST_P(EndlessSource, ZerosEndAtASignal) {
   ScratchDir dir;
   Launch launch = launchOn("/dev/zero", "/CKS");
   RunningProgram program(dir, launch);
-  ASSERT_TRUE(program.waitUntil([&] { return dir.exists("AMSAT.KEP"); }));
+  ASSERT_TRUE(program.waitUntil([&] { return dir.exists("AMSAT.KEP.part"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto sent = std::chrono::steady_clock::now();
   program.send(GetParam().signal);
@@ -171,7 +171,7 @@ TEST(FifoSource, AWriterThatSendsNothingIsAnEmptySource) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   close(open(dir.file("f").c_str(), O_WRONLY));
   const FaultResult result = program.finish(10);
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);  // nothing converted
   EXPECT_NE(result.output.find("All done"), std::string::npos) << result.output;
   EXPECT_EQ(dir.read("AMSAT.KEP"), "");
 }
@@ -323,7 +323,9 @@ TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
   EXPECT_NE(result.output.find("Error - terminating, error No  67  in line  150 "),
             std::string::npos)
       << result.output;
-  EXPECT_EQ(result.errors, "tle2amsat: error 67 (Too many files) at step 150\n");
+  EXPECT_EQ(result.errors,
+            "tle2amsat: error 67 (Too many files) at step 150: cannot lock the folder: Too many "
+            "open files\n");
   EXPECT_EQ(dir.read("AMSAT.KEP"), "older");
 }
 

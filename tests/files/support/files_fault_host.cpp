@@ -96,6 +96,7 @@ int FilesFaultHost::truncate(Handle handle, std::uint64_t length) {
 }
 
 int FilesFaultHost::close(Handle handle) {
+  journal_.push_back("close");
   int error = enter(HostCall::kClose);
   int real = real_.close(handle);  // the handle is released either way
   return error != 0 ? error : real;
@@ -129,6 +130,40 @@ int FilesFaultHost::currentDirectory(std::string& path) {
   if (int error = enter(HostCall::kCwd)) return error;
   path = currentDir_;
   return 0;
+}
+
+int FilesFaultHost::createNew(const std::string& path, Handle& handle) {
+  journal_.push_back("create " + path);
+  if (int error = enter(HostCall::kCreate)) return error;
+  return real_.createNew(path, handle);
+}
+
+int FilesFaultHost::sync(Handle handle) {
+  journal_.push_back("sync");
+  if (int error = enter(HostCall::kSync)) return error;
+  return real_.sync(handle);
+}
+
+int FilesFaultHost::replace(const std::string& oldPath, const std::string& newPath) {
+  journal_.push_back("replace " + oldPath + " " + newPath);
+  if (int error = enter(HostCall::kReplace)) return error;
+  return real_.replace(oldPath, newPath);
+}
+
+int FilesFaultHost::syncDirectory(const std::string& path) {
+  journal_.push_back("sync directory " + path);
+  if (int error = enter(HostCall::kSyncDirectory)) return error;
+  return real_.syncDirectory(path);
+}
+
+int FilesFaultHost::lockDirectory(const std::string& path) {
+  journal_.push_back("lock " + path);
+  return enter(HostCall::kLock);
+}
+
+int FilesFaultHost::sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) {
+  if (int error = enter(HostCall::kSize)) return error;
+  return real_.sizeOf(handle, ordinary, size);
 }
 
 namespace {

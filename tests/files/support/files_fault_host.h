@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/support/failure_code.h"
@@ -47,7 +48,13 @@ enum class HostCall {
   kStatus,
   kUnlink,
   kRename,
-  kCwd
+  kCwd,
+  kCreate,
+  kSync,
+  kReplace,
+  kSyncDirectory,
+  kLock,
+  kSize
 };
 
 class FilesFaultHost : public HostFiles {
@@ -77,6 +84,16 @@ class FilesFaultHost : public HostFiles {
   int unlink(const std::string& path) override;
   int renameNoReplace(const std::string& oldPath, const std::string& newPath) override;
   int currentDirectory(std::string& path) override;
+  int createNew(const std::string& path, Handle& handle) override;
+  int sync(Handle handle) override;
+  int replace(const std::string& oldPath, const std::string& newPath) override;
+  int syncDirectory(const std::string& path) override;
+  // Takes no real lock: tests in one process would hold each other's.
+  int lockDirectory(const std::string& path) override;
+  int sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) override;
+  // The calls in the order made, with their first path where they have one
+  // ("sync", "replace /d/A.part /d/A"), for the order of a file's replacement.
+  const std::vector<std::string>& journal() const { return journal_; }
 
  private:
   struct Fault {
@@ -93,6 +110,7 @@ class FilesFaultHost : public HostFiles {
   std::map<HostCall, Fault> faults_;
   std::optional<std::size_t> capacity_;
   std::size_t lastWriteSize_ = 0;
+  std::vector<std::string> journal_;
 };
 
 // While one lives, every allocation through operator new throws

@@ -142,4 +142,31 @@ int MemoryHostFiles::currentDirectory(std::string& path) {
   return 0;
 }
 
+int MemoryHostFiles::createNew(const std::string& path, Handle& handle) {
+  if (isFolder(path) || files_.count(path) != 0) return EEXIST;
+  bool created = false;
+  return open(path, true, handle, created);
+}
+
+int MemoryHostFiles::sync(Handle handle) { return open_.count(handle) == 1 ? 0 : EBADF; }
+
+int MemoryHostFiles::replace(const std::string& oldPath, const std::string& newPath) {
+  if (files_.count(oldPath) == 0) return ENOENT;
+  if (isFolder(newPath)) return EISDIR;
+  files_.erase(newPath);
+  return renameNoReplace(oldPath, newPath);
+}
+
+int MemoryHostFiles::syncDirectory(const std::string& path) { return isFolder(path) ? 0 : ENOENT; }
+
+int MemoryHostFiles::lockDirectory(const std::string& path) { return isFolder(path) ? 0 : ENOENT; }
+
+int MemoryHostFiles::sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) {
+  auto found = open_.find(handle);
+  if (found == open_.end()) return EBADF;
+  ordinary = !isFolder(found->second.path);
+  size = ordinary ? files_[found->second.path].size() : 0;
+  return 0;
+}
+
 }  // namespace t2a::test
