@@ -32,6 +32,9 @@ class ConversionDriver {
   bool allDoneWritten() const { return allDoneWritten_; }
   // True when the run ended at step 410 ("Incompatible file - terminating").
   bool endedIncompatible() const { return endedIncompatible_; }
+  // The records converted and those skipped at step 430 so far.
+  bool convertedAny() const { return recordCount_.value() > 0; }
+  std::uint64_t skipped() const { return skipped_; }
 
  private:
   // Runs the group of steps that begins at `number` and returns the step
@@ -61,6 +64,7 @@ class ConversionDriver {
   // What "AMSAT.KEP" was at step 150.
   TextFile::Content outputBefore_ = TextFile::Content::kData;
   bool endedIncompatible_ = false;
+  std::uint64_t skipped_ = 0;
   ChecksumChoice checksums_ = false;
   Text commandTail_;
   RecordCount recordCount_;

@@ -2,6 +2,7 @@
 // conversion; its exit status is the run's.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,12 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
   void waitForAnyKey() override { process_.waitAnyKey(); }
   void restoreTerminal() override { process_.restoreTerminal(); }
   void writeStandardError(std::string_view bytes) override { t2a::writeAll(STDERR_FILENO, bytes); }
+  bool standardErrorIsOutputTerminal() override {
+    struct stat output;
+    struct stat error;
+    return isatty(STDERR_FILENO) == 1 && fstat(STDOUT_FILENO, &output) == 0 &&
+           fstat(STDERR_FILENO, &error) == 0 && output.st_rdev == error.st_rdev;
+  }
 
  private:
   t2a::ProcessConsole& process_;

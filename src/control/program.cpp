@@ -46,6 +46,8 @@ class Run {
   Ending runEnd(const RunEnd& end);
   void writeRaw(std::string_view bytes);
   void failed(std::string why);
+  void nothingConverted();
+  void rememberMissingSource(const Failure& failure);
   void reported(const Failure& failure);
   void takeLateRequests();
   void endAtLineStart();
@@ -61,6 +63,7 @@ class Run {
   bool rawLineOpen_ = false;  // and the last of them left the cursor after text
   int requestStatus_ = 0;     // set by a stop or a request to terminate; wins
   std::string failure_;       // why the status is 1; empty while it is 0
+  std::string missingSource_;  // the source not found, while the dialogue asks again
 };
 
 // Runs the driver from its first step; each delivered failure goes to the
@@ -73,6 +76,7 @@ Ending Run::conversion() {
     try {
       driver_.runFrom(from);
       if (driver_.endedIncompatible()) failed("incompatible file");
+      nothingConverted();
       return Ending::kRegular;
     } catch (const Failure& raised) {
       failure = raised;
@@ -86,6 +90,7 @@ Ending Run::conversion() {
     if (failure.code() < 1 || failure.code() > 255) return fallback(failure);
     try {
       from = trap_.handle(failure);
+      if (from == 170 && failure.step() == 330) rememberMissingSource(failure);
     } catch (const Failure& again) {
       return fallback(again);
     } catch (const RunEnd& end) {
@@ -114,6 +119,7 @@ Ending Run::runEnd(const RunEnd& end) {
   switch (end.kind()) {
     case RunEnd::Kind::kNormal:
       if (!driver_.allDoneWritten()) failed("input ended before the conversion");
+      nothingConverted();
       return Ending::kRegular;
     case RunEnd::Kind::kStop:
       requestStatus_ = exitstatus::kStopped;
@@ -142,11 +148,39 @@ void Run::failed(std::string why) {
   if (failure_.empty()) failure_ = std::move(why);
 }
 
-// The report names the code with its message and the step; a later report
-// (the fallback after the one of step 3030) is the one that counts.
+// "All done" after a source that gave no block is no success: a job must
+// not hand on an empty AMSAT.KEP.
+void Run::nothingConverted() {
+  if (!driver_.allDoneWritten() || driver_.convertedAny()) return;
+  std::string why = "no element set converted from '" + driver_.sourceName() + "'";
+  if (const std::uint64_t skipped = driver_.skipped(); skipped > 0) {
+    why += " (" + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped)";
+  }
+  failed(std::move(why));
+}
+
+// The source was not found and the dialogue began again: when the input
+// then ends at the prompt, that missing file is the reason to give.
+void Run::rememberMissingSource(const Failure& failure) {
+  missingSource_ = "cannot open the source '" + driver_.sourceName() + "'";
+  if (const FailureCause* cause = failure.cause()) missingSource_ += ": " + cause->reason;
+}
+
+// The report names the code with its message and the step, and the host
+// operation that failed with the host's reason; a later report (the
+// fallback after the one of step 3030) is the one that counts.
 void Run::reported(const Failure& failure) {
+  if (!missingSource_.empty() && failure.step() == 280 &&
+      failure.code() == errc::kInputPastEndOfFile) {
+    failure_ = missingSource_;
+    return;
+  }
   failure_ = "error " + std::to_string(failure.code()) + " (" + errorMessage(failure.code()) +
              ") at step " + std::to_string(failure.step());
+  if (const FailureCause* cause = failure.cause()) {
+    failure_ += ": " + cause->operation;
+    if (!cause->reason.empty()) failure_ += ": " + cause->reason;
+  }
 }
 
 // A request to terminate that came during the end sequence, or a stop that
@@ -176,11 +210,17 @@ int Run::status() const {
 }
 
 // Goes to the standard error so that a job's mail shows the failure even
-// when the output goes to a log.
+// when the output goes to a log; not when it would land on the screen
+// itself.
 void Run::reportStatus() {
-  if (status() != exitstatus::kFailed || !console_.outputRedirected()) return;
-  const std::string why =
-      failure_.empty() ? "AMSAT.KEP could not be cut back to its last complete block" : failure_;
+  if (status() != exitstatus::kFailed) return;
+  if (!console_.outputRedirected() && environment_.standardErrorIsOutputTerminal()) return;
+  constexpr std::string_view kNotCut =
+      "AMSAT.KEP could not be cut back to its last complete block; the output is left in "
+      "AMSAT.KEP.part";
+  const bool cutFailed = cutFailed_ || trap_.cutFailed();
+  std::string why = failure_.empty() ? std::string(kNotCut) : failure_;
+  if (cutFailed && !failure_.empty()) why += "; " + std::string(kNotCut);
   environment_.writeStandardError("tle2amsat: " + why + "\n");
 }
 

@@ -24,12 +24,15 @@ class ProgramEnvironment {
   virtual void restoreTerminal() = 0;
   // Writes bytes to the standard error.
   virtual void writeStandardError(std::string_view bytes) = 0;
+  // Whether the standard error is the terminal the standard output is,
+  // asked only when the screen is on a terminal.
+  virtual bool standardErrorIsOutputTerminal() { return true; }
 };
 
 // The exit statuses of a run.
 namespace exitstatus {
-inline constexpr int kDone = 0;       // "All done" and no failure report after it
-inline constexpr int kFailed = 1;     // a report, "Incompatible file", input ended too early
+inline constexpr int kDone = 0;    // "All done" with a block written and no failure report after it
+inline constexpr int kFailed = 1;  // a report, "Incompatible file", input ended too early, no block
 inline constexpr int kStopped = 130;  // a stop request: Ctrl+C, SIGINT
 // After a request to terminate: 128 and the signal's number (143 for
 // SIGTERM, 129 for SIGHUP).
@@ -37,7 +40,8 @@ inline constexpr int kSignalBase = 128;
 }  // namespace exitstatus
 
 // Runs the program and returns its exit status. With status 1 and the
-// standard output not the console, one line on the standard error says why.
+// standard error not the terminal the screen is on, one line on the
+// standard error says why.
 int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment);
 
 }  // namespace t2a

@@ -6,6 +6,8 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -106,15 +108,20 @@ TEST_F(ProgramRun, RefusedDeleteOfTheBackupReportsStep150) {
   run(records(1), "n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(output, reportOf(75, 150));
-  EXPECT_EQ(environment.errors, "tle2amsat: error 75 (Path/File access error) at step 150\n");
+  EXPECT_EQ(environment.errors,
+            "tle2amsat: error 75 (Path/File access error) at step 150: cannot delete AMSAT.BAK: "
+            "Permission denied\n");
   EXPECT_EQ(dir.readFile("AMSAT.BAK"), "older");
   EXPECT_EQ(environment.restores, 1);
 }
 
 TEST_F(ProgramRun, FailingOpenOfTheOutputReportsStep360) {
-  host.inject(HostCall::kOpenWrite, EACCES);
+  host.inject(HostCall::kCreate, EACCES);
   run(records(1), "n");
   EXPECT_NE(output.find(reportOf(75, 360)), std::string::npos) << output;
+  EXPECT_EQ(environment.errors,
+            "tle2amsat: error 75 (Path/File access error) at step 360: cannot create "
+            "AMSAT.KEP.part: Permission denied\n");
 }
 
 TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsTheWholeBlocksStored) {
@@ -155,6 +162,7 @@ struct OutputFault {
   StepNumber lastStep;
   std::size_t kept;
   bool cutBack = true;
+  const char* file = "AMSAT.KEP";  // where the output is afterwards
 };
 
 // 10 records without checksums: 3,560 bytes, six full 512-byte blocks and
@@ -172,29 +180,39 @@ const OutputFault kOutputFaults[] = {
     {"IoErrorOnTheLastBlockAtTheClose",
      [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 6); }, 57, 970,
      970, 3072},
-    // The host's close of AMSAT.KEP fails after every byte was taken.
+    // The host's close of AMSAT.KEP fails after every byte was taken: the
+    // file is not put in place.
     {"IoErrorAtTheHostClose",
      [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kClose, EIO, 1); }, 57, 970,
-     970, std::string::npos},
+     970, std::string::npos, true, "AMSAT.KEP.part"},
+    // Nor when its sync or its rename fails.
+    {"IoErrorAtTheSync",
+     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kSync, EIO); }, 57, 970, 970,
+     std::string::npos, true, "AMSAT.KEP.part"},
+    {"RefusedRename",
+     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kReplace, EACCES); }, 75, 970,
+     970, std::string::npos, true, "AMSAT.KEP.part"},
+
     {"LockConflictOnABlockWrite",
      [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EAGAIN, 2); }, 70, 440,
      940, 1024},
-    // The cut itself is refused: the report stands, the 700 bytes stay.
+    // The cut itself is refused: the report stands, the 700 bytes stay
+    // aside, and AMSAT.KEP never ends inside a block.
     {"RefusedCut",
      [](FilesFaultHost& host, FilesTempDir&) {
        host.setCapacity(700);
        host.inject(HostCall::kTruncate, EIO, 1);
      },
-     61, 440, 940, 700, false},
-    // The rename of step 160 "found nothing", so step 360 opened the
-    // AMSAT.KEP that was there: a file this run did not create is not cut.
-    {"AnOutputThisRunDidNotCreate",
+     61, 440, 940, 700, false, "AMSAT.KEP.part"},
+    // The rename of step 160 "found nothing", so an AMSAT.KEP was still
+    // there at the close: it is replaced by the whole blocks.
+    {"AnOutputLeftInPlace",
      [](FilesFaultHost& host, FilesTempDir& dir) {
        dir.writeFile("AMSAT.KEP", "older");
        host.inject(HostCall::kRename, ENOENT);
        host.setCapacity(700);
      },
-     61, 440, 940, 700, false},
+     61, 440, 940, 700},
 };
 
 void PrintTo(const OutputFault& c, std::ostream* out) { *out << c.label; }
@@ -216,12 +234,59 @@ TEST_P(OutputFaultRun, ReportsAndLeavesWholeBlocks) {
   EXPECT_GE(step, c.firstStep);
   EXPECT_LE(step, c.lastStep);
   const std::string expected = c.cutBack ? wholeBlocksWithin(full, c.kept) : full.substr(0, c.kept);
-  EXPECT_EQ(dir.readFile("AMSAT.KEP"), expected);
+  EXPECT_EQ(dir.readFile(c.file), expected);
+  if (std::string(c.file) != "AMSAT.KEP") {
+    EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+    EXPECT_NE(environment.errors.find("the output is left in AMSAT.KEP.part"), std::string::npos)
+        << environment.errors;
+  } else {
+    EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
+  }
   EXPECT_EQ(environment.raw, "");  // no fallback report after the report
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputFaultRun, ::testing::ValuesIn(kOutputFaults),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A full disk frees the channel; the report's close then cuts the file and
+// fails to rename it: the fallback report, and the whole blocks aside.
+TEST_F(ProgramRun, ARefusedRenameAfterAFullDiskLeavesTheWholeBlocksAside) {
+  const std::string full = faultlessOutput(records(10), {"src.tle", "/NCS"});
+  host.setCapacity(1700);
+  host.inject(HostCall::kReplace, EPERM);
+  run(records(10), "n", {"src.tle", "/NCS"});
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(output.find("error No  61  in line  "), std::string::npos) << output;
+  EXPECT_NE(environment.raw.find("in line 3030"), std::string::npos) << environment.raw;
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+  EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), wholeBlocksWithin(full, 1700));
+  EXPECT_NE(environment.errors.find("at step 3030: cannot rename AMSAT.KEP.part to AMSAT.KEP: "
+                                    "Operation not permitted; the output is left in "
+                                    "AMSAT.KEP.part"),
+            std::string::npos)
+      << environment.errors;
+}
+
+// The output is synced before it is renamed into place, and the folder after.
+TEST_F(ProgramRun, TheOutputIsSyncedRenamedAndItsFolderSynced) {
+  run(records(2), "n");
+  ASSERT_EQ(status, 0);
+  const std::vector<std::string>& calls = host.journal();
+  const std::string part = dir.at("AMSAT.KEP.part");
+  const auto at = [&](const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) - calls.begin();
+  };
+  const auto created = at("create " + part);
+  const auto replaced = at("replace " + part + " " + dir.at("AMSAT.KEP"));
+  const auto folderSynced = at("sync directory " + dir.path());
+  ASSERT_LT(replaced, static_cast<std::ptrdiff_t>(calls.size()));
+  ASSERT_LT(folderSynced, static_cast<std::ptrdiff_t>(calls.size()));
+  EXPECT_LT(created, replaced);
+  EXPECT_EQ(calls[replaced - 2], "sync");
+  EXPECT_EQ(calls[replaced - 1], "close");
+  EXPECT_EQ(folderSynced, replaced + 1);
+  EXPECT_EQ(calls.front(), "lock " + dir.path());
+}
 
 // A failure inside the second block leaves the first one alone: the second
 // record's name sums to 32,760, so the digits of its fields overflow the
@@ -270,9 +335,9 @@ TEST(ProgramFaults, SourceTruncatedWhileItIsRead) {
   EXPECT_EQ(dir.readFile("AMSAT.KEP"), full.substr(0, 4 * (full.size() / 8)));
 }
 
-TEST_F(ProgramRun, NoDescriptorLeftForTheBackupsFolderReports67AtStep150) {
+TEST_F(ProgramRun, NoDescriptorLeftForTheFoldersLockReports67AtStep150) {
   dir.writeFile("AMSAT.KEP", "older");
-  host.inject(HostCall::kList, EMFILE, 0, true);
+  host.inject(HostCall::kLock, EMFILE, 0, true);
   run(records(1), "n");
   EXPECT_EQ(status, 1);
   EXPECT_NE(output.find(reportOf(67, 150)), std::string::npos) << output;
@@ -288,7 +353,9 @@ TEST_F(ProgramRun, DriveGoneWhileWritingEndsWithTheFallbackReportAtTheClose) {
   EXPECT_EQ(environment.raw,
             "\r\nDisk not ready in line 3030 of module TLE2AMSA at address 0047:0BD6\r\n");
   // The fallback report is the last word.
-  EXPECT_EQ(environment.errors, "tle2amsat: error 71 (Disk not ready) at step 3030\n");
+  EXPECT_EQ(environment.errors,
+            "tle2amsat: error 71 (Disk not ready) at step 3030: cannot close 'src.tle': No such "
+            "device or address\n");
   // Both streams are redirected: no end-of-program wait.
   EXPECT_EQ(environment.waits, 0);
 }

@@ -75,7 +75,7 @@ TEST(Backup, WithoutAPreviousOutputTheBackupStays) {
   dir.write("src.tle", "");
   dir.write("AMSAT.BAK", "older");
   RunResult run = runProgram(dir, {"src.tle", "/NCS"}, "n");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);  // nothing converted
   EXPECT_EQ(dir.read("AMSAT.BAK"), "older");
   bool exists = false;
   EXPECT_EQ(dir.read("AMSAT.KEP", &exists), "");
@@ -88,7 +88,7 @@ struct TailCase {
   std::vector<std::string> arguments;
   std::string input;
   std::string expectedAfterTitle;
-  int exitStatus = 0;
+  int exitStatus = 1;  // orbits.txt is empty: nothing is converted
 };
 
 void PrintTo(const TailCase& c, std::ostream* out) { *out << c.label; }
@@ -140,7 +140,7 @@ TEST(CommandTail, WholeTailWithBlankIsNotFoundThenPrompted) {
   ScratchDir dir;
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, {"orbits.txt", "other"}, "xorbits.txt\nnn");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);  // nothing converted
   EXPECT_EQ(run.output, kTitle + kQuestion + "x\r\n" + "Can't see 'orbits.txt other' try again\r\n" +
                             kTitle + kPrompt + "orbits.txt\r\n" + kQuestion + "n\r\n" + kEmptyRun);
 }
@@ -157,7 +157,7 @@ TEST(Prompt, EmptyEntriesAskAgainAndTheRetryAsksTheQuestionAgain) {
   ScratchDir dir;
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, {"missing.txt", "/CKS"}, "\n   \r\n  orbits.TXT  \r\nYn");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);  // nothing converted
   EXPECT_EQ(run.output, kTitle + "Can't see 'missing.txt' try again\r\n" + kTitle + kPrompt +
                             "\r\nI need the filename\r\n" + kPrompt +
                             "   \r\nI need the filename\r\n" + kPrompt + "  orbits.TXT  \r\n" +

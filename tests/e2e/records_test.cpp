@@ -117,7 +117,9 @@ TEST(Failures, DirectoryAsTheSourceReportsStep330) {
   ASSERT_EQ(mkdir(dir.file("orbits").c_str(), 0755), 0);
   RunResult run = runProgram(dir, {"orbits", "/NCS"}, "");
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errors, "tle2amsat: error 75 (Path/File access error) at step 330\n");
+  EXPECT_EQ(run.errors,
+            "tle2amsat: error 75 (Path/File access error) at step 330: cannot open 'orbits': Is a "
+            "directory\n");
   EXPECT_EQ(run.output, "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
                         "Error - terminating, error No  75  in line  330 \r\n");
 }
@@ -151,8 +153,9 @@ TEST(Failures, BinaryBytesEndInTheSystemsOwnMessage) {
     const bool failed = run.output.find("Error - terminating") != std::string::npos ||
                         run.output.find("Incompatible file - terminating") != std::string::npos;
     EXPECT_TRUE(failed || run.output.find("All done") != std::string::npos) << run.output;
-    EXPECT_EQ(run.exitStatus, failed ? 1 : 0);
-    EXPECT_EQ(run.errors.empty(), !failed) << run.errors;
+    // Random bytes never make a whole element set: at best nothing is converted.
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_FALSE(run.errors.empty());
   }
 }
 

@@ -335,7 +335,7 @@ TEST_F(SessionTest, EscInANameIsDrawnAsAGlyph) {
       << session->screen().dump();
   EXPECT_EQ(session->screen().rowText(2), kTitle) << "the screen was not cleared";
   session->type("n");
-  expectCleanEnd(*session);
+  expectCleanEnd(*session, 1);  // its one record skipped: nothing converted
 }
 
 // Requests from outside: SIGINT is a stop (with the key wait), SIGTERM and
