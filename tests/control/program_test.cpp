@@ -335,6 +335,26 @@ TEST(ProgramFaults, SourceTruncatedWhileItIsRead) {
   EXPECT_EQ(dir.readFile("AMSAT.KEP"), full.substr(0, 4 * (full.size() / 8)));
 }
 
+// Cut between two records, below what the first read took: the reads that
+// follow find the end at once, and the source's size, now below what was
+// read, says it was cut. The run fails there, and never says "All done".
+TEST(ProgramFaults, SourceCutBelowWhatWasReadIsNoEndOfTheSource) {
+  FilesTempDir dir;
+  const std::string source = records(8);
+  dir.writeFile("src.tle", source);
+  const std::size_t recordLength = source.size() / 8;
+  ASSERT_LT(2 * recordLength, static_cast<std::size_t>(TextFile::kBlockSize));
+  TruncatingHost host(dir, 2 * recordLength);
+  const RedirectedRun run = runRedirected(host, {"src.tle", "/NCS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.find("All done"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Error - terminating, error No  62  in line  3"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.environment.errors.find("the file became shorter while it was read"),
+            std::string::npos)
+      << run.environment.errors;
+}
+
 TEST_F(ProgramRun, NoDescriptorLeftForTheFoldersLockReports67AtStep150) {
   dir.writeFile("AMSAT.KEP", "older");
   host.inject(HostCall::kLock, EMFILE, 0, true);

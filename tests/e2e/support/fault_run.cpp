@@ -56,7 +56,9 @@ void placeStream(int fd, Stream stream, const std::string& path, int pipeWrite) 
 }  // namespace
 
 RunningProgram::RunningProgram(const ScratchDir& dir, const Launch& launch) {
-  const std::string base = dir.path() + ".run";
+  // Several programs may run in one folder at once.
+  static int started = 0;
+  const std::string base = dir.path() + ".run" + std::to_string(++started);
   inputPath_ = base + ".in";
   outputPath_ = base + ".out";
   errorPath_ = base + ".err";
