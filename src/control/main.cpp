@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "control/command_line.h"
 #include "control/program.h"
 #include "control/usage.h"
 #include "files/posix_host_files.h"
@@ -61,6 +63,26 @@ void openClosedStandardDescriptors() {
   _exit(1);
 }
 
+// The folders of -C, entered in turn: an empty string, or the lines for the
+// standard error naming the one that could not be entered.
+std::string enterDirectories(const std::vector<std::string>& directories) {
+  for (const std::string& directory : directories) {
+    if (chdir(directory.c_str()) != 0) {
+      return "tle2amsat: cannot change to '" + directory + "': " + std::strerror(errno) + "\n";
+    }
+  }
+  return {};
+}
+
+// The operands after a stand-in for the program's name, as the process
+// console takes its arguments.
+std::vector<char*> tailArguments(char* name, std::vector<std::string>& operands) {
+  std::vector<char*> words{name};
+  for (std::string& operand : operands) words.push_back(operand.data());
+  words.push_back(nullptr);
+  return words;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -68,14 +90,27 @@ int main(int argc, char** argv) try {
   std::set_terminate(endWithoutReport);
   // A closed standard output must not end the run before its files are closed.
   signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const auto answer = t2a::informationRequested(arguments)) {
-    t2a::writeAll(STDOUT_FILENO, *answer);
-    return 0;
+  t2a::CommandLine line = t2a::parseCommandLine(argc, argv);
+  switch (line.request) {
+    case t2a::CommandLine::Request::kHelp:
+      t2a::writeAll(STDOUT_FILENO, t2a::usageText());
+      return 0;
+    case t2a::CommandLine::Request::kVersion:
+      t2a::writeAll(STDOUT_FILENO, t2a::versionText());
+      return 0;
+    case t2a::CommandLine::Request::kRun:
+      break;
   }
-  std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole(argc, argv);
-  t2a::PosixHostFiles hostFiles;
+  if (line.error.empty()) line.error = enterDirectories(line.directories);
+  if (!line.error.empty()) {
+    t2a::writeAll(STDERR_FILENO, line.error);
+    return t2a::kCommandLineNotUnderstood;
+  }
+  std::vector<char*> tail = tailArguments(argv[0], line.operands);
+  std::unique_ptr<t2a::ProcessConsole> process =
+      t2a::makeProcessConsole(static_cast<int>(tail.size()) - 1, tail.data());
   // A wait for a FIFO ends at a signal and, on a terminal, at a key.
+  t2a::PosixHostFiles hostFiles;
   hostFiles.watch(t2a::PosixTerminal::wakeFd(),
                   process->host().inputIsTerminal() ? STDIN_FILENO : -1);
   t2a::TextFile files(hostFiles);
