@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "console/console.h"
+#include "files/file_name.h"
+
 namespace t2a {
 
 namespace {
@@ -73,6 +76,18 @@ std::string refusedOptionMessage(int result, int refused, std::string_view word,
   return line + "\n";
 }
 
+StandardInputUse standardInputUseOf(std::string_view tail) {
+  if (tail == "-") return StandardInputUse::kWithoutSwitch;
+  if (tail.size() < 4) return StandardInputUse::kNone;
+  const std::string_view last4 = tail.substr(tail.size() - 4);
+  if (!sameNameIgnoringCase(last4, "/CKS") && !sameNameIgnoringCase(last4, "/NCS")) {
+    return StandardInputUse::kNone;
+  }
+  std::string_view name = tail.substr(0, tail.size() - 4);
+  name = name.substr(0, name.find_last_not_of(' ') + 1);
+  return name == "-" ? StandardInputUse::kSource : StandardInputUse::kNone;
+}
+
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   opterr = 0;
@@ -97,6 +112,17 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
   }
   line.operands.assign(argv + optind, argv + argc);
+  switch (standardInputUseOf(commandTailOf(line.operands))) {
+    case StandardInputUse::kNone:
+      break;
+    case StandardInputUse::kSource:
+      line.sourceIsStandardInput = true;
+      break;
+    case StandardInputUse::kWithoutSwitch:
+      line.error = std::string(kProgram) + "the source '-' (standard input) needs /CKS or /NCS\n" +
+                   std::string(kTryHelp);
+      break;
+  }
   return line;
 }
 

@@ -25,6 +25,8 @@ struct CommandLine {
   std::vector<std::string> directories;
   // The words after the options: the command tail.
   std::vector<std::string> operands;
+  // The tail names "-" with its switch: the source is the standard input.
+  bool sourceIsStandardInput = false;
   // When the line is not understood: the lines for the standard error.
   std::string error;
 };
@@ -39,5 +41,12 @@ CommandLine parseCommandLine(int argc, char** argv);
 // its optopt, `word` the argument the option was in (argv[optind - 1]).
 std::string refusedOptionMessage(int result, int refused, std::string_view word,
                                  std::span<const option> longOptions);
+
+// What a command tail makes of the source name "-", cut from the tail as the
+// driver cuts it: the standard input when a switch follows it; a tail that
+// is "-" alone would leave the checksum question to the input the source
+// is read from, and is refused.
+enum class StandardInputUse { kNone, kSource, kWithoutSwitch };
+StandardInputUse standardInputUseOf(std::string_view tail);
 
 }  // namespace t2a

@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/program.h"
+#include "control/standard_input_files.h"
 #include "control/usage.h"
 #include "files/posix_host_files.h"
 #include "files/text_file.h"
@@ -106,14 +107,17 @@ int main(int argc, char** argv) try {
     t2a::writeAll(STDERR_FILENO, line.error);
     return t2a::kCommandLineNotUnderstood;
   }
+  // Before the console looks at the standard input, which it must then not read.
+  std::unique_ptr<t2a::PosixHostFiles> hostFiles = line.sourceIsStandardInput
+                                                       ? std::make_unique<t2a::StandardInputFiles>()
+                                                       : std::make_unique<t2a::PosixHostFiles>();
   std::vector<char*> tail = tailArguments(argv[0], line.operands);
   std::unique_ptr<t2a::ProcessConsole> process =
       t2a::makeProcessConsole(static_cast<int>(tail.size()) - 1, tail.data());
   // A wait for a FIFO ends at a signal and, on a terminal, at a key.
-  t2a::PosixHostFiles hostFiles;
-  hostFiles.watch(t2a::PosixTerminal::wakeFd(),
-                  process->host().inputIsTerminal() ? STDIN_FILENO : -1);
-  t2a::TextFile files(hostFiles);
+  hostFiles->watch(t2a::PosixTerminal::wakeFd(),
+                   process->host().inputIsTerminal() ? STDIN_FILENO : -1);
+  t2a::TextFile files(*hostFiles);
   ProcessEnvironment environment(*process);
   return t2a::runProgram(process->console(), files, environment);
 } catch (...) {

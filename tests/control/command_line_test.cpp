@@ -1,5 +1,6 @@
 // The messages for a refused option, checked word for word against what the
-// C library's getopt_long writes itself.
+// C library's getopt_long writes itself, and the source "-" as the command
+// tail names it.
 #include "control/command_line.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedOption,
                              {"ValueNotAllowedAbbreviated", {"--verb=x"}},
                          }),
                          [](const testing::TestParamInfo<MessageCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+struct TailCase {
+  const char* label;
+  const char* tail;
+  StandardInputUse use;
+};
+
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.label; }
+
+class StandardInputTail : public testing::TestWithParam<TailCase> {};
+
+TEST_P(StandardInputTail, IsTheNameCutFromTheTail) {
+  EXPECT_EQ(standardInputUseOf(GetParam().tail), GetParam().use);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandardInputTail,
+                         testing::ValuesIn(std::vector<TailCase>{
+                             {"Alone", "-", StandardInputUse::kWithoutSwitch},
+                             {"WithSwitch", "- /CKS", StandardInputUse::kSource},
+                             {"WithLowerCaseSwitch", "- /ncs", StandardInputUse::kSource},
+                             {"SwitchJoined", "-/NCS", StandardInputUse::kSource},
+                             {"BlanksBeforeTheSwitch", "-   /CKS", StandardInputUse::kSource},
+                             {"OtherSlashWord", "- /X", StandardInputUse::kNone},
+                             {"BlankAfterTheSwitch", "- /CKS ", StandardInputUse::kNone},
+                             {"PathOfAFileNamedDash", "./- /CKS", StandardInputUse::kNone},
+                             {"TwoDashes", "-- /CKS", StandardInputUse::kNone},
+                             {"DashInAName", "a - /CKS", StandardInputUse::kNone},
+                             {"SwitchOnly", "/CKS", StandardInputUse::kNone},
+                             {"Empty", "", StandardInputUse::kNone},
+                         }),
+                         [](const testing::TestParamInfo<TailCase>& info) {
                            return std::string(info.param.label);
                          });
 

@@ -1,5 +1,5 @@
-// The options before the command tail: -C (--directory), "--", and the
-// command lines that are not understood.
+// The options before the command tail: -C (--directory), "--", the source
+// "-" (the standard input), and the command lines that are not understood.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/support/fault_run.h"
 #include "e2e/support/run_binary.h"
 
 namespace t2a::e2e {
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kTryHelp = "Try 'tle2amsat --help' for more information.\n";
+const std::string kResultsQuestion = "Do you want to see the results on the screen Y or N ";
 
 std::string readExample(const std::string& name) {
   std::ifstream in(std::string(T2A_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
@@ -100,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"ValueNotAllowed",
          {"--version=2"},
          "tle2amsat: option '--version' doesn't allow an argument\n" + kTryHelp},
-
+        {"StandardInputWithoutSwitch",
+         {"-"},
+         "tle2amsat: the source '-' (standard input) needs /CKS or /NCS\n" + kTryHelp},
+        {"StandardInputWithoutSwitchInAFolder",
+         {"-C", "sub", "--", "-"},
+         "tle2amsat: the source '-' (standard input) needs /CKS or /NCS\n" + kTryHelp},
         {"FolderNotThere",
          {"-C", "missing", "a.tle", "/NCS"},
          "tle2amsat: cannot change to 'missing': No such file or directory\n"},
@@ -161,6 +168,66 @@ TEST(EndOfOptions, WordsAfterItAreTheTail) {
   run = runProgram(dir, {"a.tle", "-x", "/NCS"}, "n");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(dir.read("AMSAT.KEP"), readExample("amateur.ncs.kep"));
+}
+
+struct StandardInputCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  const char* folder;  // where AMSAT.KEP goes
+  const char* golden;
+};
+
+void PrintTo(const StandardInputCase& c, std::ostream* out) { *out << c.label; }
+
+class StandardInputSource : public testing::TestWithParam<StandardInputCase> {};
+
+// The source comes through a pipe; no key is read from it, so the results
+// question is answered as at the end of the input, and a file named "-" is
+// not read.
+TEST_P(StandardInputSource, ConvertsWhatIsPiped) {
+  const StandardInputCase& c = GetParam();
+  ScratchDir dir;
+  writeFolder(dir);
+  dir.write("-", "not the source\n");
+  dir.write("sub/-", "not the source\n");
+  Launch launch;
+  launch.arguments = c.arguments;
+  launch.input = readExample("amateur.tle");
+  launch.prefix = {"sh", "-c", "cat | exec \"$0\" \"$@\""};
+  FaultResult run = runFaulty(dir, launch);
+  EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(dir.read(std::string(c.folder) + "AMSAT.KEP"), readExample(c.golden));
+  EXPECT_NE(run.output.find("All done\r\n"), std::string::npos) << run.output;
+  const std::size_t question = run.output.find(kResultsQuestion);
+  ASSERT_NE(question, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(question + kResultsQuestion.size()), "") << "no listing";
+  EXPECT_EQ(dir.read("-"), "not the source\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, StandardInputSource,
+    testing::ValuesIn(std::vector<StandardInputCase>{
+        {"TwoWords", {"-", "/CKS"}, "", "amateur.cks.kep"},
+        {"OneWordAfterTheEndOfOptions", {"--", "- /ncs"}, "", "amateur.ncs.kep"},
+        {"SwitchJoinedAfterTheEndOfOptions", {"--", "-/NCS"}, "", "amateur.ncs.kep"},
+        {"InAFolder", {"-C", "sub", "-", "/CKS"}, "sub/", "amateur.cks.kep"},
+    }),
+    [](const testing::TestParamInfo<StandardInputCase>& info) {
+      return std::string(info.param.label);
+    });
+
+// A redirected file is read from where the standard input stands: a line
+// that the shell read before starting the program is no part of the source.
+TEST(StandardInputSourceFile, IsReadFromWhereTheInputStands) {
+  ScratchDir dir;
+  Launch launch;
+  launch.arguments = {"-", "/CKS"};
+  launch.input = "SKIPPED BY THE SHELL\n" + readExample("amateur.tle");
+  launch.prefix = {"sh", "-c", "read -r skipped; exec \"$0\" \"$@\""};
+  FaultResult run = runFaulty(dir, launch);
+  EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+  EXPECT_EQ(dir.read("AMSAT.KEP"), readExample("amateur.cks.kep"));
 }
 
 }  // namespace
