@@ -46,10 +46,16 @@ constexpr std::string_view kUsage =
     "\n"
     "The manual: man tle2amsat\n";
 
+constexpr std::string_view kCopyright =
+    "Copyright (C) 2026 the tle2amsat developers.\n"
+    "License: MIT (Expat) <https://opensource.org/license/mit>\n";
+
 }  // namespace
 
 std::string_view usageText() { return kUsage; }
 
-std::string versionText() { return std::string("tle2amsat ") + T2A_VERSION + "\n"; }
+std::string versionText() {
+  return std::string("tle2amsat ") + T2A_VERSION + "\n" + std::string(kCopyright);
+}
 
 }  // namespace t2a

@@ -11,7 +11,7 @@ namespace t2a {
 // The usage text, "Usage:" its first word.
 std::string_view usageText();
 
-// "tle2amsat" and the version, as one line.
+// "tle2amsat" and the version, then the copyright and the licence.
 std::string versionText();
 
 }  // namespace t2a

@@ -11,7 +11,10 @@
 namespace t2a::e2e {
 namespace {
 
-const std::string kVersion = "tle2amsat 1.0.0\n";
+const std::string kVersion =
+    "tle2amsat 1.0.0\n"
+    "Copyright (C) 2026 the tle2amsat developers.\n"
+    "License: MIT (Expat) <https://opensource.org/license/mit>\n";
 
 struct AskCase {
   const char* label;
