@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -64,6 +65,26 @@ void openClosedStandardDescriptors() {
   _exit(1);
 }
 
+// The answer to --help or --version: status 0 only when every byte reached
+// the standard output and its close succeeded.
+int answer(std::string_view text) {
+  int error = 0;
+  while (!text.empty() && error == 0) {
+    const ssize_t count = write(STDOUT_FILENO, text.data(), text.size());
+    if (count > 0) {
+      text.remove_prefix(static_cast<std::size_t>(count));
+    } else if (count < 0 && errno != EINTR) {
+      error = errno;
+    }
+  }
+  if (close(STDOUT_FILENO) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) return 0;
+  const std::string line =
+      std::string("tle2amsat: cannot write the standard output: ") + std::strerror(error) + "\n";
+  t2a::writeAll(STDERR_FILENO, line);
+  return 1;
+}
+
 // The folders of -C, entered in turn: an empty string, or the lines for the
 // standard error naming the one that could not be entered.
 std::string enterDirectories(const std::vector<std::string>& directories) {
@@ -94,11 +115,9 @@ int main(int argc, char** argv) try {
   t2a::CommandLine line = t2a::parseCommandLine(argc, argv);
   switch (line.request) {
     case t2a::CommandLine::Request::kHelp:
-      t2a::writeAll(STDOUT_FILENO, t2a::usageText());
-      return 0;
+      return answer(t2a::usageText());
     case t2a::CommandLine::Request::kVersion:
-      t2a::writeAll(STDOUT_FILENO, t2a::versionText());
-      return 0;
+      return answer(t2a::versionText());
     case t2a::CommandLine::Request::kRun:
       break;
   }

@@ -1,11 +1,12 @@
 // --help and --version: answered on the standard output, status 0, and
-// nothing else touched.
+// nothing else touched; status 1 when the answer cannot be written.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/support/fault_run.h"
 #include "e2e/support/run_binary.h"
 
 namespace t2a::e2e {
@@ -85,6 +86,23 @@ TEST(AskingAboutTheProgram, HelpAfterTheSourceIsPartOfTheTail) {
   EXPECT_EQ(run.output.find("Usage:"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Do you want Amsat-format checksums"), std::string::npos) << run.output;
 }
+
+class AnswerNotWritten : public testing::TestWithParam<const char*> {};
+
+TEST_P(AnswerNotWritten, FailsWithAMessage) {
+  ScratchDir dir;
+  Launch launch;
+  launch.arguments = {GetParam()};
+  launch.out = Stream::kDevFull;
+  FaultResult run = runFaulty(dir, launch);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "tle2amsat: cannot write the standard output: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoAFullDevice, AnswerNotWritten, testing::Values("--help", "--version"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param + 2);
+                         });
 
 }  // namespace
 }  // namespace t2a::e2e
