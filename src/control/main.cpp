@@ -7,13 +7,17 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "control/command_line.h"
 #include "control/program.h"
+#include "control/standard_input_files.h"
 #include "control/usage.h"
 #include "files/posix_host_files.h"
 #include "files/text_file.h"
@@ -68,6 +72,46 @@ void openClosedStandardDescriptors() {
   _exit(1);
 }
 
+// The answer to --help or --version: status 0 only when every byte reached
+// the standard output and its close succeeded.
+int answer(std::string_view text) {
+  int error = 0;
+  while (!text.empty() && error == 0) {
+    const ssize_t count = write(STDOUT_FILENO, text.data(), text.size());
+    if (count > 0) {
+      text.remove_prefix(static_cast<std::size_t>(count));
+    } else if (count < 0 && errno != EINTR) {
+      error = errno;
+    }
+  }
+  if (close(STDOUT_FILENO) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) return 0;
+  const std::string line =
+      std::string("tle2amsat: cannot write the standard output: ") + std::strerror(error) + "\n";
+  t2a::writeAll(STDERR_FILENO, line);
+  return 1;
+}
+
+// The folders of -C, entered in turn: an empty string, or the lines for the
+// standard error naming the one that could not be entered.
+std::string enterDirectories(const std::vector<std::string>& directories) {
+  for (const std::string& directory : directories) {
+    if (chdir(directory.c_str()) != 0) {
+      return "tle2amsat: cannot change to '" + directory + "': " + std::strerror(errno) + "\n";
+    }
+  }
+  return {};
+}
+
+// The operands after a stand-in for the program's name, as the process
+// console takes its arguments.
+std::vector<char*> tailArguments(char* name, std::vector<std::string>& operands) {
+  std::vector<char*> words{name};
+  for (std::string& operand : operands) words.push_back(operand.data());
+  words.push_back(nullptr);
+  return words;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -75,17 +119,31 @@ int main(int argc, char** argv) try {
   std::set_terminate(endWithoutReport);
   // A closed standard output must not end the run before its files are closed.
   signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const auto answer = t2a::informationRequested(arguments)) {
-    t2a::writeAll(STDOUT_FILENO, *answer);
-    return 0;
+  t2a::CommandLine line = t2a::parseCommandLine(argc, argv);
+  switch (line.request) {
+    case t2a::CommandLine::Request::kHelp:
+      return answer(t2a::usageText());
+    case t2a::CommandLine::Request::kVersion:
+      return answer(t2a::versionText());
+    case t2a::CommandLine::Request::kRun:
+      break;
   }
-  std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole(argc, argv);
-  t2a::PosixHostFiles hostFiles;
+  if (line.error.empty()) line.error = enterDirectories(line.directories);
+  if (!line.error.empty()) {
+    t2a::writeAll(STDERR_FILENO, line.error);
+    return t2a::kCommandLineNotUnderstood;
+  }
+  // Before the console looks at the standard input, which it must then not read.
+  std::unique_ptr<t2a::PosixHostFiles> hostFiles = line.sourceIsStandardInput
+                                                       ? std::make_unique<t2a::StandardInputFiles>()
+                                                       : std::make_unique<t2a::PosixHostFiles>();
+  std::vector<char*> tail = tailArguments(argv[0], line.operands);
+  std::unique_ptr<t2a::ProcessConsole> process =
+      t2a::makeProcessConsole(static_cast<int>(tail.size()) - 1, tail.data());
   // A wait for a FIFO ends at a signal and, on a terminal, at a key.
-  hostFiles.watch(t2a::PosixTerminal::wakeFd(),
-                  process->host().inputIsTerminal() ? STDIN_FILENO : -1);
-  t2a::TextFile files(hostFiles);
+  hostFiles->watch(t2a::PosixTerminal::wakeFd(),
+                   process->host().inputIsTerminal() ? STDIN_FILENO : -1);
+  t2a::TextFile files(*hostFiles);
   ProcessEnvironment environment(*process);
   return t2a::runProgram(process->console(), files, environment);
 } catch (...) {

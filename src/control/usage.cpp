@@ -1,9 +1,6 @@
 #include "control/usage.h"
 
-#include <string_view>
-
-#include "console/console.h"
-#include "files/file_name.h"
+#include <string>
 
 #ifndef T2A_VERSION
 #error "T2A_VERSION names the version; the build sets it from the project's"
@@ -14,44 +11,51 @@ namespace t2a {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Converts a file of NORAD two-line element sets into the AMSAT Keplerian\n"
-    "format.\n"
+    "Usage: tle2amsat [OPTION]... [SOURCE] [/CKS | /NCS]\n"
+    "Converts a file of NORAD two-line element sets into the AMSAT Keplerian format.\n"
     "\n"
-    "Usage: tle2amsat [SOURCE] [/CKS | /NCS]\n"
-    "       tle2amsat --help | -h\n"
-    "       tle2amsat --version | -V\n"
+    "Options:\n"
+    "  -C, --directory=DIR  change to DIR first; SOURCE and AMSAT.KEP are in DIR\n"
+    "  -h, --help           show this text and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "      --               the end of the options: SOURCE may then begin with \"-\"\n"
     "\n"
-    "  SOURCE  the file of element sets, opened as typed, else without regard\n"
-    "          to case; asked for with \"Source filename in full: \" when left out\n"
-    "  /CKS    AMSAT checksum lines on; /NCS off; either as the last word of the\n"
-    "          command line, in any case; without one the question is asked\n"
+    "SOURCE is the file of element sets, opened as typed, else without regard to\n"
+    "case; asked for with \"Source filename in full: \" when left out. \"-\" is the\n"
+    "standard input: it needs a switch, and no key is then read.\n"
     "\n"
-    "The blocks go to AMSAT.KEP in the current folder. An AMSAT.KEP that holds\n"
-    "data is kept as AMSAT.BAK first (an older AMSAT.BAK is deleted); a run that\n"
-    "writes nothing leaves AMSAT.BAK as it was.\n"
+    "Switches, as the last word of the command line, in any case:\n"
+    "  /CKS  AMSAT checksum lines on\n"
+    "  /NCS  AMSAT checksum lines off\n"
+    "Without one the question is asked.\n"
+    "\n"
+    "Files, in the current folder:\n"
+    "  AMSAT.KEP       the output\n"
+    "  AMSAT.KEP.part  the output while it is written; renamed AMSAT.KEP at the end\n"
+    "  AMSAT.BAK       the previous AMSAT.KEP, kept when it held data\n"
     "\n"
     "Keys: Ctrl+C (or SIGINT) stops the run; Ctrl+^ holds it until pressed\n"
     "again; Ctrl+_ switches the printer echo.\n"
     "\n"
-    "Exit status: 0 when the conversion is done (\"All done\"); 1 after an error\n"
-    "report, an incompatible file, or input that ended before the conversion;\n"
-    "130 after a stop; 143 after SIGTERM; 129 after SIGHUP.\n"
+    "Exit status:\n"
+    "  0    the conversion is done (\"All done\")\n"
+    "  1    a failure: an error report, an incompatible file, input that ended\n"
+    "       before the conversion, or nothing converted\n"
+    "  2    the command line was not understood\n"
+    "  129  SIGHUP; 130 a stop (Ctrl+C, SIGINT); 143 SIGTERM\n"
     "\n"
     "The manual: man tle2amsat\n";
 
-bool isOneOf(const std::string& tail, std::string_view longForm, std::string_view shortForm) {
-  return sameNameIgnoringCase(tail, longForm) || sameNameIgnoringCase(tail, shortForm);
-}
+constexpr std::string_view kCopyright =
+    "Copyright (C) 2026 the tle2amsat developers.\n"
+    "License: MIT (Expat) <https://opensource.org/license/mit>\n";
 
 }  // namespace
 
-std::string versionLine() { return std::string("tle2amsat ") + T2A_VERSION + "\n"; }
+std::string_view usageText() { return kUsage; }
 
-std::optional<std::string> informationRequested(const std::vector<std::string>& arguments) {
-  const std::string tail = commandTailOf(arguments);
-  if (isOneOf(tail, "--help", "-h")) return std::string(kUsage);
-  if (isOneOf(tail, "--version", "-V")) return versionLine();
-  return std::nullopt;
+std::string versionText() {
+  return std::string("tle2amsat ") + T2A_VERSION + "\n" + std::string(kCopyright);
 }
 
 }  // namespace t2a

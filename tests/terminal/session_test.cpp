@@ -171,12 +171,13 @@ TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
   expectCleanEnd(*session, 130);
 }
 
-// --help on a terminal: the text as it is, no screen clearing, no raw mode.
+// --help on a terminal: the text as it is, no screen clearing, no raw mode
+// (on a screen tall enough to keep its first line).
 TEST_F(SessionTest, HelpLeavesTheTerminalAlone) {
-  auto session = start({"--help"});
+  auto session = start({"--help"}, 40);
   expectCleanEnd(*session);
   EXPECT_EQ(session->output().find('\033'), std::string::npos) << session->output();
-  EXPECT_NE(session->rowWith("Usage: tle2amsat [SOURCE] [/CKS | /NCS]"), 0)
+  EXPECT_NE(session->rowWith("Usage: tle2amsat [OPTION]... [SOURCE] [/CKS | /NCS]"), 0)
       << session->screen().dump();
 }
 

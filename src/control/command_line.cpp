@@ -1,0 +1,129 @@
+#include "control/command_line.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "files/file_name.h"
+
+namespace t2a {
+
+namespace {
+
+constexpr option kLongOptions[] = {
+    {"directory", required_argument, nullptr, 'C'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// "+": the options end at the first operand; ":": a missing argument is
+// told apart from an unknown option.
+constexpr char kShortOptions[] = "+:C:hV";
+
+constexpr std::string_view kProgram = "tle2amsat: ";
+constexpr std::string_view kTryHelp = "Try 'tle2amsat --help' for more information.\n";
+
+std::span<const option> namedOptions(std::span<const option> longOptions) {
+  const auto end = std::find_if(longOptions.begin(), longOptions.end(),
+                                [](const option& o) { return o.name == nullptr; });
+  return {longOptions.begin(), end};
+}
+
+const option* optionWithValue(std::span<const option> longOptions, int value) {
+  for (const option& o : namedOptions(longOptions)) {
+    if (o.val == value) return &o;
+  }
+  return nullptr;
+}
+
+// An unknown long option, or an abbreviation of more than one: getopt_long
+// returned '?' and no option character.
+std::string unknownLongOption(std::string_view word, std::span<const option> longOptions) {
+  const std::string_view given = word.substr(2, word.find('=') - 2);
+  std::string possibilities;
+  int count = 0;
+  for (const option& o : namedOptions(longOptions)) {
+    if (!std::string_view(o.name).starts_with(given)) continue;
+    ++count;
+    possibilities += " '--" + std::string(o.name) + "'";
+  }
+  const std::string quoted = "'" + std::string(word) + "'";
+  if (count > 1) {
+    return std::string(kProgram) + "option " + quoted +
+           " is ambiguous; possibilities:" + possibilities;
+  }
+  return std::string(kProgram) + "unrecognized option " + quoted;
+}
+
+}  // namespace
+
+std::string refusedOptionMessage(int result, int refused, std::string_view word,
+                                 std::span<const option> longOptions) {
+  const bool longForm = word.starts_with("--");
+  const option* known = optionWithValue(longOptions, refused);
+  std::string line;
+  if (result == ':') {
+    line = longForm && known != nullptr
+               ? std::string(kProgram) + "option '--" + known->name + "' requires an argument"
+               : std::string(kProgram) + "option requires an argument -- '" +
+                     static_cast<char>(refused) + "'";
+  } else if (refused == 0) {
+    line = unknownLongOption(word, longOptions);
+  } else if (known != nullptr && known->has_arg == no_argument && longForm) {
+    line = std::string(kProgram) + "option '--" + known->name + "' doesn't allow an argument";
+  } else {
+    line = std::string(kProgram) + "invalid option -- '" + static_cast<char>(refused) + "'";
+  }
+  return line + "\n";
+}
+
+StandardInputUse standardInputUseOf(std::string_view tail) {
+  if (tail == "-") return StandardInputUse::kWithoutSwitch;
+  if (tail.size() < 4) return StandardInputUse::kNone;
+  const std::string_view last4 = tail.substr(tail.size() - 4);
+  if (!sameNameIgnoringCase(last4, "/CKS") && !sameNameIgnoringCase(last4, "/NCS")) {
+    return StandardInputUse::kNone;
+  }
+  std::string_view name = tail.substr(0, tail.size() - 4);
+  name = name.substr(0, name.find_last_not_of(' ') + 1);
+  return name == "-" ? StandardInputUse::kSource : StandardInputUse::kNone;
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  opterr = 0;
+  optind = 0;  // a fresh start, also for a second call
+  for (;;) {
+    const int result = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (result == -1) break;
+    switch (result) {
+      case 'C':
+        line.directories.emplace_back(optarg);
+        break;
+      case 'h':
+        line.request = CommandLine::Request::kHelp;
+        return line;
+      case 'V':
+        line.request = CommandLine::Request::kVersion;
+        return line;
+      default:
+        line.error = refusedOptionMessage(result, optopt, argv[optind - 1], kLongOptions) +
+                     std::string(kTryHelp);
+        return line;
+    }
+  }
+  line.operands.assign(argv + optind, argv + argc);
+  switch (standardInputUseOf(commandTailOf(line.operands))) {
+    case StandardInputUse::kNone:
+      break;
+    case StandardInputUse::kSource:
+      line.sourceIsStandardInput = true;
+      break;
+    case StandardInputUse::kWithoutSwitch:
+      line.error = std::string(kProgram) + "the source '-' (standard input) needs /CKS or /NCS\n" +
+                   std::string(kTryHelp);
+      break;
+  }
+  return line;
+}
+
+}  // namespace t2a
