@@ -15,9 +15,15 @@ labelled block per satellite, as read by amateur satellite-tracking and
 antenna-rotator software. It checks the two-line checksums, flags the
 satellites whose sets fail them, and can end every block with an AMSAT
 checksum line. It runs in a terminal or from scripts and cron jobs.")
+# The maintainer: DEBFULLNAME and DEBEMAIL from the environment when the
+# build is configured or packaged (packaging/package_time.cmake), as
+# Debian's tools take them; else this placeholder, which has no real address
+# and which lintian therefore reports.
 set(CPACK_PACKAGE_CONTACT "tle2amsat developers <tle2amsat@localhost>"
-    CACHE STRING "The maintainer named in the Debian package")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+    CACHE STRING "The maintainer named in the Debian package without DEBEMAIL")
+include(${CMAKE_CURRENT_LIST_DIR}/maintainer.cmake)
+t2a_maintainer(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_time.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are those dpkg-shlibdeps finds for the program.
