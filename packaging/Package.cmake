@@ -1,6 +1,6 @@
 # The Debian package of the program: `make package` (or `cpack` in the build
 # folder) writes tle2amsat_<version>_<arch>.deb there, with the program, its
-# manual page and the copyright file, installed under /usr.
+# manual page, the copyright file and the changelog, installed under /usr.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tle2amsat)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -33,6 +33,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # Directories the package shares with others are not its own.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Debian packages carry their manual pages compressed.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_manual.cmake)
+# Debian packages carry their manual pages compressed, a changelog and
+# programs without a .comment section.
+set(CPACK_T2A_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_T2A_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/changelog.in)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_manual.cmake
+                            ${CMAKE_CURRENT_LIST_DIR}/finish_package.cmake)
 include(CPack)
