@@ -3,7 +3,8 @@
 # make test          installs what the tests need when missing, builds everything,
 #                    runs every test through CTest
 # make install       installs the program and its manual page under PREFIX (and DESTDIR)
-# make package       builds the Debian package build/tle2amsat_<version>_<arch>.deb
+# make package       builds the Debian package build/tle2amsat_<version>_<arch>.deb,
+#                    its Maintainer from DEBFULLNAME and DEBEMAIL
 # make cross-test    builds for 64- and 32-bit ARM, runs the tests under qemu-user and
 #                    compares the outputs with the native build's
 # make fresh-check   tries make run and make test in a fresh Debian root (root,

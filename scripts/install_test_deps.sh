@@ -27,6 +27,8 @@ need groff-base have groff
 need man-db have lexgrog
 need dpkg-dev have dpkg-shlibdeps
 need file have file
+need lintian have lintian
+need binutils have readelf
 
 [ -z "$missing" ] && exit 0
 if [ "${1:-}" != "--check" ] && [ "$(id -u)" = 0 ] && have apt-get >/dev/null; then

@@ -21,8 +21,19 @@ for width in 80 60; do
 done
 lexgrog "$page" | grep -q ': "tle2amsat - ' || fail "lexgrog reads no name line in $page"
 
-# Every section a user looks for is there.
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS DIALOGUE KEYS FILES "USE FROM SCRIPTS" \
-  "EXIT STATUS" DIAGNOSTICS "THE AMSAT BLOCK" BUGS; do
+# Every section a user looks for is there, EXIT STATUS right after OPTIONS.
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" DIALOGUE KEYS ENVIRONMENT FILES \
+  "USE FROM SCRIPTS" EXAMPLES DIAGNOSTICS "THE AMSAT BLOCK" BUGS COPYRIGHT "SEE ALSO"; do
   grep -q "^$section\$" "$scratch/text" || fail "no section $section"
+done
+[ "$(grep '^[A-Z]' "$scratch/text" | grep -A1 -x OPTIONS | sed -n 2p)" = "EXIT STATUS" ] ||
+  fail "EXIT STATUS does not follow OPTIONS"
+
+# Every error number of the program's table of texts has its entry in the
+# list of error numbers.
+sed -n '/^   Error numbers$/,/^[A-Z]/p' "$scratch/text" >"$scratch/errors"
+codes=$(sed -n 's/^ *{\([0-9][0-9]*\), "[^"]*"},$/\1/p' "$source/src/base/failure.cpp")
+[ -n "$codes" ] || fail "no error numbers read from src/base/failure.cpp"
+for code in $codes; do
+  grep -E -q "^       ([0-9]+, )*$code(,| |\$)" "$scratch/errors" || fail "no entry for error $code"
 done
