@@ -322,6 +322,8 @@ Text Console::pollKey() {
   }
   Text key = keyboard_.nextKey(0);
   if (key.empty() && screenDirty_) flush();
+  // A terminal gone under nohup: its keyboard is an input that has ended.
+  if (key.empty() && keyboard_.exhausted()) throw RunEnd(RunEnd::Kind::kNormal);
   return key;
 }
 

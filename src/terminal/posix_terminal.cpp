@@ -33,6 +33,7 @@ struct TerminalState {
   int screenFd = -1;
   int wakePipe[2] = {-1, -1};
   std::atomic<ControlRequests*> requests{nullptr};
+  bool hangUpIgnored = false;  // SIGHUP came ignored (nohup)
 };
 
 TerminalState state;
@@ -79,6 +80,7 @@ void install(int signal, void (*handler)(int), int flags) {
   struct sigaction found {};
   if (sigaction(signal, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 &&
       found.sa_handler == SIG_IGN) {
+    if (signal == SIGHUP) state.hangUpIgnored = true;
     return;
   }
   struct sigaction action {};
@@ -153,6 +155,8 @@ void PosixTerminal::setRequests(ControlRequests* requests) { state.requests.stor
 
 int PosixTerminal::wakeFd() { return state.wakePipe[0]; }
 
+bool PosixTerminal::hangUpIgnored() { return state.hangUpIgnored; }
+
 bool PosixTerminal::endRequested() {
   const ControlRequests* requests = state.requests.load();
   return requests != nullptr && (requests->stop.load() != 0 || requests->terminate.load() != 0);
@@ -225,10 +229,13 @@ bool TerminalKeyboard::readReady(int timeoutMs) {
 }
 
 // No key will come any more: the run ends as on SIGHUP, rather than polling
-// a dead terminal for ever.
+// a dead terminal for ever. Under nohup the keyboard is an input that has
+// ended instead, and the run goes on to its end.
 void TerminalKeyboard::hangUp() {
   hungUp_ = true;
-  if (requests_ != nullptr) requests_->terminate.store(SIGHUP);
+  if (requests_ != nullptr && !PosixTerminal::hangUpIgnored()) {
+    requests_->terminate.store(SIGHUP);
+  }
 }
 
 // Moves the decoded keys to the queue; control keys set their request

@@ -49,6 +49,8 @@ class PosixTerminal {
   static void drainWake();
   // True while a stop or terminate request is pending.
   static bool endRequested();
+  // True when SIGHUP came ignored, as under nohup.
+  static bool hangUpIgnored();
 };
 
 

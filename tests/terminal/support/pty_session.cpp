@@ -57,6 +57,7 @@ PtySession::PtySession(const Options& options) : screen_(options.rows, options.c
       if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
       close(out);
     }
+    if (options.hangUpIgnored) ::signal(SIGHUP, SIG_IGN);
     setenv("TERM", "xterm", 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
@@ -143,6 +144,11 @@ std::optional<int> PtySession::waitForExit(int timeoutMs) {
 }
 
 void PtySession::signal(int number) { kill(pid_, number); }
+
+void PtySession::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
 
 int PtySession::endSignal() const { return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
 

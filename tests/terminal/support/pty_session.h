@@ -31,6 +31,7 @@ class PtySession {
     int columns = 80;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program
     std::filesystem::path standardOutput;  // when set, the program's output goes to this file
+    bool hangUpIgnored = false;            // SIGHUP ignored when it starts, as under nohup
   };
 
   explicit PtySession(const Options& options);
@@ -50,6 +51,8 @@ class PtySession {
   std::optional<int> waitForExit(int timeoutMs = 10000);
   // Sends a signal to the program.
   void signal(int number);
+  // Closes the terminal's master side, as a terminal window that is closed.
+  void hangUp();
   // The signal that ended the program, or 0.
   int endSignal() const;
 
