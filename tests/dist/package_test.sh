@@ -73,13 +73,18 @@ grep -q "^ -- Test Packager <packager@example.org>  [A-Z][a-z][a-z], [0-9][0-9] 
 
 # The program: hardened as Debian builds (bind-now, relro, PIE, stack
 # protector, fortified calls), no .comment section, and it converts.
+# A sanitizer or debug build is not hardened: it says so and checks the rest.
 program=$x/usr/bin/tle2amsat
-readelf -d "$program" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is not bound at start (-z now)"
-readelf -l "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations (-z relro)"
-readelf -h "$program" | grep -q 'Type:.*DYN' || fail "the program is not position-independent"
-readelf -W --dyn-syms "$program" >"$scratch/symbols"
-grep -q __stack_chk_fail "$scratch/symbols" || fail "the program has no stack protector"
-grep -q '__[a-z]*_chk@' "$scratch/symbols" || fail "the program calls no fortified function"
+if [ "${4:-1}" = 1 ]; then
+  readelf -d "$program" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is not bound at start (-z now)"
+  readelf -l "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations (-z relro)"
+  readelf -h "$program" | grep -q 'Type:.*DYN' || fail "the program is not position-independent"
+  readelf -W --dyn-syms "$program" >"$scratch/symbols"
+  grep -q __stack_chk_fail "$scratch/symbols" || fail "the program has no stack protector"
+  grep -q '__[a-z]*_chk@' "$scratch/symbols" || fail "the program calls no fortified function"
+else
+  echo "package_test: this build is not hardened (sanitizers or not Release): hardening not checked"
+fi
 if readelf -S "$program" | grep -q '\.comment'; then fail "the program has a .comment section"; fi
 converts "$program"
 
