@@ -29,8 +29,7 @@ class RecordCount {
  private:
   static constexpr int kMostDigits = 7;
 
-  // The printed text formed anew; out of line, as the digits are carried up
-  // in place below ten million.
+  // The printed text formed anew, from ten million on.
   [[gnu::noinline]] void formGeneral();
 
   float value_ = 0;
