@@ -14,6 +14,7 @@
 #include "base/failure.h"
 #include "base/short_copy.h"
 #include "files/file_name.h"
+#include "files/host_errors.h"
 #include "files/host_files.h"
 #include "base/steps.h"
 
@@ -33,111 +34,6 @@ constexpr int kEndOfData = -1;
 constexpr size_t kBlock = TextFile::kBlockSize;
 // A scan for stop bytes loads 16 bytes at a time, up to 15 past its end.
 constexpr size_t kScanSlack = 15;
-
-// ---------------------------------------------------------------------------
-// Host errors. Each errno value names a condition; each operation gives each
-// condition its ErrorCode.
-
-enum Condition : int {
-  kMissing,           // the file (or, without better knowledge, a component) is not there
-  kMissingDirectory,  // a directory of the path is not there
-  kRefused,
-  kIsDirectory,
-  kLock,  // a lock or sharing conflict with another program
-  kFull,
-  kExists,
-  kReadOnlyMedium,
-  kNotReady,  // the drive or medium is gone
-  kMediaType,
-  kDeviceError,
-  kTooManyOpen,
-  kCrossDevice,
-  kNameTooLong,
-  kOther,
-  kConditionCount
-};
-
-struct HostError {
-  int error;
-  Condition condition;
-};
-
-constexpr HostError kHostErrors[] = {
-    {ENOENT, kMissing},
-    {ENOTDIR, kMissingDirectory},
-    {EACCES, kRefused},
-    {EPERM, kRefused},
-    {EISDIR, kIsDirectory},
-    {EAGAIN, kLock},
-    {EWOULDBLOCK, kLock},
-    {ETXTBSY, kLock},
-    {EBUSY, kLock},
-    {ENOSPC, kFull},
-    {EDQUOT, kFull},
-    {EFBIG, kFull},
-    {EEXIST, kExists},
-    {ENOTEMPTY, kExists},
-    {EROFS, kReadOnlyMedium},
-    {ENXIO, kNotReady},
-    {ENODEV, kNotReady},
-    {ENOMEDIUM, kNotReady},
-    {EMEDIUMTYPE, kMediaType},
-    {EIO, kDeviceError},
-    {EMFILE, kTooManyOpen},
-    {ENFILE, kTooManyOpen},
-    {EXDEV, kCrossDevice},
-    {ENAMETOOLONG, kNameTooLong},
-};
-
-enum Operation : int {
-  kOpenRead,
-  kOpenWrite,
-  kRead,
-  kBlockWrite,
-  kDelete,
-  kRename,
-  kOperationCount
-};
-
-// Rows: operations; columns: conditions in the order of Condition. A block
-// write also stands for cutting the file to length 0 and closing it.
-constexpr ErrorCode kCodes[kOperationCount][kConditionCount] = {
-    //  miss mdir refu isdr lock full exis rofs nrdy medi dev many xdev long othr
-    {53, 76, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // open for reading
-    {53, 76, 75, 75, 70, 67, 67, 70, 71, 72, 57, 67, 67, 64, 67},  // open for writing
-    {57, 57, 75, 75, 70, 57, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block read
-    {57, 57, 75, 75, 70, 61, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block write
-    {53, 53, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // delete
-    {53, 76, 58, 58, 70, 5, 58, 70, 71, 72, 57, 5, 74, 64, 5},     // rename
-};
-
-Condition conditionOf(int error) {
-  for (const HostError& row : kHostErrors) {
-    if (row.error == error) return row.condition;
-  }
-  return kOther;
-}
-
-// A refusal closes the file and frees the channel when it comes during a
-// close; a device-level failure never does.
-bool isRefusal(Condition condition) {
-  return condition == kRefused || condition == kIsDirectory || condition == kLock;
-}
-
-// `what` names the operation and its file for the standard error ("cannot
-// delete AMSAT.BAK"); the host's reason follows it there. directoryMissing:
-// the path was resolved and one of its directories was not found, so a
-// missing entry is a missing directory.
-[[noreturn]] void raiseHostError(Operation operation, int error, std::string what,
-                                 bool directoryMissing = false) {
-  Condition condition = conditionOf(error);
-  if (condition == kMissing && directoryMissing) condition = kMissingDirectory;
-  raise(kCodes[operation][condition], std::move(what), std::strerror(error));
-}
-
-// How the messages name a file: a name the user gave in quotes, one of the
-// program's own as it is.
-std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 // The output replaced at its close is written under its name with this
 // after it.
@@ -475,7 +371,7 @@ struct TextFile::Channels {
       if (error != EINTR) break;
       takeRequests();
     }
-    if (error != 0) raiseHostError(kRead, error, "cannot read " + c.shown);
+    if (error != 0) raiseHostError(FileOperation::kRead, error, "cannot read " + c.shown);
     if (got == 0 && size > 0) requireWhole(c);
     c.bytesRead += got;
     bytesSinceCheck += got;
@@ -579,7 +475,7 @@ struct TextFile::Channels {
     if (!writing && openAsTyped(channel, name)) return;
     ResolvedPath resolved = resolvePath(host, fullPath);
     if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
-    Operation operation = writing ? kOpenWrite : kOpenRead;
+    const FileOperation operation = writing ? FileOperation::kOpenWrite : FileOperation::kOpenRead;
     HostFiles::Handle handle;
     bool created = false;
     int error;
@@ -621,12 +517,12 @@ struct TextFile::Channels {
     HostFiles::Handle handle;
     int error;
     while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
-    if (error != 0) raiseHostError(kOpenRead, error, what);
+    if (error != 0) raiseHostError(FileOperation::kOpenRead, error, what);
     bool directory = false;
     error = host.isDirectory(handle, directory);
     if (error != 0 || directory) {
       host.close(handle);
-      raiseHostError(kOpenRead, directory ? EISDIR : error, what);
+      raiseHostError(FileOperation::kOpenRead, directory ? EISDIR : error, what);
     }
     occupy(channel, FileChannel::Mode::kReading, handle, path, std::string(name));
   }
@@ -642,7 +538,7 @@ struct TextFile::Channels {
     HostFiles::EntryKind kind = HostFiles::EntryKind::kOther;
     std::uint64_t size = 0;
     if (host.status(path, kind, size) == 0 && kind == HostFiles::EntryKind::kDirectory) {
-      raiseHostError(kOpenWrite, EISDIR, "cannot create " + std::string(name));
+      raiseHostError(FileOperation::kOpenWrite, EISDIR, "cannot create " + std::string(name));
     }
     const std::string partPath = path + std::string(kPartSuffix);
     host.unlink(partPath);
@@ -650,7 +546,8 @@ struct TextFile::Channels {
     int error;
     while ((error = host.createNew(partPath, handle)) == EINTR) takeRequests();
     if (error != 0) {
-      raiseHostError(kOpenWrite, error, "cannot create " + std::string(name) + std::string(kPartSuffix));
+      raiseHostError(FileOperation::kOpenWrite, error,
+                     "cannot create " + std::string(name) + std::string(kPartSuffix));
     }
     occupy(channel, FileChannel::Mode::kWriting, handle, path, std::string(name), true);
     slots[channel]->partPath = partPath;
@@ -663,7 +560,7 @@ struct TextFile::Channels {
                   const std::string& shown) {
     const std::string part = shown + std::string(kPartSuffix);
     const auto leftAside = [&](int error, std::string what) {
-      raise(kCodes[kBlockWrite][conditionOf(error)], std::move(what),
+      raise(hostErrorCode(FileOperation::kBlockWrite, error), std::move(what),
             std::string(std::strerror(error)) + "; the output is left in " + part);
     };
     if (const int error = host.sync(handle); error != 0) {
@@ -676,7 +573,7 @@ struct TextFile::Channels {
     }
     const std::string directory = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
     if (const int error = host.syncDirectory(directory); error != 0) {
-      raiseHostError(kBlockWrite, error, "cannot sync the folder of " + shown);
+      raiseHostError(FileOperation::kBlockWrite, error, "cannot sync the folder of " + shown);
     }
   }
 
@@ -701,7 +598,7 @@ struct TextFile::Channels {
     int error;
     while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
     if (error == ENOENT || error == ENOTDIR) return false;
-    if (error != 0) raiseHostError(kOpenRead, error, "cannot open " + quoted(name));
+    if (error != 0) raiseHostError(FileOperation::kOpenRead, error, "cannot open " + quoted(name));
     bool directory = false;
     if (host.isDirectory(handle, directory) != 0 || directory) {
       host.close(handle);
@@ -818,10 +715,10 @@ struct TextFile::Channels {
   // during a close. Any other failure leaves the channel open.
   [[noreturn]] void failBlock(int channel, int error, bool closing,
                               std::string_view operation = "cannot write ") {
-    Condition condition = conditionOf(error);
+    const HostCondition condition = conditionOf(error);
     std::string what = std::string(operation) + slots[channel]->shown;
-    if (condition == kFull || (closing && isRefusal(condition))) abandon(channel);
-    raiseHostError(kBlockWrite, error, std::move(what));
+    if (condition == HostCondition::kFull || (closing && isRefusal(condition))) abandon(channel);
+    raiseHostError(FileOperation::kBlockWrite, error, std::move(what));
   }
 
   void close(int channel) {
@@ -1296,7 +1193,9 @@ void TextFile::lockFolder() {
     raise(errc::kFileAlreadyOpen, "another run is converting in this folder", "");
   }
   // A file system without locks is used without one.
-  if (conditionOf(error) == kTooManyOpen) raiseHostError(kOpenWrite, error, "cannot lock the folder");
+  if (conditionOf(error) == HostCondition::kTooManyOpen) {
+    raiseHostError(FileOperation::kOpenWrite, error, "cannot lock the folder");
+  }
 }
 
 void TextFile::deleteFile(ExactName name) {
@@ -1309,7 +1208,7 @@ void TextFile::deleteFile(ExactName name) {
   }
   if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
   if (int error = host_.unlink(path); error != 0) {
-    raiseHostError(kDelete, error, "cannot delete " + std::string(name.name));
+    raiseHostError(FileOperation::kDelete, error, "cannot delete " + std::string(name.name));
   }
 }
 
@@ -1330,7 +1229,7 @@ void TextFile::rename(ExactName oldName, ExactName newName) {
     raise(errc::kFileNotFound);
   }
   if (int error = host_.renameNoReplace(oldPath, newPath); error != 0) {
-    raiseHostError(kRename, error,
+    raiseHostError(FileOperation::kRename, error,
                    "cannot rename " + std::string(oldName.name) + " to " + std::string(newName.name));
   }
 }
@@ -1343,7 +1242,7 @@ void TextFile::deleteFiles(std::string_view name) {
   if (int error = host_.listDirectory(directory.path, entries); error != 0) {
     // Without a descriptor left the folder cannot be looked at: that is no
     // proof that nothing matches.
-    if (conditionOf(error) == kTooManyOpen) raise(errc::kTooManyFiles);
+    if (conditionOf(error) == HostCondition::kTooManyOpen) raise(errc::kTooManyFiles);
     raise(errc::kFileNotFound);
   }
   std::vector<std::string> names =
@@ -1354,7 +1253,7 @@ void TextFile::deleteFiles(std::string_view name) {
     std::string path = prefix + "/" + file;
     if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
     if (int error = host_.unlink(path); error != 0) {
-      raiseHostError(kDelete, error, "cannot delete " + quoted(file));
+      raiseHostError(FileOperation::kDelete, error, "cannot delete " + quoted(file));
     }
   }
 }
@@ -1386,7 +1285,7 @@ void TextFile::rename(std::string_view oldName, std::string_view newName) {
   // Only files are renamed: a directory of the old name is no such file.
   if (oldPath.namesDirectory) raise(errc::kFileNotFound);
   if (int error = host_.renameNoReplace(oldPath.path, newPath.path); error != 0) {
-    raiseHostError(kRename, error,
+    raiseHostError(FileOperation::kRename, error,
                    "cannot rename " + quoted(oldName) + " to " + quoted(newName),
                    oldPath.directoryMissing || newPath.directoryMissing);
   }
