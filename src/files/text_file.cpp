@@ -537,8 +537,6 @@ struct TextFile::Channels {
   void collectQuoted(FileChannel& c, Text& raw);
   void collectUnquoted(FileChannel& c, Text& raw);
   bool readLineItem(FileChannel& c, Text& item);
-  // Out of line: most items end within the block they begin in.
-  [[gnu::noinline]] void readOnPastBlock(FileChannel& c, Text& item);
   // Out of line: the common item takes readLineItem.
   [[gnu::noinline]] void readItemByteWise(FileChannel& c, Text& item);
 
@@ -841,22 +839,17 @@ size_t inPlaceEnd(const char* begin, size_t run, size_t left) {
 // The common item, taken from the buffer in place: one that begins at the
 // position with a byte other than a blank, a tab or a quote, and ends at a
 // comma, an LF, or a CR whose next byte is in the buffer too, with no zero
-// byte or end-of-data mark before that end. One that runs on past the
-// buffer ends in place in the next block as a rule, else collectUnquoted
-// collects on. The item is what collectUnquoted and trimRaw give. False,
-// with nothing consumed, for every other item: readItemByteWise takes it.
+// byte or end-of-data mark before that end. The item is what
+// collectUnquoted and trimRaw give. False, with nothing consumed, for every
+// other item: readItemByteWise takes it.
 bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
-  // The bytes of two blocks never meet the room limit.
-  static_assert(2 * kBlock <= kMaxTextLength);
+  // The bytes of a block never meet the room limit.
+  static_assert(kBlock <= kMaxTextLength);
   if (!c.dataMayRemain) return false;
   const char* begin = c.buffer.data() + c.position;
   const size_t left = c.fill - c.position;
   if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
   const size_t run = runLength(kUnquotedStops, begin, left);
-  if (run == left) {
-    readOnPastBlock(c, item);
-    return true;
-  }
   const size_t used = inPlaceEnd(begin, run, left);
   if (used == 0) return false;
   size_t end = run;
@@ -864,25 +857,6 @@ bool TextFile::Channels::readLineItem(FileChannel& c, Text& item) {
   setItem(item, begin, end);
   c.position += used;
   return true;
-}
-
-// The item that readLineItem found running on to the buffer's end, from its
-// first byte there.
-void TextFile::Channels::readOnPastBlock(FileChannel& c, Text& item) {
-  setItem(item, c.buffer.data() + c.position, c.fill - c.position);
-  c.position = c.fill;
-  if (readBlock(c)) {
-    const size_t run = runLength(kUnquotedStops, c.buffer.data(), c.fill);
-    const size_t used = inPlaceEnd(c.buffer.data(), run, c.fill);
-    if (used != 0) {
-      item.append(c.buffer.data(), run);
-      c.position = used;
-    } else {
-      collectUnquoted(c, item);
-    }
-  }
-  // trimRaw would find no blank, tab or LF at the start and no comma.
-  item.erase(item.find_last_not_of(' ') + 1);
 }
 
 // Any item: the blanks before it skipped, then its raw text collected and
