@@ -724,7 +724,7 @@ void trimRaw(Text& raw) {
     ++start;
     end = std::min(raw.find('"', start), raw.size());
   } else {
-    end = std::min(raw.find(',', start), raw.size());
+    end = raw.size();  // an unquoted raw text ends before its comma
     while (end > start && raw[end - 1] == ' ') --end;
   }
   raw.resize(end);
