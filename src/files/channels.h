@@ -18,6 +18,7 @@
 #include "files/host_files.h"
 #include "files/item_reader.h"
 #include "files/text_file.h"
+#include "files/whole_blocks.h"
 
 namespace t2a {
 
@@ -59,48 +60,6 @@ struct FileChannel {
   // taken from here first.
   std::string ahead;
   size_t aheadTaken = 0;
-};
-
-// The file kept to whole blocks (TextFile::keepWholeBlocks).
-struct WholeBlocks {
-  bool active = false;
-  int channel = 0;  // while the channel is open; 0 once a failing write freed it
-  // After a failing write freed the channel: its descriptor, kept for the
-  // cut, and what the host had accepted.
-  std::optional<HostFiles::Handle> freedHandle;
-  std::uint64_t freedAccepted = 0;
-  // The ends of marked blocks in increasing order: all but the last few
-  // are held by the host in full, the last ones may still wait in the
-  // buffer. Those before the last one held go once there are kMarksKept.
-  static constexpr size_t kMarksKept = 32;
-  std::vector<std::uint64_t> marks;
-
-  // Adds the mark `end` when the host holds `accepted` bytes.
-  void mark(std::uint64_t accepted, std::uint64_t end) {
-    if (marks.size() >= kMarksKept || marks.size() == marks.capacity()) {
-      markForgettingHeld(accepted, end);
-      return;
-    }
-    marks.push_back(end);
-  }
-
-  // Only the last block the host holds in full and those still waiting
-  // count; the others go now and then, not at every block.
-  [[gnu::noinline]] void markForgettingHeld(std::uint64_t accepted, std::uint64_t end) {
-    size_t last = 0;
-    while (last + 1 < marks.size() && marks[last + 1] <= accepted) ++last;
-    marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(last));
-    marks.push_back(end);
-  }
-
-  // The end of the last marked block within the first `length` bytes.
-  std::uint64_t lastEndWithin(std::uint64_t length) const {
-    std::uint64_t end = 0;
-    for (std::uint64_t mark : marks) {
-      if (mark <= length) end = mark;
-    }
-    return end;
-  }
 };
 
 // A file written for replacing whose channel a failing write freed: it is
