@@ -103,10 +103,6 @@ struct TextFile::Channels {
 
   // Opening (text_file.cpp).
   void openFile(int channel, std::string_view name, FileChannel::Mode mode);
-  std::string exactPath(std::string_view name);
-  std::string currentDirectory();
-  void openExactForReading(int channel, std::string_view name);
-  void openForReplacing(int channel, std::string_view name);
   bool openAsTyped(int channel, std::string_view name);
   void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
               const std::string& path, std::string shown, bool created = false);
@@ -119,10 +115,18 @@ struct TextFile::Channels {
   [[noreturn]] void failBlock(int channel, int error, bool closing,
                               std::string_view operation = "cannot write ");
   void close(int channel);
+
+  // The program's own files (own_files.cpp).
+  std::string exactPath(std::string_view name);
+  std::string currentDirectory();
+  void openExactForReading(int channel, std::string_view name);
+  void openForReplacing(int channel, std::string_view name);
   void closeReplacing(int channel);
   void putInPlace(HostFiles::Handle handle, const std::string& partPath, const std::string& path,
                   const std::string& shown);
   void finishPendingReplace();
+
+  // Whole blocks (whole_blocks.cpp).
 
   bool cutToWholeBlocks();
 };
