@@ -10,6 +10,7 @@
 
 #include "base/failure.h"
 #include "base/short_copy.h"
+#include "files/blank_run.h"
 #include "files/channels.h"
 #include "files/host_errors.h"
 #include "files/host_files.h"
@@ -28,68 +29,6 @@ constexpr int kEndOfData = -1;
 // The bytes that end a run of ordinary bytes within an item.
 template <char... Stops>
 struct StopBytes {};
-
-// The bytes a look-ahead for the end of the source passes over: blanks,
-// tabs, line ends and the zero bytes that item reading drops.
-bool isBlankByte(char byte) {
-  return byte == ' ' || byte == '\t' || byte == kCarriageReturn || byte == kLineFeed ||
-         byte == '\0';
-}
-
-// A run of blank bytes at the start of a record, as the item reader takes
-// it. When anything else follows, the reader's record is one whose first
-// item is empty (an incompatible record) once the run holds a line end, so
-// nothing after the run's third line end is ever read; the blanks that
-// begin an item are skipped; and a line longer than the longest text fails
-// at its first byte too many. A look-ahead keeps only what the reader can
-// see, so a long run costs no memory.
-class BlankRun {
- public:
-  // True when `byte` (a blank byte) must be kept for the reader.
-  bool keep(char byte) {
-    if (lineEnds_ >= 3) return false;
-    if (byte == '\0') {
-      // Dropped by the reader, but it still parts a CR from the LF after it
-      // and ends the blanks an item skips: the first one that does either is
-      // kept, the rest change nothing.
-      const bool matters = afterCarriageReturn_ || itemStart_;
-      afterCarriageReturn_ = false;
-      itemStart_ = false;
-      return matters;
-    }
-    const bool afterCarriageReturn = afterCarriageReturn_;
-    afterCarriageReturn_ = byte == kCarriageReturn;
-    if (byte == kCarriageReturn || (byte == kLineFeed && !afterCarriageReturn)) {
-      ++lineEnds_;
-      itemStart_ = true;
-      lineBytes_ = 0;
-      return true;
-    }
-    if (byte == kLineFeed) return true;
-    if (byte == ' ' && itemStart_) return false;
-    itemStart_ = false;
-    return ++lineBytes_ <= static_cast<size_t>(kMaxTextLength) + 1;
-  }
-
- private:
-  int lineEnds_ = 0;
-  bool afterCarriageReturn_ = false;
-  bool itemStart_ = true;
-  size_t lineBytes_ = 0;
-};
-
-// What a look-ahead found in a piece of the data.
-enum class Ahead { kOnlyBlanks, kMore, kEnd };
-
-// Looks at bytes that stay as they are, counting the blanks into `run`.
-Ahead scanKept(BlankRun& run, const char* data, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == kEndOfDataMark) return Ahead::kEnd;
-    if (!isBlankByte(data[i])) return Ahead::kMore;
-    run.keep(data[i]);
-  }
-  return Ahead::kOnlyBlanks;
-}
 
 }  // namespace
 
