@@ -127,7 +127,6 @@ struct TextFile::Channels {
   void finishPendingReplace();
 
   // Whole blocks (whole_blocks.cpp).
-
   bool cutToWholeBlocks();
 };
 

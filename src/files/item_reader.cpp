@@ -150,14 +150,15 @@ bool ItemReader::onlyBlanksLeft(FileChannel& c) {
 
 namespace {
 
-// Stage 1 appends through this: a raw text never grows beyond the longest
-// text.
+// An item is read in two steps: its raw text collected (collectQuoted,
+// collectUnquoted), then trimmed (trimRaw). The collecting appends through
+// this: a raw text never grows beyond the longest text.
 void appendRaw(Text& raw, int byte) {
   if (raw.size() >= static_cast<size_t>(kMaxTextLength)) raise(errc::kIllegalFunctionCall);
   raw.push_back(static_cast<char>(byte));
 }
 
-// Stage 2: the item from its raw text, in place.
+// The item from the raw text its collecting left, in place.
 void trimRaw(Text& raw) {
   size_t start = 0;
   while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t' || raw[start] == '\n')) ++start;
@@ -201,8 +202,7 @@ unsigned stopMask(StopBytes<Stops...>, __m128i bytes) {
 
 // The number of bytes from `data` before the first of the stop bytes, or
 // `size` when none of them comes. The kScanSlack bytes after the `size`
-// bytes must be readable; a stop among them counts as none. Inline: the scan
-// is most of the reading of an item.
+// bytes must be readable; a stop among them counts as none.
 template <char... Stops>
 [[gnu::always_inline]] inline size_t runLength([[maybe_unused]] StopBytes<Stops...> stops,
                                                const char* data, size_t size) {
@@ -226,11 +226,10 @@ template <char... Stops>
 constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
 constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
-// Out of line: a text seldom grows beyond the item read into it before.
 [[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
 
 // `item` becomes the `size` bytes at `data`: 16 bytes are moved at a time,
-// the last move ending with the last byte. Inline, as the scan.
+// the last move ending with the last byte.
 [[gnu::always_inline]] inline void setItem(Text& item, const char* data, size_t size) {
   if (size > item.size()) {
     growItem(item, size);

@@ -120,8 +120,7 @@ void TextFile::Channels::occupy(int channel, FileChannel::Mode mode, HostFiles::
 
 // Bytes go into the block buffer; a full buffer is written as a block only
 // when the next byte needs its room, at the step of `starts` that wrote
-// that byte (at the running step when `starts` is empty). Out of line: the
-// callers copy what fits themselves.
+// that byte (at the running step when `starts` is empty).
 void TextFile::Channels::putBytes(int channel, std::string_view bytes,
                                 std::span<const StepStart> starts) {
   const StepNumber caller = Steps::current();
