@@ -41,8 +41,7 @@ class PosixHostFiles : public HostFiles {
   // Between tries of an open that cannot be waited on: 0 after a short
   // while, EINTR when a watched descriptor became readable.
   int pauseWatching();
-  // The rest of a write from `stored` on, piece by piece; out of line, as a
-  // write to an ordinary file takes one call.
+  // The rest of a write from `stored` on, piece by piece.
   [[gnu::noinline]] int writePieces(Handle handle, const char* data, std::size_t size,
                                     std::size_t& stored, bool waits);
   bool mayBlock(Handle handle) const;

@@ -115,7 +115,6 @@ class TextFile {
 class ChannelOutput : public OutputChannel {
  public:
   ChannelOutput(TextFile& files, int channel) : files_(files), channel_(channel) {}
-  // Out of line, beside TextFile::write.
   void write(std::string_view bytes, std::span<const StepStart> starts) override;
 
  private:

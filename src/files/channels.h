@@ -1,0 +1,133 @@
+// The channel table of TextFile: the state of each open file, and the
+// operations the public ones share. Private to src/files.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/output.h"
+#include "files/host_files.h"
+#include "files/item_reader.h"
+#include "files/text_file.h"
+#include "files/whole_blocks.h"
+
+namespace t2a {
+
+inline constexpr int kChannelCount = 255;
+inline constexpr char kEndOfDataMark = '\x1A';
+inline constexpr char kCarriageReturn = '\r';
+inline constexpr char kLineFeed = '\n';
+inline constexpr std::size_t kBlock = TextFile::kBlockSize;
+// A scan for stop bytes loads 16 bytes at a time, up to 15 past its end.
+inline constexpr std::size_t kScanSlack = 15;
+
+struct FileChannel {
+  enum class Mode { kReading, kWriting };
+
+  Mode mode;
+  // Empty once a host close failed at device level: the host has released
+  // the handle, the channel stays open until the next close frees it.
+  std::optional<HostFiles::Handle> handle;
+  std::string path;
+  std::string shown;  // the file as the messages name it
+  // Set when the bytes go to a file of this path that the close renames to
+  // `path` (TextFile::openForReplacing).
+  std::string partPath;
+  std::uint64_t bytesRead = 0;
+  // The size of a file read when it was opened: a file shorter than what
+  // was read from it at its end was cut. Files that tell no size (those of
+  // /proc) are never taken for cut.
+  std::uint64_t sizeAtOpen = 0;
+  bool cutFailed = false;  // a replacing file that could not be cut stays aside
+  // One block, and room after it for the last 16-byte load of a scan.
+  std::array<char, kBlock + kScanSlack> buffer{};
+  size_t fill = 0;
+  size_t position = 0;
+  bool dataMayRemain = true;
+  bool emptyFirst = true;
+  bool created = false;        // the open for writing made the file
+  std::uint64_t accepted = 0;  // bytes the host took from the block writes
+  // Bytes a look-ahead read from the host beyond the buffer; blocks are
+  // taken from here first.
+  std::string ahead;
+  size_t aheadTaken = 0;
+};
+
+// A file written for replacing whose channel a failing write freed: it is
+// put in place by the next close of all channels, after the cut.
+struct PendingReplace {
+  std::optional<HostFiles::Handle> handle;
+  std::string partPath;
+  std::string path;
+  std::string shown;
+};
+
+struct TextFile::Channels {
+  explicit Channels(HostFiles& hostFiles) : host(hostFiles), reader(hostFiles, requestCheck) {}
+
+  HostFiles& host;
+  std::array<std::unique_ptr<FileChannel>, kChannelCount + 1> slots;
+  std::function<void()> requestCheck;
+  ItemReader reader;
+  WholeBlocks wholeBlocks;
+  std::optional<PendingReplace> pendingReplace;
+
+  void takeRequests() {
+    if (requestCheck) requestCheck();
+  }
+
+  static bool inRange(int channel) { return channel >= 1 && channel <= kChannelCount; }
+
+  // An open channel; 52 for a number out of range or a free channel.
+  FileChannel& open(int channel) {
+    if (!inRange(channel) || !slots[channel]) raise(errc::kBadFileNameOrNumber);
+    return *slots[channel];
+  }
+
+  void requireFree(int channel) const {
+    if (!inRange(channel)) raise(errc::kBadFileNameOrNumber);
+    if (slots[channel]) raise(errc::kFileAlreadyOpen);
+  }
+
+  bool isOpenPath(const std::string& path) const;
+  void abandon(int channel);
+
+  // Opening (text_file.cpp).
+  void openFile(int channel, std::string_view name, FileChannel::Mode mode);
+  bool openAsTyped(int channel, std::string_view name);
+  void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
+              const std::string& path, std::string shown, bool created = false);
+
+  // Writing and closing (text_file.cpp).
+  [[gnu::noinline]] void putBytes(int channel, std::string_view bytes,
+                                  std::span<const StepStart> starts = {});
+  [[gnu::noinline]] void putBlanks(int channel, int n);
+  void writeBlock(int channel, bool closing);
+  [[noreturn]] void failBlock(int channel, int error, bool closing,
+                              std::string_view operation = "cannot write ");
+  void close(int channel);
+
+  // The program's own files (own_files.cpp).
+  std::string exactPath(std::string_view name);
+  std::string currentDirectory();
+  void openExactForReading(int channel, std::string_view name);
+  void openForReplacing(int channel, std::string_view name);
+  void closeReplacing(int channel);
+  void putInPlace(HostFiles::Handle handle, const std::string& partPath, const std::string& path,
+                  const std::string& shown);
+  void finishPendingReplace();
+
+  // Whole blocks (whole_blocks.cpp).
+  bool cutToWholeBlocks();
+};
+
+}  // namespace t2a

@@ -1,0 +1,424 @@
+#include "files/item_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/failure.h"
+#include "base/short_copy.h"
+#include "files/blank_run.h"
+#include "files/channels.h"
+#include "files/host_errors.h"
+#include "files/host_files.h"
+#include "files/text_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace t2a {
+
+namespace {
+
+constexpr int kEndOfData = -1;
+
+// The bytes that end a run of ordinary bytes within an item.
+template <char... Stops>
+struct StopBytes {};
+
+}  // namespace
+
+// The next byte, or kEndOfData. The end-of-data mark stays in place.
+int ItemReader::takeByte(FileChannel& c) {
+  if (!c.dataMayRemain) return kEndOfData;
+  if (c.position == c.fill && !readBlock(c)) return kEndOfData;
+  char byte = c.buffer[c.position];
+  if (byte == kEndOfDataMark) {
+    c.dataMayRemain = false;
+    return kEndOfData;
+  }
+  ++c.position;
+  return static_cast<unsigned char>(byte);
+}
+
+// Gives back the byte just taken.
+void ItemReader::giveBack(FileChannel& c) { --c.position; }
+
+// Reads from the host. A wait for the bytes that a signal or a key
+// interrupted takes the requests and reads again; the bytes are counted
+// for takeRequestsWhenDue.
+size_t ItemReader::readHost(FileChannel& c, char* data, size_t size) {
+  size_t got = 0;
+  int error;
+  for (;;) {
+    error = c.handle ? host_.read(*c.handle, data, size, got) : EIO;
+    if (error != EINTR) break;
+    takeRequests();
+  }
+  if (error != 0) raiseHostError(FileOperation::kRead, error, "cannot read " + c.shown);
+  if (got == 0 && size > 0) requireWhole(c);
+  c.bytesRead += got;
+  bytesSinceCheck_ += got;
+  return got;
+}
+
+// At the end of the data: a file now shorter than what was read from it
+// was cut while it was read, and its end is no end of the source.
+void ItemReader::requireWhole(const FileChannel& c) {
+  bool ordinary = false;
+  std::uint64_t size = 0;
+  if (!c.handle || host_.sizeOf(*c.handle, ordinary, size) != 0) return;
+  if (ordinary && c.sizeAtOpen > 0 && size < c.bytesRead) {
+    raise(errc::kInputPastEndOfFile, "cannot read " + c.shown,
+          "the file became shorter while it was read");
+  }
+}
+
+// After every kRequestCheckBytes bytes read the requests are taken, so
+// that a source that never ends an item (zero bytes are dropped) or a run
+// of blanks that never ends still answers them.
+void ItemReader::takeRequests() {
+  if (requestCheck_) requestCheck_();
+}
+
+void ItemReader::takeRequestsWhenDue() {
+  if (bytesSinceCheck_ < TextFile::kRequestCheckBytes) return;
+  bytesSinceCheck_ = 0;
+  takeRequests();
+}
+
+bool ItemReader::readBlock(FileChannel& c) {
+  if (c.aheadTaken < c.ahead.size()) {
+    const size_t n = std::min(kBlock, c.ahead.size() - c.aheadTaken);
+    std::memcpy(c.buffer.data(), c.ahead.data() + c.aheadTaken, n);
+    c.aheadTaken += n;
+    if (c.aheadTaken == c.ahead.size()) {
+      c.ahead.clear();
+      c.aheadTaken = 0;
+    }
+    c.fill = n;
+    c.position = 0;
+    return true;
+  }
+  const size_t got = readHost(c, c.buffer.data(), kBlock);
+  c.fill = got;
+  c.position = 0;
+  if (got == 0) c.dataMayRemain = false;
+  takeRequestsWhenDue();
+  return got > 0;
+}
+
+// True when only blank bytes are left before the end of the data. The
+// buffer and what an earlier look-ahead kept are looked at in place;
+// blocks read from the host go to the look-ahead's store, as much of
+// them as the reader can see.
+bool ItemReader::onlyBlanksLeft(FileChannel& c) {
+  if (!c.dataMayRemain) return true;
+  BlankRun run;
+  for (Ahead found :
+       {scanKept(run, c.buffer.data() + c.position, c.fill - c.position),
+        scanKept(run, c.ahead.data() + c.aheadTaken, c.ahead.size() - c.aheadTaken)}) {
+    if (found != Ahead::kOnlyBlanks) return found == Ahead::kEnd;
+  }
+  std::string kept;
+  std::array<char, TextFile::kBlockSize> block;
+  for (;;) {
+    const size_t got = readHost(c, block.data(), block.size());
+    if (got == 0) break;
+    for (size_t i = 0; i < got; ++i) {
+      if (block[i] == kEndOfDataMark) {
+        c.ahead += kept;
+        c.ahead.push_back(kEndOfDataMark);
+        return true;
+      }
+      if (!isBlankByte(block[i])) {
+        c.ahead += kept;
+        c.ahead.append(block.data() + i, got - i);
+        return false;
+      }
+      if (run.keep(block[i])) kept.push_back(block[i]);
+    }
+    takeRequestsWhenDue();
+  }
+  c.ahead += kept;
+  return true;
+}
+
+namespace {
+
+// An item is read in two steps: its raw text collected (collectQuoted,
+// collectUnquoted), then trimmed (trimRaw). The collecting appends through
+// this: a raw text never grows beyond the longest text.
+void appendRaw(Text& raw, int byte) {
+  if (raw.size() >= static_cast<size_t>(kMaxTextLength)) raise(errc::kIllegalFunctionCall);
+  raw.push_back(static_cast<char>(byte));
+}
+
+// The item from the raw text its collecting left, in place.
+void trimRaw(Text& raw) {
+  size_t start = 0;
+  while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t' || raw[start] == '\n')) ++start;
+  if (start == raw.size()) {
+    raw.clear();
+    return;
+  }
+  size_t end;
+  if (raw[start] == '"') {
+    ++start;
+    end = std::min(raw.find('"', start), raw.size());
+  } else {
+    end = raw.size();  // an unquoted raw text ends before its comma
+    while (end > start && raw[end - 1] == ' ') --end;
+  }
+  raw.resize(end);
+  if (start > 0) raw.erase(0, start);
+}
+
+#if defined(__SSE2__)
+// The stop bytes among 16 bytes, one bit each. The stops are bytes up to the
+// end-of-data mark and one printable byte (a comma or a quote): the 16 bytes
+// are looked at stop by stop only when they hold such a byte, which most
+// pieces of a line do not.
+template <char... Stops>
+unsigned stopMask(StopBytes<Stops...>, __m128i bytes) {
+  const __m128i lowest = _mm_set1_epi8(kEndOfDataMark);
+  __m128i maybe = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lowest), bytes);
+  auto orHigh = [&](char stop) {
+    if (static_cast<unsigned char>(stop) > static_cast<unsigned char>(kEndOfDataMark)) {
+      maybe = _mm_or_si128(maybe, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stop)));
+    }
+  };
+  (orHigh(Stops), ...);
+  if (_mm_movemask_epi8(maybe) == 0) return 0;
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// The number of bytes from `data` before the first of the stop bytes, or
+// `size` when none of them comes. The kScanSlack bytes after the `size`
+// bytes must be readable; a stop among them counts as none.
+template <char... Stops>
+[[gnu::always_inline]] inline size_t runLength([[maybe_unused]] StopBytes<Stops...> stops,
+                                               const char* data, size_t size) {
+#if defined(__SSE2__)
+  for (size_t i = 0; i < size; i += 16) {
+    const unsigned mask =
+        stopMask(stops, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    if (mask != 0) return std::min(size, i + static_cast<size_t>(std::countr_zero(mask)));
+  }
+  return size;
+#else
+  size_t i = 0;
+  while (i < size && ((data[i] != Stops) && ...)) ++i;
+  return i;
+#endif
+}
+
+// Unquoted items end at a comma, an LF or a CR; quoted ones at the closing
+// quote. Zero bytes are dropped from both, and the end-of-data mark ends the
+// data.
+constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
+constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
+
+[[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
+
+// `item` becomes the `size` bytes at `data`: 16 bytes are moved at a time,
+// the last move ending with the last byte.
+[[gnu::always_inline]] inline void setItem(Text& item, const char* data, size_t size) {
+  if (size > item.size()) {
+    growItem(item, size);
+  } else {
+    item.resize(size);
+  }
+  char* to = item.data();
+  if (size < 16) {
+    copyUpTo32(to, data, size);
+    return;
+  }
+  for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, data + i, 16);
+  std::memcpy(to + size - 16, data + size - 16, 16);
+}
+
+// Appends the bytes from the current position up to the first stop byte
+// in the block, or up to the block's end, and leaves the position there.
+template <char... Stops>
+void appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops) {
+  const char* begin = c.buffer.data() + c.position;
+  const size_t run = runLength(stops, begin, c.fill - c.position);
+  const size_t room = static_cast<size_t>(kMaxTextLength) - raw.size();
+  if (run > room) {
+    // As if the byte after the room were taken and refused.
+    raw.append(begin, room);
+    c.position += room + 1;
+    raise(errc::kIllegalFunctionCall);
+  }
+  raw.append(begin, run);
+  c.position += run;
+}
+
+// Where an item read in place ends, after a run of `run` ordinary bytes from
+// `begin`, of which `left` are in the buffer: the bytes the item uses with
+// its end (a comma, an LF, or a CR with the LF right after it, if any), or 0
+// when that end is not in the buffer or the run ends at a zero byte or the
+// end-of-data mark.
+size_t inPlaceEnd(const char* begin, size_t run, size_t left) {
+  if (run == left) return 0;
+  const size_t used = run + 1;
+  if (begin[run] == kCarriageReturn) {
+    if (used == left) return 0;
+    return begin[used] == kLineFeed ? used + 1 : used;
+  }
+  return begin[run] == kLineFeed || begin[run] == ',' ? used : 0;
+}
+
+// The common item, taken from the buffer in place: one that begins at the
+// position with a byte other than a blank, a tab or a quote, and ends at a
+// comma, an LF, or a CR whose next byte is in the buffer too, with no zero
+// byte or end-of-data mark before that end. The item is what
+// collectUnquoted and trimRaw give. False, with nothing consumed, for every
+// other item: readItemByteWise takes it.
+bool readInPlace(FileChannel& c, Text& item) {
+  // The bytes of a block never meet the room limit.
+  static_assert(kBlock <= kMaxTextLength);
+  if (!c.dataMayRemain) return false;
+  const char* begin = c.buffer.data() + c.position;
+  const size_t left = c.fill - c.position;
+  if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
+  const size_t run = runLength(kUnquotedStops, begin, left);
+  const size_t used = inPlaceEnd(begin, run, left);
+  if (used == 0) return false;
+  size_t end = run;
+  while (end > 0 && begin[end - 1] == ' ') --end;
+  setItem(item, begin, end);
+  c.position += used;
+  return true;
+}
+
+}  // namespace
+
+// Any item: the blanks before it skipped, then its raw text collected and
+// trimmed.
+void ItemReader::readItemByteWise(FileChannel& c, Text& item) {
+  int byte;
+  do {
+    byte = takeByte(c);
+    if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
+  } while (byte == ' ');
+  Text& raw = item;
+  raw.clear();
+  if (byte == '"') {
+    raw.push_back('"');
+    collectQuoted(c, raw);
+  } else {
+    giveBack(c);
+    collectUnquoted(c, raw);
+  }
+  trimRaw(raw);
+}
+
+// Collects the raw text of one quoted item; `raw` holds the opening quote.
+// After the closing quote and its blanks, a comma, a CR with one LF right
+// after it, or one LF alone ends the item; any other byte is given back.
+void ItemReader::collectQuoted(FileChannel& c, Text& raw) {
+  int byte;
+  for (;;) {
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    appendRun(c, raw, kQuotedStops);
+    if (c.position == c.fill) continue;
+    byte = takeByte(c);
+    if (byte == kEndOfData) return;
+    if (byte == 0) continue;
+    appendRaw(raw, byte);
+    break;
+  }
+  do {
+    byte = takeByte(c);
+  } while (byte == ' ');
+  if (byte == kEndOfData || byte == ',' || byte == kLineFeed) return;
+  if (byte == kCarriageReturn) {
+    byte = takeByte(c);
+    if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+    return;
+  }
+  giveBack(c);
+}
+
+// Collects the raw text of one unquoted item. A comma or an LF ends the item
+// and is consumed alone; a CR ends it and takes one LF right after it along.
+// Zero bytes are dropped.
+void ItemReader::collectUnquoted(FileChannel& c, Text& raw) {
+  for (;;) {
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    appendRun(c, raw, kUnquotedStops);
+    if (c.position == c.fill) continue;
+    int byte = takeByte(c);
+    if (byte == kEndOfData) return;
+    if (byte == 0) continue;
+    if (byte == kCarriageReturn) {
+      byte = takeByte(c);
+      if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+    }
+    return;
+  }
+}
+
+void ItemReader::readItem(FileChannel& c, Text& item) {
+  if (!readInPlace(c, item)) readItemByteWise(c, item);
+}
+
+bool ItemReader::atEnd(FileChannel& c) {
+  if (takeByte(c) == kEndOfData) return true;
+  giveBack(c);
+  return false;
+}
+
+bool ItemReader::atEndPastBlanks(FileChannel& c) {
+  // A record normally starts with a byte that is neither blank nor the mark.
+  if (c.dataMayRemain && c.position < c.fill) {
+    const char next = c.buffer[c.position];
+    if (!isBlankByte(next) && next != kEndOfDataMark) return false;
+  }
+  return onlyBlanksLeft(c);
+}
+
+Text TextFile::readItem(int channel) {
+  Text item;
+  readItem(channel, item);
+  return item;
+}
+
+void TextFile::readItem(int channel, Text& item) {
+  Text* const items[] = {&item};
+  readItems(channel, items);
+}
+
+// Reading frees no channel, so the channel is looked up once.
+void TextFile::readItems(int channel, std::span<Text* const> items) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  try {
+    for (Text* item : items) channels_->reader.readItem(c, *item);
+  } catch (const std::bad_alloc&) {
+    raise(errc::kOutOfStringSpace);
+  }
+}
+
+bool TextFile::atEndPastBlanks(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
+  return channels_->reader.atEndPastBlanks(c);
+}
+
+bool TextFile::atEnd(int channel) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kBadFileMode);
+  return channels_->reader.atEnd(c);
+}
+
+}  // namespace t2a
