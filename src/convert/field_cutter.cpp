@@ -1,5 +1,8 @@
 #include "convert/field_cutter.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/failure.h"
 #include "base/steps.h"
 #include "numtext/arithmetic.h"
@@ -9,33 +12,39 @@ namespace t2a {
 namespace {
 
 // Where a field text lies: its line, its first column (counted from 1) and
-// its width. Every field lies within characters 1 to 68.
+// its width.
 struct FieldColumns {
+  const char* name;
   int line;
   std::size_t first;
   std::size_t width;
 };
 
-constexpr FieldColumns kCatalogue{1, 3, 5};
-constexpr FieldColumns kEpoch{1, 19, 14};
-constexpr FieldColumns kDecay{1, 34, 10};
-constexpr FieldColumns kSet{1, 65, 4};
-constexpr FieldColumns kInclination{2, 9, 8};
-constexpr FieldColumns kNode{2, 18, 8};
-constexpr FieldColumns kEccentricity{2, 27, 7};
-constexpr FieldColumns kPerigee{2, 35, 8};
-constexpr FieldColumns kAnomaly{2, 44, 8};
-constexpr FieldColumns kMotion{2, 53, 11};
-constexpr FieldColumns kRevolution{2, 64, 5};
+enum Field { kCatalogue, kEpoch, kDecay, kSet, kInclination, kNode, kEccentricity, kPerigee,
+             kAnomaly, kMotion, kRevolution };
+
+constexpr FieldColumns kFieldColumns[] = {
+    {"catalogue", 1, 3, 5},     {"epoch", 1, 19, 14},       {"decay", 1, 34, 10},
+    {"set", 1, 65, 4},          {"inclination", 2, 9, 8},   {"node", 2, 18, 8},
+    {"eccentricity", 2, 27, 7}, {"perigee", 2, 35, 8},      {"anomaly", 2, 44, 8},
+    {"motion", 2, 53, 11},      {"revolution", 2, 64, 5},
+};
+static_assert(std::size(kFieldColumns) == kRevolution + 1, "one row per field");
+
+// Every field lies within characters 1 to 68.
 constexpr std::size_t kFieldsEnd = 68;
+static_assert(std::ranges::all_of(kFieldColumns, [](const FieldColumns& f) {
+  return f.first >= 1 && f.first + f.width - 1 <= kFieldsEnd;
+}));
 
 // The two element lines, cut by column.
 struct ElementLines {
   const char* line1;
   const char* line2;
 
-  std::string_view cut(FieldColumns field) const {
-    return std::string_view((field.line == 1 ? line1 : line2) + field.first - 1, field.width);
+  std::string_view cut(Field field) const {
+    const FieldColumns& at = kFieldColumns[field];
+    return std::string_view((at.line == 1 ? line1 : line2) + at.first - 1, at.width);
   }
 };
 
