@@ -77,11 +77,8 @@ std::optional<DigitString> FieldNumber::decimalOfSingle() const {
 }
 
 char* FieldNumber::writeSingle(char* out) const {
-  if (plain_ && places_ == 0) {
-    if (char* end = text_.writeSingleFraction(out)) return end;
-    if (const std::optional<DigitString> single = decimalOfSingle()) {
-      return NumberText::writeSingleDigits(*single, out);
-    }
+  if (const std::optional<DigitString> single = decimalOfSingle()) {
+    return NumberText::writeSingleDigits(*single, out);
   }
   return NumberText::write(storeSingle(value()), out);
 }

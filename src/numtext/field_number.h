@@ -63,8 +63,7 @@ class FieldNumber {
   std::optional<DigitString> decimalOfSingle() const;
   // The number text of the value stored as a single, as NumberText::write
   // gives it; `out` has room for NumberText::kLongestText characters. Where
-  // decimalOfSingle() gives the digits, they are written from the text's
-  // bytes or from the decimal.
+  // decimalOfSingle() gives the digits, they are written from the decimal.
   char* writeSingle(char* out) const;
 
  private:

@@ -71,33 +71,4 @@ char* PlainNumber::writePrintedWhole(char* out) const {
   return out + 2 + digits;
 }
 
-// Exponent form: the sign or a blank, the first digit, the point and the
-// others when there are any, and E-nn: the first nonzero digit stands
-// `first - point` places after the point. A text with digits before its
-// point has more than 7 from the first to the last when the last stands
-// more than 7 places after the point.
-char* PlainNumber::writeSingleFraction(char* out) const {
-  const char* bytes = bytes_ + kTextAt;
-  const int count = last_ - first_ + 1;
-  const char lead = bytes[first_];
-  if (first_ == size_ || count > 7 || lead > '7' ||
-      (lead == '1' && count == 1) || last_ - point_ <= 7) {
-    return nullptr;
-  }
-  out[0] = negative_ ? '-' : ' ';
-  out[1] = lead;
-  char* end = out + 2;
-  if (count > 1) {
-    *end++ = '.';
-    std::memcpy(end, bytes + first_ + 1, kLongest);
-    end += count - 1;
-  }
-  const int places = first_ - point_;
-  end[0] = 'E';
-  end[1] = '-';
-  end[2] = static_cast<char>('0' + places / 10);
-  end[3] = static_cast<char>('0' + places % 10);
-  return end + 4;
-}
-
 }  // namespace t2a

@@ -51,14 +51,6 @@ class PlainNumber {
   // holds exactly. `out` has room for 18 characters.
   char* writePrintedWhole(char* out) const;
 
-  // The number text of a single whose seven significant digits are the
-  // decimal's (see FieldNumber::decimalOfSingle), straight from the text's
-  // bytes: nullptr unless the text is a fraction of at most seven
-  // significant digits, the first of them 2 to 7, or 1 with others after
-  // it, which the text shows in the exponent form. `out` has room for 20
-  // characters.
-  char* writeSingleFraction(char* out) const;
-
  private:
   static constexpr int kMostBefore = 12;
   static constexpr int kMostShown = 14;
