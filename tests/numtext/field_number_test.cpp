@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -147,6 +149,36 @@ TEST(FieldNumber, SingleTextsFromEightMillionOnComeFromTheDecimalWhereTheyMay) {
     }
   }
   EXPECT_GT(fromDecimal, tried / 2);
+}
+
+// Every decay field " .dddddddd" whose first digit is 8 or 9, with at most
+// seven significant digits and its last one not 0 (as the repair leaves
+// it): wherever the decimal is taken for the single it is the single's. The
+// fields reach the guard's edge: past a power of two the single's spacing
+// is more than a unit of the seventh digit, and some singles there do not
+// give their decimal back.
+TEST(FieldNumber, EveryDecayFieldFromEightOnTakesTheDecimalOnlyWhereItIsTheSingles) {
+  int refusedRightly = 0;
+  for (int first = 2; first <= 8; ++first) {
+    const int count = 9 - first;
+    const std::uint32_t from = 8 * static_cast<std::uint32_t>(std::pow(10, count - 1));
+    const std::uint32_t to = 10 * from / 8;
+    const std::string zeros(static_cast<std::size_t>(first - 1), '0');
+    for (std::uint32_t x = from; x < to; ++x) {
+      if (x % 10 == 0) continue;
+      const FieldNumber number = numberOf(" ." + zeros + std::to_string(x));
+      const DigitString single = roundDigits(significantDigits(storeSingle(number.value())), 7);
+      const DigitString exact = roundDigits(significantDigits(number.value()), 7);
+      const bool givesBack = single.view() == exact.view() && single.exponent == exact.exponent;
+      if (const std::optional<DigitString> taken = number.decimalOfSingle()) {
+        ASSERT_TRUE(givesBack) << '"' << x << "\" at " << first;
+        ASSERT_EQ(taken->view(), exact.view());
+      } else if (!givesBack) {
+        ++refusedRightly;
+      }
+    }
+  }
+  EXPECT_GT(refusedRightly, 0);
 }
 
 }  // namespace
