@@ -14,9 +14,6 @@ namespace t2a {
 void FieldNumber::parse(std::string_view text) { parsed_ = NumberParser::parse(text); }
 
 double FieldNumber::value() const {
-  // Plain double division is the IEEE division. (Forming each quotient as
-  // an Extended and rounding it to a double gives the same doubles for every
-  // text of seven digits; the two could part only for subnormal quotients.)
   double value = plain_ ? NumberParser::valueOf(text_.decimal()) : parsed_;
   for (int i = 0; i < places_; ++i) value = value / 10.0;
   return value;
@@ -31,16 +28,9 @@ char* FieldNumber::writePrinted(char* out) const {
 
 namespace {
 
-// For a decimal of seven significant digits at most whose first seven, read
-// as a whole number X, lie from 8 x 10^6 on: whether the single nearest its
-// double still gives X when rounded to seven digits. Near the value v =
-// m 2^E (1/2 <= m < 1) singles lie 2^(E-24) apart, X / (m 2^24) units of
-// the seventh digit; when that is below 1 - 2^-20, the single is within
-// 0.5 - 2^-21 units of v, which the double's distance from v (1.12 units of
-// its sixteenth digit) and the sixteen-digit conversion's do not use up, and
-// its digits rounded to seven are those of X again. m is taken from v formed
-// in doubles, whose rounding could cross a power of two only where the
-// single is that power of two, far nearer than its spacing.
+// For a decimal of at most seven significant digits whose first seven, read
+// as a whole number X, lie from 8 x 10^6 on: whether the single's spacing
+// near it is below a unit of the seventh digit (PROOFS.md).
 bool singleGivesItsDigitsBack(const DigitString& exact) {
   std::uint32_t x = 0;
   for (int i = 0; i < 7; ++i) {
@@ -58,14 +48,6 @@ bool singleGivesItsDigitsBack(const DigitString& exact) {
 
 }  // namespace
 
-// A decimal of seven significant digits at most whose first seven, read as
-// a whole number X, lie above 10^6 and below 8 x 10^6: the single nearest
-// its double is within 2^-24 + 2^-53 of it relatively, so less than 0.48
-// units of the seventh digit, and its digits rounded to seven are those of
-// X again (0 to 4 follow X, or 5 to 9 follow X - 1). At X = 10^6 the single
-// may fall below the power of ten, into the decade of smaller units. X is
-// 10^6 only for the single digit 1, and below 8 x 10^6 when its first
-// digit is below 8; from there on the single's own spacing decides.
 std::optional<DigitString> FieldNumber::decimalOfSingle() const {
   if (!plain_ || places_ != 0) return std::nullopt;
   const DigitString exact = text_.decimal();

@@ -31,23 +31,10 @@ class FieldNumber {
   bool isPlain() const { return plain_; }
   // What NumberParser::parse gives for the text, then divided.
   double value() const;
-  // The field `form` writes for the value, that of its sixteen-digit
-  // conversion; `out` has room for FieldTemplate::kLongestText characters.
-  // A plain text whose digits all keep their places is moved into the field
-  // from its bytes (PlainNumber::writeField). Such a field shows the text's
-  // decimal, `exact`, as it stands: with none of its digits dropped, at most
-  // 14 significant places and not in the exponent form. Then every value
-  // within 40 units of the sixteenth significant digit of `exact` renders
-  // alike. The sixteen-digit conversion of such a value (within half a unit
-  // and a few thousandths of it) gives the digits of `exact` followed by
-  // zeros, up or down by less than 50 in the last two places: up leaves a 0
-  // to 4 in the first dropped place (the fifteenth or an earlier one), down
-  // borrows, turning the zeros into 9s and taking one off the last digit of
-  // `exact`, and leaves 5 to 9 there, so the rounding gives back `exact`
-  // (for a power of ten, from the sixteen 9s just below it). The value of a
-  // plain field text is within 1.12 units of its decimal (the parse's
-  // rounding to a double), that of the eccentricity within 8 (seven
-  // divisions, each rounded).
+  // The field `form` writes for the value (the template render of its
+  // sixteen-digit conversion), a plain text's moved from its bytes where it
+  // may be (src/numtext/PROOFS.md); see field_number_test. `out` has room
+  // for FieldTemplate::kLongestText characters.
   char* render(const FieldTemplate& form, char* out) const {
     if (plain_) {
       if (char* end = text_.writeField(form, places_, out)) return end;
@@ -59,7 +46,7 @@ class FieldNumber {
   // characters. A plain whole number's comes from its bytes.
   char* writePrinted(char* out) const;
   // The decimal where it is what the value stored as a single gives,
-  // rounded to seven significant digits; else nothing.
+  // rounded to seven significant digits (PROOFS.md); else nothing.
   std::optional<DigitString> decimalOfSingle() const;
   // The number text of the value stored as a single, as NumberText::write
   // gives it; `out` has room for NumberText::kLongestText characters. Where
@@ -67,7 +54,6 @@ class FieldNumber {
   char* writeSingle(char* out) const;
 
  private:
-  // Out of line: plain texts are the rule.
   [[gnu::cold]] void parse(std::string_view text);
 
   PlainNumber text_;

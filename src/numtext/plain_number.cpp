@@ -28,12 +28,8 @@ DigitString PlainNumber::decimal() const {
   return decimal;
 }
 
-// The field is the blanks, the sign, the places before the point (the
-// digits from the first nonzero one, or one 0), the point and the decimals,
-// then 0s: what a field writes for a decimal none of whose digits it drops.
-// The places before the point, the point, the decimals and the 0s that
-// follow the text are one 16-byte move from the text's bytes; the point is
-// written over it, as the text may have none.
+// The blanks, the sign, the places before the point (the digits from the
+// first nonzero one, or one 0), the point and the decimals, then 0s.
 char* PlainNumber::writeField(const FieldTemplate& form, int places, char* out) const {
   int point = point_;
   if (places != 0) {
