@@ -43,7 +43,7 @@ bool singleGivesItsDigitsBack(const DigitString& exact) {
   const double v = e < 0 ? x / power : x * power;
   int binade = 0;
   const double m = std::frexp(v, &binade);
-  return x < m * 0x1p24 * (1 - 0x1p-20);
+  return x < m * 0x1p24;
 }
 
 }  // namespace
