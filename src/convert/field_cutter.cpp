@@ -1,48 +1,50 @@
 #include "convert/field_cutter.h"
 
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
+#include <algorithm>
+#include <iterator>
 
 #include "base/failure.h"
 #include "base/steps.h"
 #include "numtext/arithmetic.h"
-#include "numtext/number_parser.h"
-#include "numtext/number_text.h"
-#include "numtext/power_of_ten.h"
 
 namespace t2a {
 
 namespace {
 
 // Where a field text lies: its line, its first column (counted from 1) and
-// its width. Every field lies within characters 1 to 68.
+// its width.
 struct FieldColumns {
+  const char* name;
   int line;
   std::size_t first;
   std::size_t width;
 };
 
-constexpr FieldColumns kCatalogue{1, 3, 5};
-constexpr FieldColumns kEpoch{1, 19, 14};
-constexpr FieldColumns kDecay{1, 34, 10};
-constexpr FieldColumns kSet{1, 65, 4};
-constexpr FieldColumns kInclination{2, 9, 8};
-constexpr FieldColumns kNode{2, 18, 8};
-constexpr FieldColumns kEccentricity{2, 27, 7};
-constexpr FieldColumns kPerigee{2, 35, 8};
-constexpr FieldColumns kAnomaly{2, 44, 8};
-constexpr FieldColumns kMotion{2, 53, 11};
-constexpr FieldColumns kRevolution{2, 64, 5};
+enum Field { kCatalogue, kEpoch, kDecay, kSet, kInclination, kNode, kEccentricity, kPerigee,
+             kAnomaly, kMotion, kRevolution };
+
+constexpr FieldColumns kFieldColumns[] = {
+    {"catalogue", 1, 3, 5},     {"epoch", 1, 19, 14},       {"decay", 1, 34, 10},
+    {"set", 1, 65, 4},          {"inclination", 2, 9, 8},   {"node", 2, 18, 8},
+    {"eccentricity", 2, 27, 7}, {"perigee", 2, 35, 8},      {"anomaly", 2, 44, 8},
+    {"motion", 2, 53, 11},      {"revolution", 2, 64, 5},
+};
+static_assert(std::size(kFieldColumns) == kRevolution + 1, "one row per field");
+
+// Every field lies within characters 1 to 68.
 constexpr std::size_t kFieldsEnd = 68;
+static_assert(std::ranges::all_of(kFieldColumns, [](const FieldColumns& f) {
+  return f.first >= 1 && f.first + f.width - 1 <= kFieldsEnd;
+}));
 
 // The two element lines, cut by column.
 struct ElementLines {
   const char* line1;
   const char* line2;
 
-  std::string_view cut(FieldColumns field) const {
-    return std::string_view((field.line == 1 ? line1 : line2) + field.first - 1, field.width);
+  std::string_view cut(Field field) const {
+    const FieldColumns& at = kFieldColumns[field];
+    return std::string_view((at.line == 1 ? line1 : line2) + at.first - 1, at.width);
   }
 };
 
@@ -63,81 +65,6 @@ void repairDecay(Text& decayText) {
 }
 
 }  // namespace
-
-void FieldNumber::parse(std::string_view text) { parsed_ = NumberParser::parse(text); }
-
-double FieldNumber::value() const {
-  // Plain double division is the IEEE division. (Forming each quotient as
-  // an Extended and rounding it to a double gives the same doubles for every
-  // text of seven digits; the two could part only for subnormal quotients.)
-  double value = plain_ ? NumberParser::valueOf(text_.decimal()) : parsed_;
-  for (int i = 0; i < places_; ++i) value = value / 10.0;
-  return value;
-}
-
-char* FieldNumber::writePrinted(char* out) const {
-  if (plain_ && places_ == 0) {
-    if (char* end = text_.writePrintedWhole(out)) return end;
-  }
-  return NumberText::writePrintedDoubleDigits(significantDigits(value()), out);
-}
-
-namespace {
-
-// For a decimal of seven significant digits at most whose first seven, read
-// as a whole number X, lie from 8 x 10^6 on: whether the single nearest its
-// double still gives X when rounded to seven digits. Near the value v =
-// m 2^E (1/2 <= m < 1) singles lie 2^(E-24) apart, X / (m 2^24) units of
-// the seventh digit; when that is below 1 - 2^-20, the single is within
-// 0.5 - 2^-21 units of v, which the double's distance from v (1.12 units of
-// its sixteenth digit) and the sixteen-digit conversion's do not use up, and
-// its digits rounded to seven are those of X again. m is taken from v formed
-// in doubles, whose rounding could cross a power of two only where the
-// single is that power of two, far nearer than its spacing.
-bool singleGivesItsDigitsBack(const DigitString& exact) {
-  std::uint32_t x = 0;
-  for (int i = 0; i < 7; ++i) {
-    const int digit = i < exact.count ? exact.digits[static_cast<std::size_t>(i)] - '0' : 0;
-    x = x * 10 + static_cast<std::uint32_t>(digit);
-  }
-  const int e = exact.exponent - (7 - exact.count);  // the value is X x 10^e
-  if (e < -19 || e > 19) return false;
-  const auto power = static_cast<double>(kIntegerPowersOfTen[static_cast<std::size_t>(std::abs(e))]);
-  const double v = e < 0 ? x / power : x * power;
-  int binade = 0;
-  const double m = std::frexp(v, &binade);
-  return x < m * 0x1p24 * (1 - 0x1p-20);
-}
-
-}  // namespace
-
-// A decimal of seven significant digits at most whose first seven, read as
-// a whole number X, lie above 10^6 and below 8 x 10^6: the single nearest
-// its double is within 2^-24 + 2^-53 of it relatively, so less than 0.48
-// units of the seventh digit, and its digits rounded to seven are those of
-// X again (0 to 4 follow X, or 5 to 9 follow X - 1). At X = 10^6 the single
-// may fall below the power of ten, into the decade of smaller units. X is
-// 10^6 only for the single digit 1, and below 8 x 10^6 when its first
-// digit is below 8; from there on the single's own spacing decides.
-std::optional<DigitString> FieldNumber::decimalOfSingle() const {
-  if (!plain_ || places_ != 0) return std::nullopt;
-  const DigitString exact = text_.decimal();
-  if (exact.isZero()) return exact;
-  const char lead = exact.digits[0];
-  if (exact.count > 7 || (exact.count == 1 && lead == '1')) return std::nullopt;
-  if (lead < '8' || singleGivesItsDigitsBack(exact)) return exact;
-  return std::nullopt;
-}
-
-char* FieldNumber::writeSingle(char* out) const {
-  if (plain_ && places_ == 0) {
-    if (char* end = text_.writeSingleFraction(out)) return end;
-    if (const std::optional<DigitString> single = decimalOfSingle()) {
-      return NumberText::writeSingleDigits(*single, out);
-    }
-  }
-  return NumberText::write(storeSingle(value()), out);
-}
 
 float ElementFields::decayRate() const { return storeSingle(decay.value()); }
 

@@ -25,7 +25,6 @@ constexpr int kCompareOffset = 40;  // 500 / 550
 char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
 
 // The sum with each character's steps begun, from taking it to moving on.
-// Out of line: the sum is mostly taken at once.
 [[gnu::noinline]] int sumStepByStep(std::string_view summed, int firstStep) {
   int sum = 0;
   for (const char c : summed) {

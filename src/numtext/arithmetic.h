@@ -16,7 +16,6 @@ float storeSingle(double value);
 std::int16_t storeInteger(double value);
 
 // a + b for 16-bit integers; a result outside -32768 to 32767 raises 6.
-// Inline: the checksums add every digit of a record.
 inline std::int16_t addInteger(std::int16_t a, std::int16_t b) {
   const int sum = a + b;
   if (sum < -32768 || sum > 32767) raise(errc::kOverflow);

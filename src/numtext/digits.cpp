@@ -65,10 +65,7 @@ void putWhole(std::uint64_t n, DigitString& d) {
 
 // The sixteen digits of floor((s + 922 x 2^-64) x 10^16) for 0.1 <= s <
 // 1 - 922 x 2^-64, written into `out`, and the number of trailing zeros
-// among them: s is a multiple of 2^-72, so the sum is an exact 72-bit
-// fraction f, and the digits are those of the integer floor(f x 10^16 /
-// 2^72), the same digits that sixteen multiplications by ten would move
-// above bit 72 one by one. The first digit is not 0.
+// among them (PROOFS.md). The first digit is not 0.
 int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   const int shift = static_cast<int>(s.biasedExponent()) - Extended::kSignificandOffset + 72;  // 5 to 8
   Uint128 fraction = Uint128{s.significand()} << shift;
@@ -88,12 +85,7 @@ int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
 constexpr double kWholeNumberLimit = 1e15;
 
 // The digits and exponent of a whole number 0 < n < 10^15, trailing zeros
-// removed: what the sixteen-digit conversion gives for it. For such an n of
-// k digits the scaled value s = n x 10^-k is within a relative 2^-62 of
-// exact (at most six roundings of 2^-65 each: two constants, two products,
-// and the same again for a correction by 10^-1), so (s + 922 x 2^-64) x
-// 10^16 lies 0.4998 +- 0.0022 above the whole number n x 10^(16 - k), and
-// its floor is that number.
+// removed: what the sixteen-digit conversion gives for it (PROOFS.md).
 void wholeNumberDigits(std::uint64_t n, DigitString& result) {
   int exponent = 0;
   while (n % 10 == 0) {

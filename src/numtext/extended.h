@@ -29,8 +29,8 @@ class Extended {
 
   // Exact conversions. An infinity or a NaN is never held: it raises 6 (an
   // invalid operand).
-  static Extended fromDouble(double value);  // inline: a normal double moves its bits only
-  static Extended fromUint64(std::uint64_t value) noexcept;  // inline
+  static Extended fromDouble(double value);
+  static Extended fromUint64(std::uint64_t value) noexcept;
   static constexpr Extended fromParts(bool negative, std::uint16_t biasedExponent,
                                       std::uint64_t significand) noexcept {
     Extended e;
@@ -56,7 +56,7 @@ class Extended {
   // and significands, rounded as operator* rounds it: true when the product
   // is normal, with its parts in `exponent` and `significand`; false, with
   // both unchanged, when it needs the general rounding (a subnormal or
-  // zero). Overflow raises 6. Inline for the decimal scaling's products.
+  // zero). Overflow raises 6.
   static bool multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
                              std::uint16_t otherExponent, std::uint64_t otherSignificand);
 
@@ -79,12 +79,12 @@ class Extended {
 
   // Rounded to nearest, ties to even, with subnormal results; a value beyond
   // the range of the target raises 6.
-  double toDouble() const;  // inline for a normal result
+  double toDouble() const;
   float toFloat() const;
 
  private:
   [[noreturn]] static void failOverflow();
-  // The cases the inline conversions leave: a subnormal, infinite or NaN
+  // The cases the fast conversions leave: a subnormal, infinite or NaN
   // double, and a double result that is subnormal, zero or beyond range.
   static Extended fromUnusualDouble(std::uint64_t bits);
   double toUnusualDouble() const;

@@ -11,13 +11,8 @@
 namespace t2a {
 namespace {
 
-// The places of a digit string as a field reads them: zeros, the digits,
-// and zeros after them. The 32 zeros before the first digit hold the
-// decimals of a fixed text before it (a rounded value that is not zero has
-// p >= 1 - decimals >= -22) and its 0 before the point; the 32 places from
-// the first digit on as many as the widest fixed text or the exponent form
-// reads (B + 4 places before the point and the decimals, or B - 1 and the
-// decimals). Zero's single digit is a 0, so it reads as zeros only.
+// The places of a digit string as a field reads them: 32 zeros, the digits,
+// and zeros after them, as many as any field reads (PROOFS.md).
 struct Places {
   static constexpr int kFirst = 32;  // the place of the first digit
   static_assert(FieldTemplate::kLongestField + 8 <= 32, "the widest field reads within the zeros");

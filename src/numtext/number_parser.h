@@ -28,7 +28,6 @@ class NumberParser {
   static double parseGeneral(std::string_view text);
 
  private:
-  // Inline: the checksums parse every character of a record.
   static double parseCharacter(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c == '%') failTypeMark();

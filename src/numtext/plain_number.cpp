@@ -28,12 +28,8 @@ DigitString PlainNumber::decimal() const {
   return decimal;
 }
 
-// The field is the blanks, the sign, the places before the point (the
-// digits from the first nonzero one, or one 0), the point and the decimals,
-// then 0s: what a field writes for a decimal none of whose digits it drops.
-// The places before the point, the point, the decimals and the 0s that
-// follow the text are one 16-byte move from the text's bytes; the point is
-// written over it, as the text may have none.
+// The blanks, the sign, the places before the point (the digits from the
+// first nonzero one, or one 0), the point and the decimals, then 0s.
 char* PlainNumber::writeField(const FieldTemplate& form, int places, char* out) const {
   int point = point_;
   if (places != 0) {
@@ -69,35 +65,6 @@ char* PlainNumber::writePrintedWhole(char* out) const {
   std::memcpy(out + 1, bytes_ + kTextAt + first_, kLongest);
   out[1 + digits] = ' ';
   return out + 2 + digits;
-}
-
-// Exponent form: the sign or a blank, the first digit, the point and the
-// others when there are any, and E-nn: the first nonzero digit stands
-// `first - point` places after the point. A text with digits before its
-// point has more than 7 from the first to the last when the last stands
-// more than 7 places after the point.
-char* PlainNumber::writeSingleFraction(char* out) const {
-  const char* bytes = bytes_ + kTextAt;
-  const int count = last_ - first_ + 1;
-  const char lead = bytes[first_];
-  if (first_ == size_ || count > 7 || lead > '7' ||
-      (lead == '1' && count == 1) || last_ - point_ <= 7) {
-    return nullptr;
-  }
-  out[0] = negative_ ? '-' : ' ';
-  out[1] = lead;
-  char* end = out + 2;
-  if (count > 1) {
-    *end++ = '.';
-    std::memcpy(end, bytes + first_ + 1, kLongest);
-    end += count - 1;
-  }
-  const int places = first_ - point_;
-  end[0] = 'E';
-  end[1] = '-';
-  end[2] = static_cast<char>('0' + places / 10);
-  end[3] = static_cast<char>('0' + places % 10);
-  return end + 4;
 }
 
 }  // namespace t2a

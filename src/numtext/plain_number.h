@@ -26,8 +26,7 @@ class PlainNumber {
   static constexpr int kLongest = 16;
 
   // False for any other text, which is left to the general path; the
-  // number is then unspecified. Inline, with the classes of its bytes:
-  // every record reads ten fields.
+  // number is then unspecified.
   bool read(std::string_view text);
 
   // The exact decimal the text says: its digits from the first nonzero one
@@ -35,14 +34,9 @@ class PlainNumber {
   DigitString decimal() const;
 
   // The field `form` writes for the decimal, or for the decimal over 10^n
-  // when `places` is n, straight from the text's bytes; nullptr unless every
-  // digit of the text keeps its place: the text's decimals (its own
-  // characters after the point, or all of them when `places` is their
-  // count) are at most those of the field, its digits before the point and
-  // its sign fit the field, the field shows at most 14 significant places,
-  // and the field is short (at most kMostBefore places before the point).
-  // `out` has room for FieldTemplate::kLongestText characters, which may be
-  // written over past the field.
+  // when `places` is n, moved from the text's bytes; nullptr unless every
+  // digit of the text keeps its place (PROOFS.md). `out` has room for
+  // FieldTemplate::kLongestText characters, which may be written over.
   char* writeField(const FieldTemplate& form, int places, char* out) const;
 
   // The printed number text of the decimal as a double (its sign or a
@@ -50,14 +44,6 @@ class PlainNumber {
   // unless it is a whole number of at most 15 digits, which the double
   // holds exactly. `out` has room for 18 characters.
   char* writePrintedWhole(char* out) const;
-
-  // The number text of a single whose seven significant digits are the
-  // decimal's (see FieldNumber::decimalOfSingle), straight from the text's
-  // bytes: nullptr unless the text is a fraction of at most seven
-  // significant digits, the first of them 2 to 7, or 1 with others after
-  // it, which the text shows in the exponent form. `out` has room for 20
-  // characters.
-  char* writeSingleFraction(char* out) const;
 
  private:
   static constexpr int kMostBefore = 12;

@@ -33,7 +33,6 @@ inline constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = [] {
 // a * 10^j with |j| <= 383: |j| = j0 + 8*j1 + 64*j2, and a is multiplied by
 // the constants for j0, 8*j1 and 64*j2 in that order (negative constants when
 // j < 0), skipping zero digits, each product rounded to the nearest Extended.
-// Inline: every number text and every text to number scales once.
 Extended scaleByPowerOfTen(Extended a, int j);
 
 namespace power_of_ten_detail {
