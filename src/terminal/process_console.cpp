@@ -58,6 +58,7 @@ class PosixProcessConsole : public ProcessConsole {
 
  private:
   static std::optional<TerminalRenderer> makeRenderer(int fd);
+  void showAgain();
 
   PosixConsoleHost host_;
   int screenFd_;
@@ -78,6 +79,9 @@ PosixProcessConsole::PosixProcessConsole(std::vector<std::string> arguments)
       console_(host_, *keyboard_, renderer_ ? &*renderer_ : nullptr, std::move(arguments)) {
   console_.setPrinter(&printer_);
   PosixTerminal::setRequests(&console_.requests());
+  if (auto* terminal = dynamic_cast<TerminalKeyboard*>(keyboard_.get())) {
+    terminal->setResumeAction([this] { showAgain(); });
+  }
   if (renderer_) {
     // For the fatal signals: the cursor's shape back, and a scroll region
     // that a cut-off update may have left lifted, the cursor kept.
@@ -93,6 +97,15 @@ std::optional<TerminalRenderer> PosixProcessConsole::makeRenderer(int fd) {
       std::in_place, [fd](std::string_view bytes) { writeAll(fd, bytes); }, cursorShapes());
 }
 
+// Back from a suspend: the terminal shows what others wrote meanwhile, so
+// the whole screen is drawn again from the model.
+void PosixProcessConsole::showAgain() {
+  if (!renderer_) return;
+  renderer_->invalidate();
+  renderer_->show(console_.model(), console_.insertMode());
+  renderer_->flush();
+}
+
 PosixProcessConsole::~PosixProcessConsole() {
   restoreTerminal();
   PosixTerminal::setRequests(nullptr);
@@ -103,6 +116,10 @@ void PosixProcessConsole::waitAnyKey() {
   console_.flush();
   pauseMilliseconds(kEndPauseMs);
   keyboard_->flushKeys();
+  // The wait's text is not in the screen model: a redraw would take it away.
+  if (auto* terminal = dynamic_cast<TerminalKeyboard*>(keyboard_.get())) {
+    terminal->setResumeAction(nullptr);
+  }
   // Control keys pressed before the wait went with the buffer.
   ControlRequests& requests = console_.requests();
   requests.stop.store(0);

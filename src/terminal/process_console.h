@@ -4,7 +4,8 @@
 // redirected and the input a terminal, on the controlling terminal, which
 // then shows the line entry's echo) or none; the spooler as the printer;
 // and the signal handlers that turn SIGINT, SIGTERM and SIGHUP into
-// requests and restore the terminal on every way out.
+// requests, restore the terminal on every way out, and suspend the run as
+// a job (the screen drawn again from the model once it is continued).
 #pragma once
 
 #include <memory>

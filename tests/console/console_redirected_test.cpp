@@ -56,6 +56,14 @@ TEST_F(RedirectedConsole, EditedLineIsWrittenAsItStoodAfterThePrompt) {
   EXPECT_EQ(output(), "P: abc\r\n");
 }
 
+// Ctrl+Z is the terminal's suspend key only in raw mode: a 1Ah byte of a
+// redirected input is a character of the entry, as every byte is.
+TEST_F(RedirectedConsole, SuspendByteIsAKeyOfTheEntry) {
+  start("sat\x1a.tle\r");
+  EXPECT_EQ(console->enterItem("P: "), "sat\x1a.tle");
+  EXPECT_EQ(output(), "P: sat\x1a.tle\r\n");
+}
+
 TEST_F(RedirectedConsole, PromptIsWrittenWithoutFitting) {
   start("x\n");
   console->write(std::string(70, '-'));

@@ -509,5 +509,84 @@ TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
   EXPECT_EQ(out.find('\033'), std::string::npos) << "no terminal sequences in the output";
 }
 
+// Ctrl+Z, and the stop signals sent from outside, suspend the run as a job
+// under a shell: while it is stopped the terminal has the shell's modes;
+// once continued (as `fg` does) the keyboard is raw again, the screen is
+// drawn again over what the shell wrote, and the entry goes on where it was.
+struct SuspendCase {
+  const char* name;
+  std::string_view key;  // typed, when not empty
+  int signal;            // else sent to the program
+};
+
+const SuspendCase kSuspends[] = {
+    {"CtrlZ", "\032", 0},
+    {"Sigtstp", {}, SIGTSTP},
+    {"Sigttin", {}, SIGTTIN},
+    {"Sigttou", {}, SIGTTOU},
+};
+
+void PrintTo(const SuspendCase& row, std::ostream* out) { *out << row.name; }
+
+class SuspendTest : public SessionTest, public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(SuspendTest, StopsWithTheShellsModesAndComesBackDrawnAgain) {
+  writeSource("A.TLE", sourceText(3));
+  PtySession::Options options{{}, dir, 25, 80, {}, {}, true};
+  PtySession session(options);
+  expectTitle(session);
+  session.type("a.t");
+  ASSERT_TRUE(session.waitForText(std::string(kPrompt) + "a.t")) << session.screen().dump();
+  const std::string shown = session.screen().dump();
+  const int cursorRow = session.screen().cursorRow();
+  const int cursorColumn = session.screen().cursorColumn();
+  const pid_t job = session.jobPid();
+  ASSERT_NE(job, session.pid()) << "the program is not the foreground job";
+
+  if (!GetParam().key.empty()) {
+    session.type(GetParam().key);
+  } else {
+    kill(job, GetParam().signal);
+  }
+  ASSERT_TRUE(session.waitUntil(
+      [&](const VtermScreen&) { return PtySession::processState(job) == 'T'; }, 5000))
+      << "the program did not stop: state " << PtySession::processState(job);
+  EXPECT_TRUE(termtest::sameModes(session.modesNow(), session.modesAtStart()))
+      << "the shell's modes while stopped";
+  session.writeOnTerminal("\033[H\033[2J[1]+  Stopped\r\n$ fg\r\n");
+  ASSERT_TRUE(session.waitForText("$ fg"));
+
+  kill(job, SIGCONT);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
+      << "not drawn again:\n" << session.screen().dump();
+  EXPECT_EQ(session.screen().cursorRow(), cursorRow);
+  EXPECT_EQ(session.screen().cursorColumn(), cursorColumn);
+  EXPECT_FALSE(termtest::sameModes(session.modesNow(), session.modesAtStart())) << "raw again";
+
+  session.type("le\r");
+  ASSERT_TRUE(session.waitForText(kChecksumQuestion)) << session.screen().dump();
+  session.type("n");
+  ASSERT_TRUE(session.waitForText(kResultsQuestion)) << session.screen().dump();
+  session.type("n");
+  expectCleanEnd(session);
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest, ::testing::ValuesIn(kSuspends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a shell to continue it (the program leads the terminal's session)
+// a stop would last for ever: the kernel takes no stop then, and the run
+// goes on at once, its screen drawn again.
+TEST_F(SessionTest, CtrlZWithoutJobControlGoesOn) {
+  auto session = start({});
+  expectTitle(*session);
+  session->type("ab\032c");
+  ASSERT_TRUE(session->waitForText(std::string(kPrompt) + "abc")) << session->screen().dump();
+  session->type(kCtrlC);
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session, 130);
+}
+
 }  // namespace
 }  // namespace t2a

@@ -31,6 +31,11 @@ class PtySession {
     int columns = 80;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program
     std::filesystem::path standardOutput;  // when set, the program's output goes to this file
+    // Run as a shell runs a job: a stand-in shell leads the terminal's
+    // session and the program is the foreground job in its own process
+    // group, so that a stop signal really stops it. pid() is then the
+    // shell's, which ends with the program's status; jobPid() the program's.
+    bool asJob = false;
   };
 
   explicit PtySession(const Options& options);
@@ -61,6 +66,13 @@ class PtySession {
   const termios& modesAtStart() const { return modesAtStart_; }
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // The terminal's foreground process group: the program, run as a job.
+  pid_t jobPid() const;
+  // The process's state letter from /proc (R, S, T, ...), or 0 once it has gone.
+  static char processState(pid_t pid);
+  // Bytes written to the terminal by someone else, as a shell writes its
+  // messages while the job is stopped.
+  void writeOnTerminal(std::string_view bytes);
 
  private:
   bool readOnce(int timeoutMs);
