@@ -24,8 +24,10 @@ constexpr int kEndPauseMs = 100;
 
 // The terminal that shows the screen: the standard output when it is one;
 // with the output redirected and the input a terminal, the controlling
-// terminal (for the line entry's echo); else none (-1).
-int screenDescriptor(const ConsoleHost& host) {
+// terminal (for the line entry's echo); else, and on a dumb terminal, none
+// (-1).
+int screenDescriptor(const PosixConsoleHost& host) {
+  if (host.dumbTerminal()) return -1;
   if (host.outputIsTerminal()) return STDOUT_FILENO;
   if (!host.inputIsTerminal()) return -1;
   return open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);

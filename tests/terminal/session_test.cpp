@@ -588,5 +588,39 @@ TEST_F(SessionTest, CtrlZWithoutJobControlGoesOn) {
   expectCleanEnd(*session, 130);
 }
 
+// TERM=dumb: the screen goes to the terminal as a stream, as to a
+// redirected output, with no control sequence at all; the entry is echoed
+// as typed and the keys still come from the raw terminal.
+TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
+  writeSource("A.TLE", sourceText(3));
+  PtySession::Options options{{}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
+  PtySession session(options);
+  const auto received = [&](std::string_view text) {
+    return session.waitUntil(
+        [&](const VtermScreen&) { return session.output().find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(received(kPrompt)) << session.output();
+  session.type("a.tlx\177e\r");
+  ASSERT_TRUE(received(kChecksumQuestion)) << session.output();
+  session.type("n");
+  ASSERT_TRUE(received(kResultsQuestion)) << session.output();
+  session.type("n");
+  expectCleanEnd(session);
+  std::string out = session.output();
+  EXPECT_EQ(out.find('\033'), std::string::npos) << out;
+  // The terminal's output processing (ONLCR) puts a CR before every LF.
+  for (std::size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
+  EXPECT_EQ(out.find(std::string(kTitle) + "\r\n"), 2u) << out;
+  EXPECT_NE(out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) +
+                     "n\r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(std::string(kCountLabel) + " 0 \r\n 1  2  3 All done\r\n" +
+                     std::string(kResultsQuestion) + "n\r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace t2a
