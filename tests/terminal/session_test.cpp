@@ -532,7 +532,8 @@ class SuspendTest : public SessionTest, public ::testing::WithParamInterface<Sus
 
 TEST_P(SuspendTest, StopsWithTheShellsModesAndComesBackDrawnAgain) {
   writeSource("A.TLE", sourceText(3));
-  PtySession::Options options{{}, dir, 25, 80, {}, {}, true};
+  PtySession::Options options{{}, dir, 25, 80, {}, {}};
+  options.asJob = true;
   PtySession session(options);
   expectTitle(session);
   session.type("a.t");
@@ -586,6 +587,22 @@ TEST_F(SessionTest, CtrlZWithoutJobControlGoesOn) {
   session->type(kCtrlC);
   pressKeyToEnd(*session);
   expectCleanEnd(*session, 130);
+}
+
+// With the input redirected the keyboard is its bytes, also on a terminal
+// screen: 1Ah answers the checksum question as a key (not yes), it does
+// not suspend the run.
+TEST_F(SessionTest, SuspendByteOfARedirectedInputIsAKey) {
+  writeSource("A.TLE", sourceText(3));
+  writeSource("keys", "a.tle\r\x1an");
+  PtySession::Options options{{}, dir, 25, 80, {}, {}};
+  options.standardInput = dir / "keys";
+  PtySession session(options);
+  expectCleanEnd(session);
+  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0) << session.screen().dump();
+  const std::string written = readFile(dir / "AMSAT.KEP");
+  EXPECT_NE(written.find("Satellite: SAT-3"), std::string::npos);
+  EXPECT_EQ(written.find("Checksum:"), std::string::npos) << "1Ah is no yes";
 }
 
 // TERM=dumb: the screen goes to the terminal as a stream, as to a

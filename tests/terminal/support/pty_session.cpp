@@ -81,6 +81,11 @@ PtySession::PtySession(const Options& options) : screen_(options.rows, options.c
     close(master_);
     login_tty(slave_);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (!options.standardInput.empty()) {
+      const int in = open(options.standardInput.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
+      close(in);
+    }
     if (!options.standardOutput.empty()) {
       const int out = open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
