@@ -43,7 +43,7 @@ long long nowMs() {
   close(ready[0]);
   if (job < 0) _exit(126);
   setpgid(job, job);
-  if (tcsetpgrp(STDIN_FILENO, job) != 0) _exit(126);
+  if (tcsetpgrp(STDERR_FILENO, job) != 0) _exit(126);  // the one stream never redirected
   if (write(ready[1], "x", 1) != 1) _exit(126);
   int status = 0;
   while (waitpid(job, &status, 0) < 0) {
@@ -181,7 +181,10 @@ std::optional<int> PtySession::waitForExit(int timeoutMs) {
 
 void PtySession::signal(int number) { kill(pid_, number); }
 
-pid_t PtySession::jobPid() const { return tcgetpgrp(master_); }
+pid_t PtySession::jobPid() const {
+  const pid_t group = tcgetpgrp(master_);
+  return group > 0 && group != pid_ ? group : -1;
+}
 
 char PtySession::processState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

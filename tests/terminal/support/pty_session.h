@@ -67,7 +67,9 @@ class PtySession {
   const termios& modesAtStart() const { return modesAtStart_; }
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
-  // The terminal's foreground process group: the program, run as a job.
+  // The terminal's foreground process group: the program, run as a job;
+  // -1 when there is none other than the shell's (never 0: no signal sent
+  // to it reaches the test).
   pid_t jobPid() const;
   // The process's state letter from /proc (R, S, T, ...), or 0 once it has gone.
   static char processState(pid_t pid);
