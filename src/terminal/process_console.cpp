@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +41,38 @@ TerminalRenderer::CursorShapes cursorShapes() {
                                       : TerminalRenderer::CursorShapes::kDecscusr;
 }
 
+// The bytes of a redirected input; after a suspend the resume action runs
+// at the next key or keyboard reading, so a screen on a terminal output is
+// drawn again.
+class ResumingStreamKeyboard final : public StreamKeyboard {
+ public:
+  using StreamKeyboard::StreamKeyboard;
+  void setResumeAction(std::function<void()> action) { resumeAction_ = std::move(action); }
+  Text nextKey(int timeoutMs) override {
+    takeResume();
+    return StreamKeyboard::nextKey(timeoutMs);
+  }
+  void pump() override { takeResume(); }
+
+ private:
+  void takeResume() {
+    if (PosixTerminal::takeResumed() && resumeAction_) resumeAction_();
+  }
+
+  std::function<void()> resumeAction_;
+};
+
+void setResumeAction(Keyboard& keyboard, std::function<void()> action) {
+  if (auto* terminal = dynamic_cast<TerminalKeyboard*>(&keyboard)) {
+    terminal->setResumeAction(std::move(action));
+  } else if (auto* stream = dynamic_cast<ResumingStreamKeyboard*>(&keyboard)) {
+    stream->setResumeAction(std::move(action));
+  }
+}
+
 std::unique_ptr<Keyboard> makeKeyboard(ConsoleHost& host) {
   if (!host.inputIsTerminal() || !PosixTerminal::enterRawMode(STDIN_FILENO)) {
-    return std::make_unique<StreamKeyboard>(host);
+    return std::make_unique<ResumingStreamKeyboard>(host);
   }
   return std::make_unique<TerminalKeyboard>(STDIN_FILENO, PosixTerminal::wakeFd(),
                                             monotonicMilliseconds);
@@ -81,9 +111,7 @@ PosixProcessConsole::PosixProcessConsole(std::vector<std::string> arguments)
       console_(host_, *keyboard_, renderer_ ? &*renderer_ : nullptr, std::move(arguments)) {
   console_.setPrinter(&printer_);
   PosixTerminal::setRequests(&console_.requests());
-  if (auto* terminal = dynamic_cast<TerminalKeyboard*>(keyboard_.get())) {
-    terminal->setResumeAction([this] { showAgain(); });
-  }
+  setResumeAction(*keyboard_, [this] { showAgain(); });
   if (renderer_) {
     // For the fatal signals: the cursor's shape back, and a scroll region
     // that a cut-off update may have left lifted, the cursor kept.
@@ -119,9 +147,7 @@ void PosixProcessConsole::waitAnyKey() {
   pauseMilliseconds(kEndPauseMs);
   keyboard_->flushKeys();
   // The wait's text is not in the screen model: a redraw would take it away.
-  if (auto* terminal = dynamic_cast<TerminalKeyboard*>(keyboard_.get())) {
-    terminal->setResumeAction(nullptr);
-  }
+  setResumeAction(*keyboard_, nullptr);
   // Control keys pressed before the wait went with the buffer.
   ControlRequests& requests = console_.requests();
   requests.stop.store(0);

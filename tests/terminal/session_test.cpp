@@ -576,6 +576,33 @@ TEST_P(SuspendTest, StopsWithTheShellsModesAndComesBackDrawnAgain) {
 INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest, ::testing::ValuesIn(kSuspends),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the input redirected the terminal only shows the screen: a stop
+// signal while the run waits for a FIFO's writer still puts the cursor's
+// shape back and stops, and once continued the screen is drawn again.
+TEST_F(SessionTest, SuspendWithARedirectedInputDrawsTheScreenAgain) {
+  ASSERT_EQ(mkfifo((dir / "f").c_str(), 0600), 0);
+  writeSource("keys", "");
+  PtySession::Options options{{"f", "/NCS"}, dir, 25, 80, {}, {}};
+  options.standardInput = dir / "keys";
+  options.asJob = true;
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(expectTitle(session));
+  const std::string shown = session.screen().dump();
+  const pid_t job = session.jobPid();
+  ASSERT_GT(job, 0) << "the program is not the foreground job\n" << shown;
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(session.waitUntil(
+      [&](const VtermScreen&) { return PtySession::processState(job) == 'T'; }, 5000));
+  session.writeOnTerminal("\033[H\033[2J$ fg\r\n");
+  ASSERT_TRUE(session.waitForText("$ fg"));
+  kill(job, SIGCONT);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
+      << "not drawn again:\n" << session.screen().dump();
+  std::ofstream(dir / "f", std::ios::binary) << sourceText(3);
+  expectCleanEnd(session);
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
+}
+
 // Without a shell to continue it (the program leads the terminal's session)
 // a stop would last for ever: the kernel takes no stop then, and the run
 // goes on at once, its screen drawn again.
