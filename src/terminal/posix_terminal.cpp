@@ -31,6 +31,7 @@ struct TerminalState {
   int fd = -1;
   volatile sig_atomic_t raw = 0;
   volatile sig_atomic_t resumed = 0;
+  bool suspendKey = true;  // false when SIGTSTP came ignored: Ctrl+Z then stops nothing
   std::array<char, 64> restoreBytes{};
   std::size_t restoreLength = 0;
   int screenFd = -1;
@@ -124,13 +125,13 @@ void onEndingSignal(int signal) {
 }
 
 // A signal that the process was started with ignored stays ignored (a run
-// under nohup keeps going when the terminal hangs up).
+// under nohup keeps going when the terminal hangs up); false then.
 // `blocked` are held off while the handler runs.
-void install(int signal, void (*handler)(int), int flags, std::initializer_list<int> blocked = {}) {
+bool install(int signal, void (*handler)(int), int flags, std::initializer_list<int> blocked = {}) {
   struct sigaction found {};
   if (sigaction(signal, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 &&
       found.sa_handler == SIG_IGN) {
-    return;
+    return false;
   }
   struct sigaction action {};
   action.sa_handler = handler;
@@ -138,6 +139,7 @@ void install(int signal, void (*handler)(int), int flags, std::initializer_list<
   for (int other : blocked) sigaddset(&action.sa_mask, other);
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
+  return true;
 }
 
 bool makeWakePipe() {
@@ -195,7 +197,9 @@ void PosixTerminal::installSignalHandlers(ControlRequests* requests) {
   sigaltstack(&stack, nullptr);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) install(signal, onRequestSignal, 0);
   for (int signal : kSuspendSignals) {
-    install(signal, onSuspendSignal, SA_RESTART | SA_ONSTACK, {SIGTSTP, SIGTTIN, SIGTTOU});
+    const bool caught =
+        install(signal, onSuspendSignal, SA_RESTART | SA_ONSTACK, {SIGTSTP, SIGTTIN, SIGTTOU});
+    if (signal == SIGTSTP) state.suspendKey = caught;
   }
   for (int signal : kEndingSignals) {
     install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
@@ -208,6 +212,7 @@ void PosixTerminal::setRequests(ControlRequests* requests) { state.requests.stor
 int PosixTerminal::wakeFd() { return state.wakePipe[0]; }
 
 void PosixTerminal::suspend() {
+  if (!state.suspendKey) return;  // the rest of the job would stop without this process
   // The terminal's foreground job stops, as its own suspend key stops it;
   // on a terminal that is no controlling one, this process alone.
   const pid_t job = state.fd >= 0 ? tcgetpgrp(state.fd) : -1;

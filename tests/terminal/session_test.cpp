@@ -603,6 +603,26 @@ TEST_F(SessionTest, SuspendWithARedirectedInputDrawsTheScreenAgain) {
   EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
 }
 
+// A run started with SIGTSTP ignored (by a caller that wants no job
+// control) keeps it ignored: neither Ctrl+Z nor the signal stops it.
+TEST_F(SessionTest, IgnoredSigtstpStaysIgnored) {
+  PtySession::Options options{{}, dir, 25, 80, {}, {}};
+  options.asJob = true;
+  options.ignoredSignals = {SIGTSTP};
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(expectTitle(session));
+  const pid_t job = session.jobPid();
+  ASSERT_GT(job, 0);
+  session.type("ab\032");
+  kill(job, SIGTSTP);
+  session.type("c");
+  ASSERT_TRUE(session.waitForText(std::string(kPrompt) + "abc")) << session.screen().dump();
+  EXPECT_NE(PtySession::processState(job), 'T');
+  session.type(kCtrlC);
+  pressKeyToEnd(session);
+  expectCleanEnd(session, 130);
+}
+
 // Without a shell to continue it (the program leads the terminal's session)
 // a stop would last for ever: the kernel takes no stop then, and the run
 // goes on at once, its screen drawn again.

@@ -91,6 +91,7 @@ PtySession::PtySession(const Options& options) : screen_(options.rows, options.c
       if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
       close(out);
     }
+    for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
     setenv("TERM", "xterm", 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;

@@ -37,6 +37,7 @@ class PtySession {
     // group, so that a stop signal really stops it. pid() is then the
     // shell's, which ends with the program's status; jobPid() the program's.
     bool asJob = false;
+    std::vector<int> ignoredSignals{};  // the program starts with these ignored
   };
 
   explicit PtySession(const Options& options);
