@@ -45,7 +45,8 @@ Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
              host.outputIsTerminal() ? host.screenRows() : 25),
       commandTail_(commandTailOf(arguments)),
       inputRedirected_(!host.inputIsTerminal()),
-      outputRedirected_(!host.outputIsTerminal()) {
+      outputRedirected_(!host.outputIsTerminal()),
+      echoOnStream_(outputRedirected_ && host.outputIsDumbTerminal()) {
   keyboard_.setRequests(&requests_);
 }
 
@@ -385,6 +386,8 @@ void Console::editLine(LineEditor& editor) {
   editor.reset();
   insertMode_ = false;
   EntryView view{model_.row(), model_.column(), 0};
+  streamEcho_.clear();
+  streamEchoExact_ = true;
   showEntry(editor, view);
   for (;;) {
     Text key = waitKey();
@@ -408,6 +411,7 @@ void Console::editLine(LineEditor& editor) {
         break;
       case LineEditor::Outcome::kBell:
         model_.putByte(0x07);
+        if (echoOnStream_) streamAppend("\a");
         break;
       case LineEditor::Outcome::kEdited:
       case LineEditor::Outcome::kIgnored:
@@ -415,6 +419,27 @@ void Console::editLine(LineEditor& editor) {
     }
     insertMode_ = editor.insertMode();
     showEntry(editor, view);
+    if (echoOnStream_) echoOnStream(editor);
+  }
+}
+
+// A dumb terminal can only be written on: characters typed at the end of
+// the line are echoed, and a Backspace there as BS, blank, BS. Any other
+// change ends the echo, and the completed line is then written on a line of
+// its own. The echo moves no fit-rule column: the entry ends with a line end.
+void Console::echoOnStream(const LineEditor& editor) {
+  const Text& line = editor.line();
+  if (!streamEchoExact_ || line == streamEcho_) return;
+  if (editor.cursor() != line.size()) {
+    streamEchoExact_ = false;
+  } else if (line.starts_with(streamEcho_)) {
+    streamAppend(std::string_view(line).substr(streamEcho_.size()));
+    streamEcho_ = line;
+  } else if (line.size() + 1 == streamEcho_.size() && streamEcho_.starts_with(line)) {
+    streamAppend("\b \b");
+    streamEcho_.pop_back();
+  } else {
+    streamEchoExact_ = false;
   }
 }
 
@@ -449,10 +474,12 @@ void Console::placeEntryCursor(const EntryView& view, std::size_t position,
 }
 
 // With the output redirected the completed line goes to the stream as it
-// stood after the prompt, then a line end.
+// stood after the prompt, then a line end; on a dumb terminal that shows
+// the echo, only the line end.
 void Console::completeEntry(std::string_view line) {
+  if (echoOnStream_ && !streamEchoExact_) streamLineEnd();
   if (outputRedirected_) {
-    streamBytes(line);
+    if (!echoOnStream_ || !streamEchoExact_) streamBytes(line);
     streamLineEnd();
   }
   echoToPrinter(line);

@@ -138,6 +138,7 @@ class Console final : public ConsoleOutput {
   void showEntry(const LineEditor& editor, EntryView& view);
   void placeEntryCursor(const EntryView& view, std::size_t position, std::size_t length);
   void completeEntry(std::string_view line);
+  void echoOnStream(const LineEditor& editor);
 
   ConsoleHost& host_;
   Keyboard& keyboard_;
@@ -147,6 +148,8 @@ class Console final : public ConsoleOutput {
   Text commandTail_;
   bool inputRedirected_;
   bool outputRedirected_;
+  // The redirected output is a dumb terminal: the entry is echoed on it.
+  bool echoOnStream_;
   bool insertMode_ = false;
   long streamColumn_ = 1;  // the redirected output's column, as the fit rule counts it
   // The redirected output's bytes not yet sent: the first unsent_ bytes of
@@ -155,6 +158,8 @@ class Console final : public ConsoleOutput {
   std::size_t unsent_ = 0;
   std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
   bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
+  Text streamEcho_;              // the entry as echoed on the stream so far
+  bool streamEchoExact_ = true;  // the stream shows the entry as it stands
   bool printerEcho_ = false;
   Printer* printer_ = nullptr;
   bool screenDirty_ = false;

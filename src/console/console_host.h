@@ -18,6 +18,10 @@ class ConsoleHost {
   virtual ~ConsoleHost() = default;
   virtual bool inputIsTerminal() const = 0;
   virtual bool outputIsTerminal() const = 0;
+  // The standard output is a terminal that takes no control sequences (a
+  // dumb one): it is written as a redirected output is, and a line entry is
+  // echoed there as it is typed. outputIsTerminal() is false then.
+  virtual bool outputIsDumbTerminal() const { return false; }
   // The terminal's size on the standard output, 80 x 25 when unknown or when
   // the output is redirected.
   virtual int screenWidth() const = 0;

@@ -10,6 +10,7 @@ constexpr auto kCharacter = KeyAction::kCharacter;
 constexpr auto kStop = KeyAction::kStop;
 constexpr auto kPause = KeyAction::kPause;
 constexpr auto kPrinterEcho = KeyAction::kPrinterEcho;
+constexpr auto kSuspend = KeyAction::kSuspend;
 
 constexpr unsigned char kEsc = 0x1B;
 
@@ -23,6 +24,7 @@ constexpr KeySequence kTable[] = {
     {"\036", 0, kPause},          // Ctrl+^ (Ctrl+6)
     {"\033[P", 0, kPause},        // Pause (Linux console)
     {"\037", 0, kPrinterEcho},    // Ctrl+_ (Ctrl+/ or Ctrl+-)
+    {"\032", 0, kSuspend},        // Ctrl+Z
     {"\177", 0x08, kCharacter},   // Backspace sends DEL
     {"\033OP", 0x3B, kScanCode},  // F1
     {"\033[1;2P", 0x54, kScanCode},  // Shift+F1
@@ -359,6 +361,9 @@ void KeyDecoder::deliver(const KeySequence& row) {
       break;
     case KeyAction::kPrinterEcho:
       keys_.push_back({Text(), DecodedKey::Control::kPrinterEcho});
+      break;
+    case KeyAction::kSuspend:
+      keys_.push_back({Text(), DecodedKey::Control::kSuspend});
       break;
   }
 }

@@ -22,6 +22,7 @@ enum class KeyAction : unsigned char {
   kStop,         // the stop request
   kPause,        // the pause request
   kPrinterEcho,  // the printer-echo request
+  kSuspend,      // the terminal's suspend key: the run stops as a job
 };
 
 // One row of the key table: the bytes a terminal sends and what they mean.
@@ -38,7 +39,7 @@ std::span<const KeySequence> keySequences();
 
 // A decoded key: a key text, or a control request (with an empty text).
 struct DecodedKey {
-  enum class Control : unsigned char { kNone, kStop, kPause, kPrinterEcho };
+  enum class Control : unsigned char { kNone, kStop, kPause, kPrinterEcho, kSuspend };
   Text text;
   Control control = Control::kNone;
 

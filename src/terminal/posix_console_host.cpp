@@ -8,14 +8,27 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include "terminal/posix_terminal.h"
 
 namespace t2a {
 
+namespace {
+
+bool termIsDumb() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term) == "dumb";
+}
+
+}  // namespace
+
 PosixConsoleHost::PosixConsoleHost(bool streamsOnly)
-    : inputIsTerminal_(!streamsOnly && isatty(STDIN_FILENO) == 1),
-      outputIsTerminal_(!streamsOnly && isatty(STDOUT_FILENO) == 1) {
+    : dumbTerminal_(termIsDumb()),
+      inputIsTerminal_(!streamsOnly && isatty(STDIN_FILENO) == 1),
+      outputIsTerminal_(!streamsOnly && !dumbTerminal_ && isatty(STDOUT_FILENO) == 1),
+      outputIsDumbTerminal_(!streamsOnly && dumbTerminal_ && isatty(STDOUT_FILENO) == 1) {
   struct stat info;
   outputMayWait_ =
       fstat(STDOUT_FILENO, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);

@@ -1,6 +1,7 @@
 // The standard streams of this process on a POSIX host: file descriptors 0
 // and 1, the terminal's size from the standard output, reads that block in
-// poll() with a timeout, and full writes.
+// poll() with a timeout, and full writes. With TERM=dumb the terminals take
+// no control sequences: a standard output on one counts as redirected.
 #pragma once
 
 #include <string_view>
@@ -19,6 +20,9 @@ class PosixConsoleHost : public ConsoleHost {
 
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
+  bool outputIsDumbTerminal() const override { return outputIsDumbTerminal_; }
+  // TERM names the dumb terminal: no screen is drawn on any terminal.
+  bool dumbTerminal() const { return dumbTerminal_; }
   int screenWidth() const override { return width_; }
   int screenRows() const override { return rows_; }
   long readInput(char* buffer, std::size_t size, int timeoutMs) override;
@@ -35,8 +39,10 @@ class PosixConsoleHost : public ConsoleHost {
   bool outputBroken() const { return outputBroken_; }
 
  private:
+  bool dumbTerminal_;
   bool inputIsTerminal_;
   bool outputIsTerminal_;
+  bool outputIsDumbTerminal_;
   int width_ = 80;
   int rows_ = 25;
   bool outputBroken_ = false;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "base/failure.h"
@@ -26,8 +27,11 @@ namespace {
 // read in them.
 struct TerminalState {
   termios saved{};
+  termios rawModes{};
   int fd = -1;
   volatile sig_atomic_t raw = 0;
+  volatile sig_atomic_t resumed = 0;
+  bool suspendKey = true;  // false when SIGTSTP came ignored: Ctrl+Z then stops nothing
   std::array<char, 64> restoreBytes{};
   std::size_t restoreLength = 0;
   int screenFd = -1;
@@ -44,6 +48,10 @@ TerminalState state;
 // EFBIG and is reported as a full disk.
 constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,
                                   SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+
+// Signals that stop the run as a job: the terminal is put back, the process
+// stops, and once continued it takes the terminal again.
+constexpr int kSuspendSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // A stack for the handlers, so that an exhausted stack still restores.
 alignas(16) std::array<char, 64 * 1024> handlerStack;
@@ -68,6 +76,49 @@ void onRequestSignal(int signal) {
   errno = savedErrno;
 }
 
+void writeRestoreBytes() noexcept {
+  if (state.screenFd >= 0 && state.restoreLength > 0) {
+    writeAll(state.screenFd, std::string_view(state.restoreBytes.data(), state.restoreLength));
+  }
+}
+
+// The default action of `signal` (a stop), taken now; returns once the
+// process is continued, with the handler back in place.
+void stopWithDefaultAction(int signal) noexcept {
+  struct sigaction own {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal, &stop, &own);
+  sigset_t unblock;
+  sigset_t before;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, &before);
+  ::raise(signal);  // a process group without a shell to continue it is not stopped
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(signal, &own, nullptr);
+}
+
+// The suspend is done here, not later in the main flow, so that a stop that
+// interrupts a terminal call (SIGTTOU in tcsetattr, SIGTTIN in read) is
+// served at once; write, tcsetattr, sigaction and raise are async-signal-safe.
+void onSuspendSignal(int signal) {
+  const int savedErrno = errno;
+  const bool wasRaw = state.raw != 0;
+  writeRestoreBytes();
+  if (wasRaw) tcsetattr(state.fd, TCSANOW, &state.saved);
+  stopWithDefaultAction(signal);
+  // Continued in the background, the run takes the terminal back only when
+  // it next reads it, after a SIGTTIN and a `fg`.
+  if (wasRaw && tcgetpgrp(state.fd) == getpgrp()) {
+    tcsetattr(state.fd, TCSANOW, &state.rawModes);
+  }
+  state.resumed = 1;
+  wake();
+  errno = savedErrno;
+}
+
 void onEndingSignal(int signal) {
   PosixTerminal::restore();
   // SA_RESETHAND has put the default action back; SA_NODEFER lets it come now.
@@ -75,19 +126,22 @@ void onEndingSignal(int signal) {
 }
 
 // A signal that the process was started with ignored stays ignored (a run
-// under nohup keeps going when the terminal hangs up).
-void install(int signal, void (*handler)(int), int flags) {
+// under nohup keeps going when the terminal hangs up); false then.
+// `blocked` are held off while the handler runs.
+bool install(int signal, void (*handler)(int), int flags, std::initializer_list<int> blocked = {}) {
   struct sigaction found {};
   if (sigaction(signal, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 &&
       found.sa_handler == SIG_IGN) {
     if (signal == SIGHUP) state.hangUpIgnored = true;
-    return;
+    return false;
   }
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  for (int other : blocked) sigaddset(&action.sa_mask, other);
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
+  return true;
 }
 
 bool makeWakePipe() {
@@ -114,6 +168,7 @@ bool PosixTerminal::enterRawMode(int fd) {
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
+  state.rawModes = modes;
   if (tcsetattr(fd, TCSANOW, &modes) != 0) return false;
   state.raw = 1;
   std::atexit([] { PosixTerminal::restore(); });
@@ -127,10 +182,8 @@ void PosixTerminal::setRestoreBytes(int screenFd, std::string_view bytes) {
 }
 
 void PosixTerminal::restore() noexcept {
-  if (state.screenFd >= 0 && state.restoreLength > 0) {
-    writeAll(state.screenFd, std::string_view(state.restoreBytes.data(), state.restoreLength));
-    state.restoreLength = 0;
-  }
+  writeRestoreBytes();
+  state.restoreLength = 0;
   if (state.raw != 0) {
     state.raw = 0;
     tcsetattr(state.fd, TCSANOW, &state.saved);
@@ -145,6 +198,11 @@ void PosixTerminal::installSignalHandlers(ControlRequests* requests) {
   stack.ss_size = handlerStack.size();
   sigaltstack(&stack, nullptr);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) install(signal, onRequestSignal, 0);
+  for (int signal : kSuspendSignals) {
+    const bool caught =
+        install(signal, onSuspendSignal, SA_RESTART | SA_ONSTACK, {SIGTSTP, SIGTTIN, SIGTTOU});
+    if (signal == SIGTSTP) state.suspendKey = caught;
+  }
   for (int signal : kEndingSignals) {
     install(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   }
@@ -156,6 +214,24 @@ void PosixTerminal::setRequests(ControlRequests* requests) { state.requests.stor
 int PosixTerminal::wakeFd() { return state.wakePipe[0]; }
 
 bool PosixTerminal::hangUpIgnored() { return state.hangUpIgnored; }
+
+void PosixTerminal::suspend() {
+  if (!state.suspendKey) return;  // the rest of the job would stop without this process
+  // The terminal's foreground job stops, as its own suspend key stops it;
+  // on a terminal that is no controlling one, this process alone.
+  const pid_t job = state.fd >= 0 ? tcgetpgrp(state.fd) : -1;
+  if (job > 0) {
+    kill(-job, SIGTSTP);
+  } else {
+    ::raise(SIGTSTP);
+  }
+}
+
+bool PosixTerminal::takeResumed() {
+  if (state.resumed == 0) return false;
+  state.resumed = 0;
+  return true;
+}
 
 bool PosixTerminal::endRequested() {
   const ControlRequests* requests = state.requests.load();
@@ -178,7 +254,9 @@ Text TerminalKeyboard::nextKey(int timeoutMs) {
   const bool forever = timeoutMs < 0;
   const std::int64_t end = clock_() + (forever ? 0 : timeoutMs);
   for (bool first = true;; first = false) {
-    if (takeDecoded()) return {};  // a control key: the caller acts on it now
+    const bool control = takeDecoded();
+    takeResume();
+    if (control) return {};  // a control key: the caller acts on it now
     if (!keys_.empty()) {
       Text key = std::move(keys_.front());
       keys_.pop_front();
@@ -258,6 +336,9 @@ bool TerminalKeyboard::takeDecoded() {
       case DecodedKey::Control::kPrinterEcho:
         if (requests_ != nullptr) request = &requests_->printerEcho;
         break;
+      case DecodedKey::Control::kSuspend:
+        PosixTerminal::suspend();
+        continue;
     }
     if (request != nullptr) request->store(1);
     control = true;
@@ -269,6 +350,11 @@ void TerminalKeyboard::pump() {
   readReady(0);
   decoder_.advance(clock_());
   takeDecoded();
+  takeResume();
+}
+
+void TerminalKeyboard::takeResume() {
+  if (PosixTerminal::takeResumed() && resumeAction_) resumeAction_();
 }
 
 void TerminalKeyboard::flushKeys() {

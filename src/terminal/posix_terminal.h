@@ -1,6 +1,7 @@
 // The real terminal on a POSIX host: its raw keyboard mode, set up at start
 // and put back on every way out (normal ends, reports, a stop, SIGINT,
-// SIGTERM, SIGHUP and the fatal signals); the keyboard read through poll()
+// SIGTERM, SIGHUP and the fatal signals) and while the run is suspended as a
+// job (Ctrl+Z, SIGTSTP, SIGTTIN, SIGTTOU); the keyboard read through poll()
 // and the key decoder, with the host's control keys; writes to the screen;
 // and the printer of the printer echo.
 #pragma once
@@ -35,7 +36,12 @@ class PosixTerminal {
   static void restore() noexcept;
 
   // SIGINT sets the stop request; SIGTERM and SIGHUP the request to end
-  // without a key wait; each also wakes a wait on wakeFd(). The fatal
+  // without a key wait; each also wakes a wait on wakeFd(). SIGTSTP, SIGTTIN
+  // and SIGTTOU suspend the run: the restore bytes are written and the saved
+  // modes put back, the process stops by the signal's default action, and
+  // once continued (in the foreground) the raw mode comes back; then
+  // takeResumed() is true and wakeFd() readable, so the screen is drawn
+  // again. The fatal
   // signals, and the others whose default ends the process, restore the
   // terminal and then take their default action. Null `requests` leaves
   // SIGINT, SIGTERM and SIGHUP without effect. A signal that came ignored
@@ -47,6 +53,11 @@ class PosixTerminal {
   static int wakeFd();
   // Reads what the signals wrote to wakeFd().
   static void drainWake();
+  // Stops the terminal's foreground job as its suspend key would (SIGTSTP);
+  // returns once continued. Nothing happens when SIGTSTP came ignored.
+  static void suspend();
+  // True once after each suspend the process came back from.
+  static bool takeResumed();
   // True while a stop or terminate request is pending.
   static bool endRequested();
   // True when SIGHUP came ignored, as under nohup.
@@ -58,7 +69,8 @@ class PosixTerminal {
 // never spins) and turned into key texts by the KeyDecoder. The host's
 // control keys set their request and are not delivered: Ctrl+C the stop
 // request (at a key poll as well), Ctrl+^ or the Pause key the pause
-// request, Ctrl+_ the printer-echo request.
+// request, Ctrl+_ the printer-echo request; Ctrl+Z suspends the run. After a
+// suspend the keyboard calls its resume action, before it delivers a key.
 class TerminalKeyboard : public Keyboard {
  public:
   using Clock = std::function<std::int64_t()>;  // milliseconds
@@ -75,11 +87,14 @@ class TerminalKeyboard : public Keyboard {
   // request to end without a key wait is set.
   bool exhausted() const override { return hungUp_; }
   void setRequests(ControlRequests* requests) override { requests_ = requests; }
+  // Called, in the main flow, when the run has come back from a suspend.
+  void setResumeAction(std::function<void()> action) { resumeAction_ = std::move(action); }
 
  private:
   bool readReady(int timeoutMs);
   void hangUp();
   bool takeDecoded();
+  void takeResume();
   int waitLimit(std::int64_t end, bool forever) const;
 
   int fd_;
@@ -88,6 +103,7 @@ class TerminalKeyboard : public Keyboard {
   KeyDecoder decoder_;
   std::deque<Text> keys_;
   ControlRequests* requests_ = nullptr;
+  std::function<void()> resumeAction_;
   bool hungUp_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,10 @@ constexpr int kEndPauseMs = 100;
 
 // The terminal that shows the screen: the standard output when it is one;
 // with the output redirected and the input a terminal, the controlling
-// terminal (for the line entry's echo); else none (-1).
-int screenDescriptor(const ConsoleHost& host) {
+// terminal (for the line entry's echo); else, and on a dumb terminal, none
+// (-1).
+int screenDescriptor(const PosixConsoleHost& host) {
+  if (host.dumbTerminal()) return -1;
   if (host.outputIsTerminal()) return STDOUT_FILENO;
   if (!host.inputIsTerminal()) return -1;
   return open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -38,9 +41,38 @@ TerminalRenderer::CursorShapes cursorShapes() {
                                       : TerminalRenderer::CursorShapes::kDecscusr;
 }
 
+// The bytes of a redirected input; after a suspend the resume action runs
+// at the next key or keyboard reading, so a screen on a terminal output is
+// drawn again.
+class ResumingStreamKeyboard final : public StreamKeyboard {
+ public:
+  using StreamKeyboard::StreamKeyboard;
+  void setResumeAction(std::function<void()> action) { resumeAction_ = std::move(action); }
+  Text nextKey(int timeoutMs) override {
+    takeResume();
+    return StreamKeyboard::nextKey(timeoutMs);
+  }
+  void pump() override { takeResume(); }
+
+ private:
+  void takeResume() {
+    if (PosixTerminal::takeResumed() && resumeAction_) resumeAction_();
+  }
+
+  std::function<void()> resumeAction_;
+};
+
+void setResumeAction(Keyboard& keyboard, std::function<void()> action) {
+  if (auto* terminal = dynamic_cast<TerminalKeyboard*>(&keyboard)) {
+    terminal->setResumeAction(std::move(action));
+  } else if (auto* stream = dynamic_cast<ResumingStreamKeyboard*>(&keyboard)) {
+    stream->setResumeAction(std::move(action));
+  }
+}
+
 std::unique_ptr<Keyboard> makeKeyboard(ConsoleHost& host) {
   if (!host.inputIsTerminal() || !PosixTerminal::enterRawMode(STDIN_FILENO)) {
-    return std::make_unique<StreamKeyboard>(host);
+    return std::make_unique<ResumingStreamKeyboard>(host);
   }
   return std::make_unique<TerminalKeyboard>(STDIN_FILENO, PosixTerminal::wakeFd(),
                                             monotonicMilliseconds);
@@ -58,6 +90,7 @@ class PosixProcessConsole : public ProcessConsole {
 
  private:
   static std::optional<TerminalRenderer> makeRenderer(int fd);
+  void showAgain();
 
   PosixConsoleHost host_;
   int screenFd_;
@@ -78,6 +111,7 @@ PosixProcessConsole::PosixProcessConsole(std::vector<std::string> arguments)
       console_(host_, *keyboard_, renderer_ ? &*renderer_ : nullptr, std::move(arguments)) {
   console_.setPrinter(&printer_);
   PosixTerminal::setRequests(&console_.requests());
+  setResumeAction(*keyboard_, [this] { showAgain(); });
   if (renderer_) {
     // For the fatal signals: the cursor's shape back, and a scroll region
     // that a cut-off update may have left lifted, the cursor kept.
@@ -93,6 +127,15 @@ std::optional<TerminalRenderer> PosixProcessConsole::makeRenderer(int fd) {
       std::in_place, [fd](std::string_view bytes) { writeAll(fd, bytes); }, cursorShapes());
 }
 
+// Back from a suspend: the terminal shows what others wrote meanwhile, so
+// the whole screen is drawn again from the model.
+void PosixProcessConsole::showAgain() {
+  if (!renderer_) return;
+  renderer_->invalidate();
+  renderer_->show(console_.model(), console_.insertMode());
+  renderer_->flush();
+}
+
 PosixProcessConsole::~PosixProcessConsole() {
   restoreTerminal();
   PosixTerminal::setRequests(nullptr);
@@ -103,6 +146,8 @@ void PosixProcessConsole::waitAnyKey() {
   console_.flush();
   pauseMilliseconds(kEndPauseMs);
   keyboard_->flushKeys();
+  // The wait's text is not in the screen model: a redraw would take it away.
+  setResumeAction(*keyboard_, nullptr);
   // Control keys pressed before the wait went with the buffer.
   ControlRequests& requests = console_.requests();
   requests.stop.store(0);

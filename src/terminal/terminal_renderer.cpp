@@ -66,6 +66,12 @@ void TerminalRenderer::flush() {
   sink_(bytes);
 }
 
+void TerminalRenderer::invalidate() {
+  width_ = 0;
+  rows_ = 0;
+  insertShape_.reset();
+}
+
 std::string TerminalRenderer::restoreSequence() const {
   return insertShape_.has_value() ? std::string(defaultShape(shapes_)) : std::string();
 }

@@ -37,6 +37,10 @@ class TerminalRenderer : public TerminalScreen {
   void show(const ScreenModel& model, bool insertMode) override;
   // Sends the buffer in one piece.
   void flush() override;
+  // The terminal no longer shows what was sent (the run was suspended and
+  // others wrote on it): the next show clears it and draws every cell and
+  // the cursor's shape, as the first show does.
+  void invalidate();
 
   // The bytes that put the cursor's shape back to the terminal's default,
   // once the renderer has changed it; empty otherwise.

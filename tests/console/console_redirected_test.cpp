@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -55,6 +56,56 @@ TEST_F(RedirectedConsole, EditedLineIsWrittenAsItStoodAfterThePrompt) {
   EXPECT_EQ(console->enterItem("P: "), "abc");
   EXPECT_EQ(output(), "P: abc\r\n");
 }
+
+// Ctrl+Z is the terminal's suspend key only in raw mode: a 1Ah byte of a
+// redirected input is a character of the entry, as every byte is.
+TEST_F(RedirectedConsole, SuspendByteIsAKeyOfTheEntry) {
+  start("sat\x1a.tle\r");
+  EXPECT_EQ(console->enterItem("P: "), "sat\x1a.tle");
+  EXPECT_EQ(output(), "P: sat\x1a.tle\r\n");
+}
+
+// A dumb terminal as the output, the keys from the terminal: the entry is
+// echoed on the stream as it grows (Backspace at its end as BS, blank, BS),
+// and Enter adds only the line end. An edit the stream cannot show ends the
+// echo, and the completed line is written on a line of its own. Left and Right are the keys 00h 4Bh and
+// 00h 4Dh; typing over a character is an edit before the end.
+struct DumbEchoCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string item;
+  std::string output;
+};
+
+const DumbEchoCase kDumbEchoCases[] = {
+    {"TypedAsIs", {"a", ".", "t", "l", "e", "\r"}, "a.tle", "P: a.tle\r\n"},
+    {"BackspaceAtTheEnd", {"a", "x", "\b", "b", "\r"}, "ab", "P: ax\b \bb\r\n"},
+    {"RightAppendsABlank", {"a", std::string("\0\x4d", 2), "b", "\r"}, "a b", "P: a b\r\n"},
+    {"BellKeyRingsTheBell", {"\x07", "\x01", "\r"}, "\x01", "P: \a\x01\r\n"},
+    {"EditBeforeTheEndWritesTheLineAgain", {"a", "c", std::string("\0\x4b", 2), "b", "\r"}, "ab",
+     "P: ac\r\nab\r\n"},
+    {"CursorMovedBackAndForthStaysExact",
+     {"a", "b", std::string("\0\x4b", 2), std::string("\0\x4d", 2), "c", "\r"}, "abc",
+     "P: abc\r\n"},
+};
+
+void PrintTo(const DumbEchoCase& row, std::ostream* out) { *out << row.name; }
+
+class DumbTerminalEcho : public ::testing::TestWithParam<DumbEchoCase> {};
+
+TEST_P(DumbTerminalEcho, EntryIsEchoedOnTheStream) {
+  FakeConsoleHost host(true, false);
+  host.dumbOutput = true;
+  testing::FakeKeyboard keyboard(GetParam().keys);
+  Console console(host, keyboard, nullptr, {});
+  EXPECT_EQ(console.enterItem("P: "), GetParam().item);
+  console.flush();
+  EXPECT_EQ(host.output(), GetParam().output);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DumbTerminalEcho, ::testing::ValuesIn(kDumbEchoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RedirectedConsole, PromptIsWrittenWithoutFitting) {
   start("x\n");

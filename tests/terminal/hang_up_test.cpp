@@ -41,7 +41,7 @@ class HangUp : public ::testing::Test {
 
   std::unique_ptr<PtySession> start(std::vector<std::string> arguments, bool nohup) {
     PtySession::Options options{std::move(arguments), dir, 25, 80, {}, {}};
-    options.hangUpIgnored = nohup;
+    if (nohup) options.ignoredSignals = {SIGHUP};
     return std::make_unique<PtySession>(options);
   }
 

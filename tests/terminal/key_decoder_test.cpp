@@ -66,6 +66,7 @@ const DecodeCase kCases[] = {
     {"CtrlCaretIsPause", {{"\036", 0}}, {control(Control::kPause)}},
     {"PauseKeyIsPause", {{"\033[P", 0}}, {control(Control::kPause)}},
     {"CtrlUnderscoreIsPrinterEcho", {{"\037", 0}}, {control(Control::kPrinterEcho)}},
+    {"CtrlZIsSuspend", {{"\032", 0}}, {control(Control::kSuspend)}},
     {"AltCtrlCIsSwallowed", {{"\033\003x", 0}}, {key("x")}},
     {"AltCtrlCaretIsSwallowed", {{"\033\036x", 0}}, {key("x")}},
     {"LoneEscAfterTimeout", {{"\033", 0}}, {key("\033")}},

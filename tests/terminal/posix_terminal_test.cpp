@@ -98,8 +98,29 @@ TEST_F(KeyboardTest, LoneEscIsDeliveredWithoutAnotherKey) {
 }
 
 TEST_F(KeyboardTest, FlowControlAndSignalKeysAreKeys) {
-  type("\023\021\034\032");  // Ctrl+S, Ctrl+Q, Ctrl+\, Ctrl+Z
-  for (const char* want : {"\023", "\021", "\034", "\032"}) EXPECT_EQ(keyboard->nextKey(1000), want);
+  type("\023\021\034");  // Ctrl+S, Ctrl+Q, Ctrl+\ .
+  for (const char* want : {"\023", "\021", "\034"}) EXPECT_EQ(keyboard->nextKey(1000), want);
+}
+
+volatile sig_atomic_t suspendsSeen = 0;
+
+// Ctrl+Z is no key: it sends SIGTSTP (here to this process alone, the pty
+// being no controlling terminal, and caught by the test), and the resume
+// action runs once the process is back, before the key behind it.
+TEST_F(KeyboardTest, CtrlZSuspendsAndIsNoKey) {
+  struct sigaction counting {};
+  struct sigaction before {};
+  counting.sa_handler = [](int) { suspendsSeen = suspendsSeen + 1; };
+  sigemptyset(&counting.sa_mask);
+  ASSERT_EQ(sigaction(SIGTSTP, &counting, &before), 0);
+  suspendsSeen = 0;
+  int resumes = 0;
+  keyboard->setResumeAction([&] { ++resumes; });
+  type("\032x");
+  EXPECT_EQ(keyboard->nextKey(1000), "x");
+  sigaction(SIGTSTP, &before, nullptr);
+  EXPECT_EQ(suspendsSeen, 1);
+  EXPECT_EQ(resumes, 0) << "the test's handler stood in for the suspend: no resume";
 }
 
 TEST_F(KeyboardTest, ControlKeysSetRequestsAndAreNotDelivered) {

@@ -510,5 +510,182 @@ TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
   EXPECT_EQ(out.find('\033'), std::string::npos) << "no terminal sequences in the output";
 }
 
+// Ctrl+Z, and the stop signals sent from outside, suspend the run as a job
+// under a shell: while it is stopped the terminal has the shell's modes;
+// once continued (as `fg` does) the keyboard is raw again, the screen is
+// drawn again over what the shell wrote, and the entry goes on where it was.
+struct SuspendCase {
+  const char* name;
+  std::string_view key;  // typed, when not empty
+  int signal;            // else sent to the program
+};
+
+const SuspendCase kSuspends[] = {
+    {"CtrlZ", "\032", 0},
+    {"Sigtstp", {}, SIGTSTP},
+    {"Sigttin", {}, SIGTTIN},
+    {"Sigttou", {}, SIGTTOU},
+};
+
+void PrintTo(const SuspendCase& row, std::ostream* out) { *out << row.name; }
+
+class SuspendTest : public SessionTest, public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(SuspendTest, StopsWithTheShellsModesAndComesBackDrawnAgain) {
+  writeSource("A.TLE", sourceText(3));
+  PtySession::Options options{{}, dir, 25, 80, {}, {}};
+  options.asJob = true;
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(expectTitle(session));
+  session.type("a.t");
+  ASSERT_TRUE(session.waitForText(std::string(kPrompt) + "a.t")) << session.screen().dump();
+  const std::string shown = session.screen().dump();
+  const int cursorRow = session.screen().cursorRow();
+  const int cursorColumn = session.screen().cursorColumn();
+  const pid_t job = session.jobPid();
+  ASSERT_GT(job, 0) << "the program is not the foreground job";
+
+  if (!GetParam().key.empty()) {
+    session.type(GetParam().key);
+  } else {
+    kill(job, GetParam().signal);
+  }
+  ASSERT_TRUE(session.waitUntil(
+      [&](const VtermScreen&) { return PtySession::processState(job) == 'T'; }, 5000))
+      << "the program did not stop: state " << PtySession::processState(job);
+  EXPECT_TRUE(termtest::sameModes(session.modesNow(), session.modesAtStart()))
+      << "the shell's modes while stopped";
+  session.writeOnTerminal("\033[H\033[2J[1]+  Stopped\r\n$ fg\r\n");
+  ASSERT_TRUE(session.waitForText("$ fg"));
+
+  kill(job, SIGCONT);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
+      << "not drawn again:\n" << session.screen().dump();
+  EXPECT_EQ(session.screen().cursorRow(), cursorRow);
+  EXPECT_EQ(session.screen().cursorColumn(), cursorColumn);
+  EXPECT_FALSE(termtest::sameModes(session.modesNow(), session.modesAtStart())) << "raw again";
+
+  session.type("le\r");
+  ASSERT_TRUE(session.waitForText(kChecksumQuestion)) << session.screen().dump();
+  session.type("n");
+  ASSERT_TRUE(session.waitForText(kResultsQuestion)) << session.screen().dump();
+  session.type("n");
+  expectCleanEnd(session);
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SuspendTest, ::testing::ValuesIn(kSuspends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the input redirected the terminal only shows the screen: a stop
+// signal while the run waits for a FIFO's writer still puts the cursor's
+// shape back and stops, and once continued the screen is drawn again.
+TEST_F(SessionTest, SuspendWithARedirectedInputDrawsTheScreenAgain) {
+  ASSERT_EQ(mkfifo((dir / "f").c_str(), 0600), 0);
+  writeSource("keys", "");
+  PtySession::Options options{{"f", "/NCS"}, dir, 25, 80, {}, {}};
+  options.standardInput = dir / "keys";
+  options.asJob = true;
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(expectTitle(session));
+  const std::string shown = session.screen().dump();
+  const pid_t job = session.jobPid();
+  ASSERT_GT(job, 0) << "the program is not the foreground job\n" << shown;
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(session.waitUntil(
+      [&](const VtermScreen&) { return PtySession::processState(job) == 'T'; }, 5000));
+  session.writeOnTerminal("\033[H\033[2J$ fg\r\n");
+  ASSERT_TRUE(session.waitForText("$ fg"));
+  kill(job, SIGCONT);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
+      << "not drawn again:\n" << session.screen().dump();
+  std::ofstream(dir / "f", std::ios::binary) << sourceText(3);
+  expectCleanEnd(session);
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
+}
+
+// A run started with SIGTSTP ignored (by a caller that wants no job
+// control) keeps it ignored: neither Ctrl+Z nor the signal stops it.
+TEST_F(SessionTest, IgnoredSigtstpStaysIgnored) {
+  PtySession::Options options{{}, dir, 25, 80, {}, {}};
+  options.asJob = true;
+  options.ignoredSignals = {SIGTSTP};
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(expectTitle(session));
+  const pid_t job = session.jobPid();
+  ASSERT_GT(job, 0);
+  session.type("ab\032");
+  kill(job, SIGTSTP);
+  session.type("c");
+  ASSERT_TRUE(session.waitForText(std::string(kPrompt) + "abc")) << session.screen().dump();
+  EXPECT_NE(PtySession::processState(job), 'T');
+  session.type(kCtrlC);
+  pressKeyToEnd(session);
+  expectCleanEnd(session, 130);
+}
+
+// Without a shell to continue it (the program leads the terminal's session)
+// a stop would last for ever: the kernel takes no stop then, and the run
+// goes on at once, its screen drawn again.
+TEST_F(SessionTest, CtrlZWithoutJobControlGoesOn) {
+  auto session = start({});
+  expectTitle(*session);
+  session->type("ab\032c");
+  ASSERT_TRUE(session->waitForText(std::string(kPrompt) + "abc")) << session->screen().dump();
+  session->type(kCtrlC);
+  pressKeyToEnd(*session);
+  expectCleanEnd(*session, 130);
+}
+
+// With the input redirected the keyboard is its bytes, also on a terminal
+// screen: 1Ah answers the checksum question as a key (not yes), it does
+// not suspend the run.
+TEST_F(SessionTest, SuspendByteOfARedirectedInputIsAKey) {
+  writeSource("A.TLE", sourceText(3));
+  writeSource("keys", "a.tle\r\x1an");
+  PtySession::Options options{{}, dir, 25, 80, {}, {}};
+  options.standardInput = dir / "keys";
+  PtySession session(options);
+  expectCleanEnd(session);
+  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0) << session.screen().dump();
+  const std::string written = readFile(dir / "AMSAT.KEP");
+  EXPECT_NE(written.find("Satellite: SAT-3"), std::string::npos);
+  EXPECT_EQ(written.find("Checksum:"), std::string::npos) << "1Ah is no yes";
+}
+
+// TERM=dumb: the screen goes to the terminal as a stream, as to a
+// redirected output, with no control sequence at all; the entry is echoed
+// as typed and the keys still come from the raw terminal.
+TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
+  writeSource("A.TLE", sourceText(3));
+  PtySession::Options options{{}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
+  PtySession session(options);
+  const auto received = [&](std::string_view text) {
+    return session.waitUntil(
+        [&](const VtermScreen&) { return session.output().find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(received(kPrompt)) << session.output();
+  session.type("a.tlx\177e\r");
+  ASSERT_TRUE(received(kChecksumQuestion)) << session.output();
+  session.type("n");
+  ASSERT_TRUE(received(kResultsQuestion)) << session.output();
+  session.type("n");
+  expectCleanEnd(session);
+  std::string out = session.output();
+  EXPECT_EQ(out.find('\033'), std::string::npos) << out;
+  // The terminal's output processing (ONLCR) puts a CR before every LF.
+  for (std::size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
+  EXPECT_EQ(out.find(std::string(kTitle) + "\r\n"), 2u) << out;
+  EXPECT_NE(out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) +
+                     "n\r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(std::string(kCountLabel) + " 0 \r\n 1  2  3 All done\r\n" +
+                     std::string(kResultsQuestion) + "n\r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace t2a

@@ -73,6 +73,21 @@ TEST_F(RendererTest, FirstShowClearsTheTerminal) {
   expectTerminalShowsModel();
 }
 
+// After a suspend the shell has written over the terminal: the next show
+// draws the whole model again, cursor shape included, not just what changed.
+TEST_F(RendererTest, InvalidatedTerminalIsDrawnAgainWhole) {
+  model.writeItem("Title");
+  model.lineEnd();
+  model.writeItem("Source filename in full: ");
+  render();
+  terminal.feed("\033[H\033[2J[1]+  Stopped\r\n$ fg\r\n\033[1 q");
+  renderer.invalidate();
+  render();
+  EXPECT_EQ(terminal.rowText(1), "Title");
+  EXPECT_EQ(terminal.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  expectTerminalShowsModel();
+}
+
 TEST_F(RendererTest, ShowsTextAndCursor) {
   model.placeCursor(2, 20);
   model.writeItem("Processing data, please QRX.");

@@ -28,6 +28,7 @@ class FakeConsoleHost : public ConsoleHost {
 
   bool inputIsTerminal() const override { return inputTerminal_; }
   bool outputIsTerminal() const override { return outputTerminal_; }
+  bool outputIsDumbTerminal() const override { return dumbOutput; }
   int screenWidth() const override { return outputTerminal_ ? width_ : 80; }
   int screenRows() const override { return outputTerminal_ ? rows_ : 25; }
   long readInput(char* buffer, std::size_t size, int timeoutMs) override;
@@ -39,6 +40,8 @@ class FakeConsoleHost : public ConsoleHost {
   std::size_t inputLeft() const { return input_.size() - next_; }
 
   std::size_t chunk = 4096;
+  // The (redirected) output stands for a dumb terminal.
+  bool dumbOutput = false;
   // Runs at every idle wait (lets a test end a pause).
   std::function<void()> onIdle;
 

@@ -11,7 +11,9 @@
 #include <utmp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace t2a::termtest {
@@ -21,6 +23,33 @@ long long nowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// In the child that leads the terminal's session: the program becomes the
+// foreground job in a process group of its own, and this process, standing
+// in for the shell, waits for it to end and ends with its status.
+[[noreturn]] void runAsJob(const std::string& program, char** argv) {
+  int ready[2];
+  if (pipe(ready) != 0) _exit(126);
+  const pid_t job = fork();
+  if (job == 0) {
+    close(ready[1]);
+    setpgid(0, 0);
+    char byte;
+    if (read(ready[0], &byte, 1) != 1) _exit(126);  // until it is the foreground
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  close(ready[0]);
+  if (job < 0) _exit(126);
+  setpgid(job, job);
+  if (tcsetpgrp(STDERR_FILENO, job) != 0) _exit(126);  // the one stream never redirected
+  if (write(ready[1], "x", 1) != 1) _exit(126);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) _exit(126);
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
 }  // namespace
@@ -52,17 +81,23 @@ PtySession::PtySession(const Options& options) : screen_(options.rows, options.c
     close(master_);
     login_tty(slave_);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (!options.standardInput.empty()) {
+      const int in = open(options.standardInput.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
+      close(in);
+    }
     if (!options.standardOutput.empty()) {
       const int out = open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
       close(out);
     }
-    if (options.hangUpIgnored) ::signal(SIGHUP, SIG_IGN);
+    for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
     setenv("TERM", "xterm", 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    if (options.asJob) runAsJob(program, argv.data());
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -71,6 +106,8 @@ PtySession::PtySession(const Options& options) : screen_(options.rows, options.c
 
 PtySession::~PtySession() {
   if (pid_ > 0 && !exited_) {
+    const pid_t job = tcgetpgrp(master_);
+    if (job > 0 && job != pid_) kill(-job, SIGKILL);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -148,6 +185,23 @@ void PtySession::signal(int number) { kill(pid_, number); }
 void PtySession::hangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;
+}
+
+pid_t PtySession::jobPid() const {
+  const pid_t group = tcgetpgrp(master_);
+  return group > 0 && group != pid_ ? group : -1;
+}
+
+char PtySession::processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+void PtySession::writeOnTerminal(std::string_view bytes) {
+  [[maybe_unused]] const ssize_t ignored = write(slave_, bytes.data(), bytes.size());
 }
 
 int PtySession::endSignal() const { return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }

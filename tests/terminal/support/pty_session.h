@@ -31,7 +31,13 @@ class PtySession {
     int columns = 80;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program
     std::filesystem::path standardOutput;  // when set, the program's output goes to this file
-    bool hangUpIgnored = false;            // SIGHUP ignored when it starts, as under nohup
+    std::filesystem::path standardInput{};  // when set, the program's input comes from this file
+    // Run as a shell runs a job: a stand-in shell leads the terminal's
+    // session and the program is the foreground job in its own process
+    // group, so that a stop signal really stops it. pid() is then the
+    // shell's, which ends with the program's status; jobPid() the program's.
+    bool asJob = false;
+    std::vector<int> ignoredSignals{};  // the program starts with these ignored
   };
 
   explicit PtySession(const Options& options);
@@ -64,6 +70,15 @@ class PtySession {
   const termios& modesAtStart() const { return modesAtStart_; }
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // The terminal's foreground process group: the program, run as a job;
+  // -1 when there is none other than the shell's (never 0: no signal sent
+  // to it reaches the test).
+  pid_t jobPid() const;
+  // The process's state letter from /proc (R, S, T, ...), or 0 once it has gone.
+  static char processState(pid_t pid);
+  // Bytes written to the terminal by someone else, as a shell writes its
+  // messages while the job is stopped.
+  void writeOnTerminal(std::string_view bytes);
 
  private:
   bool readOnce(int timeoutMs);
