@@ -37,11 +37,14 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
   void waitForAnyKey() override { process_.waitAnyKey(); }
   void restoreTerminal() override { process_.restoreTerminal(); }
   void writeStandardError(std::string_view bytes) override { t2a::writeAll(STDERR_FILENO, bytes); }
-  bool standardErrorIsOutputTerminal() override {
+  // The screen is on the standard output's terminal, also when that is a
+  // dumb one written as a stream.
+  bool standardErrorIsScreen(bool) override {
     struct stat output;
     struct stat error;
-    return isatty(STDERR_FILENO) == 1 && fstat(STDOUT_FILENO, &output) == 0 &&
-           fstat(STDERR_FILENO, &error) == 0 && output.st_rdev == error.st_rdev;
+    return isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1 &&
+           fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
+           output.st_rdev == error.st_rdev;
   }
 
  private:

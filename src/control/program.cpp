@@ -214,7 +214,7 @@ int Run::status() const {
 // itself.
 void Run::reportStatus() {
   if (status() != exitstatus::kFailed) return;
-  if (!console_.outputRedirected() && environment_.standardErrorIsOutputTerminal()) return;
+  if (environment_.standardErrorIsScreen(console_.outputRedirected())) return;
   constexpr std::string_view kNotCut =
       "AMSAT.KEP could not be cut back to its last complete block; the output is left in "
       "AMSAT.KEP.part";

@@ -24,9 +24,9 @@ class ProgramEnvironment {
   virtual void restoreTerminal() = 0;
   // Writes bytes to the standard error.
   virtual void writeStandardError(std::string_view bytes) = 0;
-  // Whether the standard error is the terminal the standard output is,
-  // asked only when the screen is on a terminal.
-  virtual bool standardErrorIsOutputTerminal() { return true; }
+  // Whether the standard error is the terminal the screen is on (by
+  // default: whenever the screen is not a redirected stream).
+  virtual bool standardErrorIsScreen(bool outputRedirected) { return !outputRedirected; }
 };
 
 // The exit statuses of a run.
