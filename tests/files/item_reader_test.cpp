@@ -61,6 +61,8 @@ struct ItemCase {
   Items items;
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.label; }
+
 const std::string kElementLine =
     "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9005";
 
@@ -414,6 +416,8 @@ struct BlanksCase {
   std::string bytes;
   bool atEnd;
 };
+
+void PrintTo(const BlanksCase& c, std::ostream* os) { *os << c.label; }
 
 const BlanksCase kBlanksCases[] = {
     {"Nothing", "", true},

@@ -175,6 +175,8 @@ struct OpenFault {
   ErrorCode code;
 };
 
+void PrintTo(const OpenFault& c, std::ostream* os) { *os << c.label; }
+
 const OpenFault kOpenFaults[] = {
     {"ReadRefused", false, EACCES, 75},
     {"ReadNotPermitted", false, EPERM, 75},
@@ -443,6 +445,8 @@ struct WriteFault {
   ErrorCode code;
 };
 
+void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.label; }
+
 const WriteFault kWriteFaults[] = {
     {"Refused", HostCall::kWrite, EACCES, 75},
     {"Locked", HostCall::kWrite, EAGAIN, 70},
@@ -480,6 +484,8 @@ struct CloseFault {
   ErrorCode code;
   bool freed;
 };
+
+void PrintTo(const CloseFault& c, std::ostream* os) { *os << c.label; }
 
 const CloseFault kCloseFaults[] = {
     {"ShortLastBlock", HostCall::kWrite, ENOSPC, 61, true},
@@ -582,6 +588,8 @@ struct DeleteFault {
   ErrorCode code;
 };
 
+void PrintTo(const DeleteFault& c, std::ostream* os) { *os << c.label; }
+
 const DeleteFault kDeleteFaults[] = {
     {"Refused", EACCES, 75}, {"NotPermitted", EPERM, 75}, {"ReadOnlyMedium", EROFS, 70},
     {"Busy", EBUSY, 70},     {"IoError", EIO, 57},        {"NotReady", ENXIO, 71},
@@ -650,6 +658,8 @@ struct RenameFault {
   int error;
   ErrorCode code;
 };
+
+void PrintTo(const RenameFault& c, std::ostream* os) { *os << c.label; }
 
 const RenameFault kRenameFaults[] = {
     {"AcrossFileSystems", EXDEV, 74}, {"Refused", EACCES, 58},       {"NotPermitted", EPERM, 58},

@@ -31,6 +31,8 @@ struct CutCase {
   bool cut;              // what cutToWholeBlocks answers
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.label; }
+
 const CutCase kCutCases[] = {
     // 512 bytes of A and B were written; the rest of B waits and is written.
     {"WaitingBytesOfWholeBlocksAreKept", Setup::kNone, kBlockA + kBlockB, true},
