@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/support/row_names.h"
-#include "files/support/files_fault_host.h"
+#include "files/support/fake_host_files.h"
 
 namespace t2a {
 namespace {

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "files/support/files_fault_host.h"
+#include "files/support/allocation_failure.h"
+#include "files/support/fake_host_files.h"
 #include "files/text_file.h"
 
 namespace t2a {
 namespace {
 
 using test::failureCodeOf;
-using test::FilesFaultHost;
+using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 
@@ -51,7 +52,7 @@ class ItemReaderTest : public testing::Test {
   }
 
   FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
+  FakeHostFiles host_{dir_.path()};
   TextFile files_{host_};
 };
 

@@ -16,13 +16,14 @@
 
 #include "base/failure.h"
 #include "base/steps.h"
-#include "files/support/files_fault_host.h"
+#include "files/posix_host_files.h"
+#include "files/support/fake_host_files.h"
 
 namespace t2a {
 namespace {
 
 using test::failureCodeOf;
-using test::FilesFaultHost;
+using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 
@@ -41,7 +42,7 @@ class TextFileTest : public testing::Test {
   }
 
   FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
+  FakeHostFiles host_{dir_.path()};
   TextFile files_{host_};
 };
 
@@ -145,7 +146,7 @@ TEST_F(TextFileTest, WritingReachesAnExistingFileStoredInLowerCase) {
 TEST_F(TextFileTest, DotDotLeadsOutOfTheCurrentDirectory) {
   dir_.makeDirectory("SUB");
   dir_.writeFile("TOP.TXT", "TOP");
-  FilesFaultHost inSub(dir_.at("SUB"));
+  FakeHostFiles inSub(dir_.at("SUB"));
   TextFile files(inSub);
   files.openForReading(1, "..\\top.txt");
   EXPECT_EQ(files.readItem(1), "TOP");
@@ -240,7 +241,7 @@ TEST_F(TextFileTest, WritesOneHostBlockPer512Bytes) {
 
 TEST_F(TextFileTest, ByteCountsGiveBlockWrites) {
   for (auto [bytes, writes] : {std::pair{1024, 2}, {1025, 3}, {1, 1}, {0, 0}}) {
-    FilesFaultHost host(dir_.path());
+    FakeHostFiles host(dir_.path());
     TextFile files(host);
     files.openForWriting(1, "OUT.TXT");
     files.write(1, std::string(bytes, 'x'));
@@ -290,7 +291,7 @@ TEST_F(TextFileTest, WriteBlanksCountsModulo255) {
                            {511, 1},
                            {-32768, 0},
                            {32767, 127}}) {
-    FilesFaultHost host(dir_.path());
+    FakeHostFiles host(dir_.path());
     TextFile files(host);
     files.openForWriting(1, "BLANKS.TXT");
     files.writeBlanks(1, n);

@@ -7,14 +7,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/support/files_fault_host.h"
+#include "files/support/fake_host_files.h"
 #include "files/text_file.h"
 
 namespace t2a {
 namespace {
 
 using test::failureCodeOf;
-using test::FilesFaultHost;
+using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 
@@ -51,7 +51,7 @@ const CutCase kCutCases[] = {
 class WholeBlocksTest : public testing::TestWithParam<CutCase> {
  protected:
   FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
+  FakeHostFiles host_{dir_.path()};
   TextFile files_{host_};
 };
 
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeBlocksTest, testing::ValuesIn(kCutCases),
 
 TEST(WholeBlocks, NoBlockMarkedCutsToZeroBytes) {
   FilesTempDir dir;
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   TextFile files(host);
   files.openForWriting(2, "AMSAT.KEP");
   files.keepWholeBlocks(2);
@@ -99,7 +99,7 @@ TEST(WholeBlocks, NoBlockMarkedCutsToZeroBytes) {
 // dropped on the way, the cut still finds the last whole block.
 TEST(WholeBlocks, ManyBlocksBeforeAFullDisk) {
   FilesTempDir dir;
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   host.setCapacity(20000);
   TextFile files(host);
   files.openForWriting(2, "AMSAT.KEP");
@@ -130,7 +130,7 @@ class RequestCheckTest : public testing::Test {
   }
 
   FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
+  FakeHostFiles host_{dir_.path()};
   TextFile files_{host_};
   int checks_ = 0;
 };
