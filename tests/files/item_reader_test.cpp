@@ -7,6 +7,7 @@
 
 #include "files/support/allocation_failure.h"
 #include "files/support/fake_host_files.h"
+#include "files/support/text_file_fixture.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -19,7 +20,7 @@ using test::HostCall;
 
 using Items = std::vector<std::string>;
 
-class ItemReaderTest : public testing::Test {
+class ItemReaderTest : public test::TextFileFixture<> {
  protected:
   // Opens a file holding `bytes` on channel 1.
   void openWith(const std::string& bytes) {
@@ -50,10 +51,6 @@ class ItemReaderTest : public testing::Test {
     while (!files_.atEnd(1)) items.push_back(files_.readItem(1));
     return items;
   }
-
-  FilesTempDir dir_;
-  FakeHostFiles host_{dir_.path()};
-  TextFile files_{host_};
 };
 
 struct ItemCase {

@@ -18,6 +18,7 @@
 #include "base/steps.h"
 #include "files/posix_host_files.h"
 #include "files/support/fake_host_files.h"
+#include "files/support/text_file_fixture.h"
 
 namespace t2a {
 namespace {
@@ -27,7 +28,7 @@ using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public test::TextFileFixture<> {
  protected:
   template <typename Action>
   ErrorCode codeOf(Action&& action) {
@@ -40,10 +41,6 @@ class TextFileTest : public testing::Test {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }
-
-  FilesTempDir dir_;
-  FakeHostFiles host_{dir_.path()};
-  TextFile files_{host_};
 };
 
 // --- opening ---

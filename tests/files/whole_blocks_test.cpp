@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/support/fake_host_files.h"
+#include "files/support/text_file_fixture.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -48,12 +49,7 @@ const CutCase kCutCases[] = {
     {"AClosedFileIsNoLongerKept", Setup::kClosedFirst, kBlockA + kBlockB + kPartC, true},
 };
 
-class WholeBlocksTest : public testing::TestWithParam<CutCase> {
- protected:
-  FilesTempDir dir_;
-  FakeHostFiles host_{dir_.path()};
-  TextFile files_{host_};
-};
+class WholeBlocksTest : public test::TextFileFixture<testing::TestWithParam<CutCase>> {};
 
 TEST_P(WholeBlocksTest, CutsBackToTheLastMarkedBlockTheHostHolds) {
   const CutCase& c = GetParam();
@@ -122,16 +118,13 @@ TEST(WholeBlocks, ManyBlocksBeforeAFullDisk) {
 
 struct Stop {};
 
-class RequestCheckTest : public testing::Test {
+class RequestCheckTest : public test::TextFileFixture<> {
  protected:
   void openWith(const std::string& bytes) {
     dir_.writeFile("SOURCE.TLE", bytes);
     files_.openForReading(1, "source.tle");
   }
 
-  FilesTempDir dir_;
-  FakeHostFiles host_{dir_.path()};
-  TextFile files_{host_};
   int checks_ = 0;
 };
 
