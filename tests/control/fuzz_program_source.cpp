@@ -23,4 +23,4 @@ int fuzzProgramSource(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace t2a::test
 
-T2A_FUZZ_ENTRY(t2a::test::fuzzProgramSource)
+T2A_FUZZ_ENTRY(program_source, t2a::test::fuzzProgramSource)

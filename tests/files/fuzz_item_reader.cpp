@@ -65,4 +65,4 @@ int fuzzItemReader(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace t2a::test
 
-T2A_FUZZ_ENTRY(t2a::test::fuzzItemReader)
+T2A_FUZZ_ENTRY(item_reader, t2a::test::fuzzItemReader)
