@@ -25,6 +25,8 @@ struct PartCase {
   ErrorCode code;
 };
 
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.label; }
+
 const PartCase kPartCases[] = {
     {"LeftZero", 'L', "ABC", 0, 0, "", kOk},
     {"LeftSome", 'L', "ABC", 0, 2, "AB", kOk},
@@ -86,6 +88,8 @@ struct FindCase {
   ErrorCode code;
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.label; }
+
 const FindCase kFindCases[] = {
     {"Found", 1, "ABCABC", "BC", 2, kOk},
     {"FoundAfterStart", 3, "ABCABC", "BC", 5, kOk},
@@ -138,6 +142,8 @@ struct ReplaceCase {
   const char* expected;
   ErrorCode code;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.label; }
 
 const ReplaceCase kReplaceCases[] = {
     {"Inside", "ABCDE", 2, 2, "xyz", "AxyDE", kOk},

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "base/failure.h"
+#include "base/support/row_names.h"
 #include "console/support/console_fakes.h"
 
 namespace t2a {
@@ -232,6 +233,8 @@ struct TailCase {
   std::string tail;
 };
 
+void PrintTo(const TailCase& c, std::ostream* os) { *os << '"' << c.tail << '"'; }
+
 const std::vector<TailCase> kTailCases = {
     {{}, ""},
     {{"orbits.txt"}, "orbits.txt"},
@@ -254,7 +257,8 @@ TEST_P(CommandTail, ArgumentsJoinedWithTheirCaseKept) {
   EXPECT_EQ(console.commandTail(), GetParam().tail);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandTail, ::testing::ValuesIn(kTailCases));
+INSTANTIATE_TEST_SUITE_P(Cases, CommandTail, ::testing::ValuesIn(kTailCases),
+                         test::RowNameOf<&TailCase::tail>());
 
 TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComplete) {
   FakeConsoleHost host(true, false);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/support/row_names.h"
+
 namespace t2a {
 namespace {
 
@@ -17,6 +19,20 @@ const std::string kLeft = scan(0x4B), kRight = scan(0x4D), kHome = scan(0x47), k
                   kIns = scan(0x52), kDel = scan(0x53), kCtrlLeft = scan(0x73),
                   kCtrlRight = scan(0x74), kCtrlEnd = scan(0x75);
 const std::string kBackspace = "\x08", kTab = "\t", kEsc = "\x1b";
+
+// A key text as a row name: "Scan4B" for a two-byte key, "CtrlC" for a
+// control byte, "Nul" for the zero byte, else the text.
+std::string keyName(const std::string& key) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const unsigned char first = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  if (key.size() == 2 && first == 0) {
+    const unsigned char code = static_cast<unsigned char>(key[1]);
+    return std::string("Scan") + kHex[code >> 4] + kHex[code & 15];
+  }
+  if (key.size() == 1 && first == 0) return "Nul";
+  if (key.size() == 1 && first < 0x20) return std::string("Ctrl") + static_cast<char>('@' + first);
+  return test::rowName(key);
+}
 
 // Types every key text of a sequence (a text of several bytes ending in
 // none of the two-byte key texts is typed byte by byte).
@@ -39,6 +55,8 @@ struct EditCase {
   std::string line;
   std::size_t cursor;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<EditCase> kEditCases = {
     {"Typing", {"abc"}, "abc", 3},
@@ -99,6 +117,8 @@ struct OutcomeCase {
   Outcome outcome;
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << keyName(c.key); }
+
 const std::vector<OutcomeCase> kOutcomeCases = {
     {"a", Outcome::kEdited},        {"\r", Outcome::kEnter},
     {"\x03", Outcome::kStop},       {"\x14", Outcome::kFunctionKeyLine},
@@ -117,7 +137,8 @@ TEST_P(LineEditorOutcome, KeyReportsItsOutcome) {
   EXPECT_EQ(editor.press(GetParam().key), GetParam().outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineEditorOutcome, ::testing::ValuesIn(kOutcomeCases));
+INSTANTIATE_TEST_SUITE_P(Cases, LineEditorOutcome, ::testing::ValuesIn(kOutcomeCases),
+                         test::PrintedRowName());
 
 TEST(LineEditor, InsertModeStartsOffAtEveryReset) {
   LineEditor editor;
@@ -154,6 +175,10 @@ struct ItemCase {
   bool refused;
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) {
+  *os << test::rowName(c.line) << (c.refused ? "_refused" : "");
+}
+
 const std::vector<ItemCase> kItemCases = {
     {"  orbits.txt  ", "orbits.txt", false},
     {"Orbits.TXT", "Orbits.TXT", false},
@@ -182,13 +207,21 @@ TEST_P(EntryItems, LineGivesItemOrIsRefused) {
   EXPECT_EQ(taken.refused, GetParam().refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EntryItems, ::testing::ValuesIn(kItemCases));
+INSTANTIATE_TEST_SUITE_P(Cases, EntryItems, ::testing::ValuesIn(kItemCases),
+                         test::PrintedRowName());
 
 struct KeysToItemCase {
   Keys keys;
   std::string item;
   bool refused;
 };
+
+// The keys' names, one after the other.
+void PrintTo(const KeysToItemCase& c, std::ostream* os) {
+  std::string names;
+  for (const std::string& key : c.keys) names += (names.empty() ? "" : "_") + keyName(key);
+  *os << test::rowName(names);
+}
 
 const std::vector<KeysToItemCase> kKeysToItemCases = {
     {{"  orbits.txt  "}, "orbits.txt", false},
@@ -209,7 +242,8 @@ TEST_P(KeysToItem, EditedLineGivesItem) {
   EXPECT_EQ(taken.refused, GetParam().refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeysToItem, ::testing::ValuesIn(kKeysToItemCases));
+INSTANTIATE_TEST_SUITE_P(Cases, KeysToItem, ::testing::ValuesIn(kKeysToItemCases),
+                         test::PrintedRowName());
 
 }  // namespace
 }  // namespace t2a

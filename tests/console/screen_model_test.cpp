@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/support/row_names.h"
 #include "console/support/console_fakes.h"
 
 namespace t2a {
@@ -44,6 +45,8 @@ struct CursorCase {
   int rawRow, rawColumn;        // the model's own cursor (column 81: pending wrap)
   int queryRow, queryColumn;    // what the cursor queries answer
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string k80(80, 'x');
 const std::string k20(20, 'y');
@@ -148,6 +151,11 @@ struct PlaceCase {
   bool allowed;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << "row" << test::rowName(c.row) << "_column" << test::rowName(c.column)
+      << (c.functionKeyLine ? "_withKeyLine" : "");
+}
+
 const PlaceCase kPlaceCases[] = {
     {25, 1, false, true},  {25, 80, false, true}, {24, 80, true, true}, {1, 1, true, true},
     {25, 1, true, false},  {0, 1, false, false},  {26, 1, false, false}, {1, 0, false, false},
@@ -177,7 +185,8 @@ TEST_P(ScreenPlace, RaisesFiveOutsideTheRangesAndKeepsTheCursor) {
   EXPECT_EQ(model.column(), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenPlace, ::testing::ValuesIn(kPlaceCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenPlace, ::testing::ValuesIn(kPlaceCases),
+                         test::PrintedRowName());
 
 TEST(ScreenModel, PlacingLeavesThePendingWrap) {
   ScreenModel model;

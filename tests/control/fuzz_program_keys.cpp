@@ -33,7 +33,7 @@ const char kBadSecond[] =
 }  // namespace
 
 int fuzzProgramKeys(const std::uint8_t* data, std::size_t size) {
-  MemoryHostFiles host;
+  FakeHostFiles host;  // in memory
   host.put("GOOD.TLE", kGood);
   host.put("BAD.TLE", kBadSecond);
   host.put("AMSAT.KEP", "Satellite: OLD\r\n\r\n");
@@ -43,4 +43,4 @@ int fuzzProgramKeys(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace t2a::test
 
-T2A_FUZZ_ENTRY(t2a::test::fuzzProgramKeys)
+T2A_FUZZ_ENTRY(program_keys, t2a::test::fuzzProgramKeys)

@@ -15,7 +15,7 @@ int fuzzProgramSource(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static const char* const kAnswers[] = {"", "N", "Y", "Y\r\r\r\r"};
   const char* const switchText = (data[0] & 1) != 0 ? "/NCS" : "/CKS";
-  MemoryHostFiles host;
+  FakeHostFiles host;  // in memory
   host.put("SRC.TLE", std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   runProgramForFuzzing(host, {"src.tle", switchText}, kAnswers[(data[0] >> 1) & 3]);
   return 0;
@@ -23,4 +23,4 @@ int fuzzProgramSource(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace t2a::test
 
-T2A_FUZZ_ENTRY(t2a::test::fuzzProgramSource)
+T2A_FUZZ_ENTRY(program_source, t2a::test::fuzzProgramSource)

@@ -17,13 +17,13 @@
 #include "console/console.h"
 #include "console/stream_keyboard.h"
 #include "console/support/console_fakes.h"
-#include "files/support/files_fault_host.h"
+#include "files/support/fake_host_files.h"
 #include "files/text_file.h"
 
 namespace t2a {
 namespace {
 
-using test::FilesFaultHost;
+using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 using test::wholeBlocksWithin;
@@ -61,7 +61,7 @@ class ProgramRun : public ::testing::Test {
   }
 
   FilesTempDir dir;
-  FilesFaultHost host;
+  FakeHostFiles host;
   FakeEnvironment environment;
   std::string output;
   int status = -1;
@@ -95,7 +95,7 @@ RedirectedRun runRedirected(HostFiles& host, std::vector<std::string> arguments,
 // The AMSAT.KEP of a run without faults.
 std::string faultlessOutput(const std::string& source, std::vector<std::string> arguments) {
   FilesTempDir dir;
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   dir.writeFile("src.tle", source);
   EXPECT_EQ(runRedirected(host, std::move(arguments)).status, 0);
   return dir.readFile("AMSAT.KEP");
@@ -156,7 +156,7 @@ TEST_F(ProgramRun, FullDiskAtTheLastBlockReportsStep970) {
 // run did not create, exactly `kept` bytes of that run.
 struct OutputFault {
   const char* label;
-  void (*setup)(FilesFaultHost& host, FilesTempDir& dir);
+  void (*setup)(FakeHostFiles& host, FilesTempDir& dir);
   int code;
   StepNumber firstStep;  // the report's step lies in firstStep..lastStep
   StepNumber lastStep;
@@ -168,38 +168,38 @@ struct OutputFault {
 // 10 records without checksums: 3,560 bytes, six full 512-byte blocks and
 // the last one at the close.
 const OutputFault kOutputFaults[] = {
-    {"FullDiskAtTheFirstBlock", [](FilesFaultHost& host, FilesTempDir&) { host.setCapacity(0); },
+    {"FullDiskAtTheFirstBlock", [](FakeHostFiles& host, FilesTempDir&) { host.setCapacity(0); },
      61, 440, 940, 0},
-    {"FullDiskAtAMiddleBlock", [](FilesFaultHost& host, FilesTempDir&) { host.setCapacity(1700); },
+    {"FullDiskAtAMiddleBlock", [](FakeHostFiles& host, FilesTempDir&) { host.setCapacity(1700); },
      61, 440, 940, 1700},
-    {"FullDiskAtTheLastBlock", [](FilesFaultHost& host, FilesTempDir&) { host.setCapacity(3300); },
+    {"FullDiskAtTheLastBlock", [](FakeHostFiles& host, FilesTempDir&) { host.setCapacity(3300); },
      61, 970, 970, 3300},
     {"IoErrorOnABlockWrite",
-     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 1); }, 57, 440,
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 1); }, 57, 440,
      940, 512},
     {"IoErrorOnTheLastBlockAtTheClose",
-     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 6); }, 57, 970,
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 6); }, 57, 970,
      970, 3072},
     // The host's close of AMSAT.KEP fails after every byte was taken: the
     // file is not put in place.
     {"IoErrorAtTheHostClose",
-     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kClose, EIO, 1); }, 57, 970,
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kClose, EIO, 1); }, 57, 970,
      970, std::string::npos, true, "AMSAT.KEP.part"},
     // Nor when its sync or its rename fails.
     {"IoErrorAtTheSync",
-     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kSync, EIO); }, 57, 970, 970,
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kSync, EIO); }, 57, 970, 970,
      std::string::npos, true, "AMSAT.KEP.part"},
     {"RefusedRename",
-     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kReplace, EACCES); }, 75, 970,
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kReplace, EACCES); }, 75, 970,
      970, std::string::npos, true, "AMSAT.KEP.part"},
 
     {"LockConflictOnABlockWrite",
-     [](FilesFaultHost& host, FilesTempDir&) { host.inject(HostCall::kWrite, EAGAIN, 2); }, 70, 440,
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kWrite, EAGAIN, 2); }, 70, 440,
      940, 1024},
     // The cut itself is refused: the report stands, the 700 bytes stay
     // aside, and AMSAT.KEP never ends inside a block.
     {"RefusedCut",
-     [](FilesFaultHost& host, FilesTempDir&) {
+     [](FakeHostFiles& host, FilesTempDir&) {
        host.setCapacity(700);
        host.inject(HostCall::kTruncate, EIO, 1);
      },
@@ -207,7 +207,7 @@ const OutputFault kOutputFaults[] = {
     // The rename of step 160 "found nothing", so an AMSAT.KEP was still
     // there at the close: it is replaced by the whole blocks.
     {"AnOutputLeftInPlace",
-     [](FilesFaultHost& host, FilesTempDir& dir) {
+     [](FakeHostFiles& host, FilesTempDir& dir) {
        dir.writeFile("AMSAT.KEP", "older");
        host.inject(HostCall::kRename, ENOENT);
        host.setCapacity(700);
@@ -302,12 +302,12 @@ TEST_F(ProgramRun, AFailureInsideABlockLeavesTheBlocksBeforeIt) {
 
 // A source cut short while it is read: the record it cuts through ends the
 // run with 62, and the blocks before it stay.
-class TruncatingHost : public FilesFaultHost {
+class TruncatingHost : public FakeHostFiles {
  public:
   TruncatingHost(const FilesTempDir& dir, std::size_t length)
-      : FilesFaultHost(dir.path()), path_(dir.at("src.tle")), length_(length) {}
+      : FakeHostFiles(dir.path()), path_(dir.at("src.tle")), length_(length) {}
   int read(Handle handle, char* data, std::size_t size, std::size_t& got) override {
-    const int error = FilesFaultHost::read(handle, data, size, got);
+    const int error = FakeHostFiles::read(handle, data, size, got);
     if (!truncated_ && got > 0) {
       truncated_ = true;
       std::filesystem::resize_file(path_, length_);
@@ -386,9 +386,9 @@ TEST_F(ProgramRun, OutputRemovedBeforeTheListingReportsStep2040) {
   EXPECT_NE(output.find("Y or N y\r\n\r\n" + reportOf(53, 2040)), std::string::npos) << output;
 }
 
-class ThrowingHost : public FilesFaultHost {
+class ThrowingHost : public FakeHostFiles {
  public:
-  using FilesFaultHost::FilesFaultHost;
+  using FakeHostFiles::FakeHostFiles;
   int read(Handle, char*, std::size_t, std::size_t&) override {
     throw std::runtime_error("unexpected");
   }
@@ -407,7 +407,7 @@ TEST(ProgramFaults, UnexpectedExceptionEndsThroughTheFallbackReport) {
 TEST(ProgramStops, StopAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   FilesTempDir dir;
   dir.writeFile("src.tle", records(1));
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   testing::FakeConsoleHost streams(true, true);
   testing::FakeKeyboard keyboard({"!stop"}, false);
   testing::FakeScreen screen;
@@ -424,7 +424,7 @@ TEST(ProgramStops, StopAtTheChecksumQuestionBreaksAndWaitsForAKey) {
 TEST(ProgramStops, TerminateEndsWithoutTheWait) {
   FilesTempDir dir;
   dir.writeFile("src.tle", records(1));
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   testing::FakeConsoleHost streams(true, true);
   testing::FakeKeyboard keyboard({"!terminate"}, false);
   testing::FakeScreen screen;
@@ -444,7 +444,7 @@ TEST(ProgramStops, StopWinsOverTheFallbackReportOfTheClose) {
   FilesTempDir dir;
   // Enough records for the step hook to run while the file is open.
   dir.writeFile("src.tle", records(400));
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   host.inject(HostCall::kClose, ENXIO, 0, true);
   testing::FakeConsoleHost streams(false, false);
   testing::FakeKeyboard keyboard({}, false);
@@ -466,7 +466,7 @@ TEST(ProgramEnds, OnATerminalTheCursorEndsAtTheStartOfALine) {
   FilesTempDir dir;
   dir.writeFile("src.tle", records(1));
   for (const bool answered : {true, false}) {
-    FilesFaultHost host(dir.path());
+    FakeHostFiles host(dir.path());
     testing::FakeConsoleHost streams(false, true, answered ? "n" : "");
     StreamKeyboard keyboard(streams);
     testing::FakeScreen screen;

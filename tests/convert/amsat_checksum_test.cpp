@@ -6,6 +6,7 @@
 
 #include "base/failure.h"
 #include "base/steps.h"
+#include "base/support/row_names.h"
 
 namespace t2a {
 namespace {
@@ -14,6 +15,8 @@ struct WeightCase {
   const char* text;
   int weight;
 };
+
+void PrintTo(const WeightCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 // The weights of the worked example's summands and of the characters that
 // weigh other than their face.
@@ -49,7 +52,8 @@ TEST_P(AmsatChecksumWeight, AddsTheWeightsOfTheText) {
   EXPECT_EQ(checksum.total(), 7 + GetParam().weight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AmsatChecksumWeight, ::testing::ValuesIn(kWeights));
+INSTANTIATE_TEST_SUITE_P(Texts, AmsatChecksumWeight, ::testing::ValuesIn(kWeights),
+                         test::RowNameOf<&WeightCase::text>());
 
 TEST(AmsatChecksum, ResetClearsAndTheCallerRunsAgainAfterTheDigitSum) {
   AmsatChecksum checksum;
@@ -68,6 +72,10 @@ struct FailureCase {
   ErrorCode code;
   StepNumber step;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << test::rowName(c.text) << "_after_" << c.start;
+}
 
 // A failure inside the digit sum carries the digit-sum step, not the caller.
 const FailureCase kFailures[] = {
@@ -95,7 +103,8 @@ TEST_P(AmsatChecksumFailure, ReportsTheDigitSumStep) {
   EXPECT_EQ(Steps::current(), 840);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AmsatChecksumFailure, ::testing::ValuesIn(kFailures));
+INSTANTIATE_TEST_SUITE_P(Texts, AmsatChecksumFailure, ::testing::ValuesIn(kFailures),
+                         test::PrintedRowName());
 
 TEST(AmsatChecksum, AddOverflowsAtTheRunningStep) {
   AmsatChecksum checksum;

@@ -7,6 +7,7 @@
 
 #include "convert/two_line_check.h"
 #include "base/failure.h"
+#include "base/support/row_names.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
 #include "convert/support/record_runner.h"
@@ -94,6 +95,8 @@ struct LineCase {
   int checksum;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
 // Each case changes one field of the example and names the block line it
 // shows on and the checksum that follows.
 const LineCase kLines[] = {
@@ -135,6 +138,10 @@ struct WriteFailureCase {
   StepNumber step;
 };
 
+void PrintTo(const WriteFailureCase& c, std::ostream* os) {
+  *os << (c.choice ? "ChecksumsOn" : "ChecksumsOff") << "_line" << c.failAtLine;
+}
+
 // A write that fails reports the step of the line being written and leaves
 // the lines before it.
 const WriteFailureCase kWriteFailures[] = {
@@ -160,7 +167,8 @@ TEST_P(WriteFailure, ReportsTheStepOfItsLine) {
   EXPECT_EQ(channel.bytes, full.substr(0, end));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, WriteFailure, ::testing::ValuesIn(kWriteFailures));
+INSTANTIATE_TEST_SUITE_P(Lines, WriteFailure, ::testing::ValuesIn(kWriteFailures),
+                         test::PrintedRowName());
 
 TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {
   channel.failOnItem = " rev/day^2";

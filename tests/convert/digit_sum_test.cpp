@@ -60,7 +60,8 @@ TEST_P(SumDigitWeights, TheLongestTextSumsInFull) {
   EXPECT_EQ(sumDigitWeights("9" + text, GetParam()), 9 * 8 * 2047 + 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlusWeights, SumDigitWeights, ::testing::Values(0, 2));
+INSTANTIATE_TEST_SUITE_P(PlusWeights, SumDigitWeights, ::testing::Values(0, 2),
+                         [](const auto& info) { return "Plus" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace t2a

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/support/row_names.h"
 #include "numtext/number_text.h"
 #include "convert/support/lines.h"
 
@@ -61,6 +62,8 @@ struct RepairCase {
   double value;
 };
 
+void PrintTo(const RepairCase& c, std::ostream* os) { *os << '"' << c.cut << '"'; }
+
 const RepairCase kEpochs[] = {
     {"98  1.12345678", "98001.12345678", 98001.12345678},
     {"98 12.34567890", "98012.34567890", 98012.3456789},
@@ -79,7 +82,8 @@ TEST_P(EpochRepair, FillsBlankThirdAndFourthCharactersOnly) {
   EXPECT_EQ(f.epoch.value(), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Epochs, EpochRepair, ::testing::ValuesIn(kEpochs));
+INSTANTIATE_TEST_SUITE_P(Epochs, EpochRepair, ::testing::ValuesIn(kEpochs),
+                         test::RowNameOf<&RepairCase::cut>());
 
 struct DecayCase {
   const char* cut;
@@ -87,6 +91,8 @@ struct DecayCase {
   float rate;
   const char* numberText;
 };
+
+void PrintTo(const DecayCase& c, std::ostream* os) { *os << '"' << c.cut << '"'; }
 
 const DecayCase kDecays[] = {
     {" .00012340", " .00012341", 0.00012341f, " 1.2341E-04"},
@@ -107,12 +113,15 @@ TEST_P(DecayRepair, ALastZeroBecomesOneAndTheRateIsASingle) {
   EXPECT_EQ(NumberText::format(f.decayRate()), GetParam().numberText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Decays, DecayRepair, ::testing::ValuesIn(kDecays));
+INSTANTIATE_TEST_SUITE_P(Decays, DecayRepair, ::testing::ValuesIn(kDecays),
+                         test::RowNameOf<&DecayCase::cut>());
 
 struct EccentricityCase {
   const char* text;
   double value;
 };
+
+void PrintTo(const EccentricityCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 // Seven successive divisions by ten, not the double nearest the fraction.
 const EccentricityCase kEccentricities[] = {
@@ -133,7 +142,8 @@ TEST_P(Eccentricity, IsDividedByTenOncePerCharacter) {
   EXPECT_EQ(f.eccentricity.value(), GetParam().value) << std::hexfloat << f.eccentricity.value();
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Eccentricity, ::testing::ValuesIn(kEccentricities));
+INSTANTIATE_TEST_SUITE_P(Texts, Eccentricity, ::testing::ValuesIn(kEccentricities),
+                         test::RowNameOf<&EccentricityCase::text>());
 
 TEST(FieldCutter, BlanksInTheEccentricityTextStillCountAsPlaces) {
   const ElementFields blanks = cutExample(2, 27, "   1234");
@@ -171,6 +181,10 @@ struct FieldFailureCase {
   StepNumber step;
 };
 
+void PrintTo(const FieldFailureCase& c, std::ostream* os) {
+  *os << "line" << c.line << "_column" << c.column << "_" << test::rowName(c.text);
+}
+
 const FieldFailureCase kFailures[] = {
     {1, 34, "  1.0E+050", errc::kOverflow, 640},  // 1E+51: beyond a single
     {1, 34, " 1D+400  1", errc::kOverflow, 640},  // beyond a double
@@ -194,7 +208,8 @@ TEST_P(FieldFailure, IsReportedWithTheStepOfTheParse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, FieldFailure, ::testing::ValuesIn(kFailures));
+INSTANTIATE_TEST_SUITE_P(Fields, FieldFailure, ::testing::ValuesIn(kFailures),
+                         test::PrintedRowName());
 
 TEST(FieldCutter, ATinyDecayRateBecomesASubnormalSingleSilently) {
   const ElementFields f = cutExample(1, 34, "   1.4E-45");

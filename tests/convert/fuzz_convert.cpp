@@ -77,4 +77,4 @@ int fuzzConvert(const std::uint8_t* data, size_t size) {
 
 }  // namespace t2a::test
 
-T2A_FUZZ_ENTRY(t2a::test::fuzzConvert)
+T2A_FUZZ_ENTRY(convert, t2a::test::fuzzConvert)

@@ -94,6 +94,8 @@ struct SignalCase {
   int exitStatus;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.label; }
+
 const SignalCase kSignals[] = {
     {"Terminate", SIGTERM, 143}, {"Interrupt", SIGINT, 130}, {"HangUp", SIGHUP, 129}};
 
@@ -214,6 +216,8 @@ struct StreamsCase {
   Stream out;
   Stream err;
 };
+
+void PrintTo(const StreamsCase& c, std::ostream* os) { *os << c.label; }
 
 // The screen is no file: however its streams fail, the conversion ends as
 // usual (the input, closed or empty, runs out at the results question).

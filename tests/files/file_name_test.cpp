@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "files/support/files_fault_host.h"
+#include "base/support/row_names.h"
+#include "files/support/fake_host_files.h"
 
 namespace t2a {
 namespace {
@@ -22,6 +23,8 @@ struct NameCase {
   ErrorCode code;
   bool pattern;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 const NameCase kNameCases[] = {
     {"RelativeUpperCased", "orbits.txt", "/home/User/ORBITS.TXT", 0, false},
@@ -116,6 +119,8 @@ struct DeviceCase {
   bool device;
 };
 
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
 const DeviceCase kDeviceCases[] = {
     {"LPT1:", true},   {"scrn:", true},    {"Kybd:", true}, {"CONS:", true},
     {"COM1:", true},   {"com2:xyz", true}, {"LPT2:", true}, {"lpt3:", true},
@@ -129,13 +134,23 @@ TEST_P(DeviceNameTest, RecognisesDeviceNames) {
   EXPECT_EQ(isDeviceName(GetParam().name), GetParam().device) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DeviceNameTest, testing::ValuesIn(kDeviceCases));
+INSTANTIATE_TEST_SUITE_P(Table, DeviceNameTest, testing::ValuesIn(kDeviceCases),
+                         test::RowNameOf<&DeviceCase::name>());
 
 struct PatternCase {
   const char* pattern;
   const char* name;
   bool matches;
 };
+
+// The pattern with its marks spelled, and the name: "star_TXT_against_orbits_txt".
+void PrintTo(const PatternCase& c, std::ostream* os) {
+  std::string pattern;
+  for (const char* p = c.pattern; *p != '\0'; ++p) {
+    pattern += *p == '*' ? "star" : *p == '?' ? "any" : std::string(1, *p);
+  }
+  *os << test::rowName(pattern) << "_against_" << test::rowName(c.name);
+}
 
 const PatternCase kPatternCases[] = {
     {"*.TXT", "orbits.txt", true},
@@ -161,7 +176,8 @@ TEST_P(PatternTest, MatchesWithoutRegardToCase) {
   EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PatternTest, testing::ValuesIn(kPatternCases));
+INSTANTIATE_TEST_SUITE_P(Table, PatternTest, testing::ValuesIn(kPatternCases),
+                         test::PrintedRowName());
 
 TEST(SameNameIgnoringCaseTest, FoldsAsciiLettersOnly) {
   EXPECT_TRUE(sameNameIgnoringCase("Data", "DATA"));

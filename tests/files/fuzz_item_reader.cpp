@@ -11,7 +11,7 @@
 
 #include "base/failure.h"
 #include "base/support/fuzz_target.h"
-#include "files/support/memory_host_files.h"
+#include "files/support/fake_host_files.h"
 #include "files/text_file.h"
 
 namespace t2a::test {
@@ -27,7 +27,7 @@ struct Reading {
 };
 
 Reading readAll(const std::string& source, std::size_t chunk) {
-  MemoryHostFiles host;
+  FakeHostFiles host;  // in memory
   host.readChunk = chunk;
   host.put("SOURCE.TLE", source);
   TextFile files(host);
@@ -65,4 +65,4 @@ int fuzzItemReader(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace t2a::test
 
-T2A_FUZZ_ENTRY(t2a::test::fuzzItemReader)
+T2A_FUZZ_ENTRY(item_reader, t2a::test::fuzzItemReader)

@@ -5,20 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "files/support/files_fault_host.h"
+#include "files/support/allocation_failure.h"
+#include "files/support/fake_host_files.h"
+#include "files/support/text_file_fixture.h"
 #include "files/text_file.h"
 
 namespace t2a {
 namespace {
 
 using test::failureCodeOf;
-using test::FilesFaultHost;
+using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 
 using Items = std::vector<std::string>;
 
-class ItemReaderTest : public testing::Test {
+class ItemReaderTest : public test::TextFileFixture<> {
  protected:
   // Opens a file holding `bytes` on channel 1.
   void openWith(const std::string& bytes) {
@@ -49,10 +51,6 @@ class ItemReaderTest : public testing::Test {
     while (!files_.atEnd(1)) items.push_back(files_.readItem(1));
     return items;
   }
-
-  FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
-  TextFile files_{host_};
 };
 
 struct ItemCase {
@@ -60,6 +58,8 @@ struct ItemCase {
   std::string bytes;
   Items items;
 };
+
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.label; }
 
 const std::string kElementLine =
     "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9005";
@@ -414,6 +414,8 @@ struct BlanksCase {
   std::string bytes;
   bool atEnd;
 };
+
+void PrintTo(const BlanksCase& c, std::ostream* os) { *os << c.label; }
 
 const BlanksCase kBlanksCases[] = {
     {"Nothing", "", true},

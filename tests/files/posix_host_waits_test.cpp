@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "files/posix_host_files.h"
-#include "files/support/files_fault_host.h"
+#include "files/support/fake_host_files.h"
 
 namespace t2a {
 namespace {

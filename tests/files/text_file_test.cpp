@@ -16,17 +16,19 @@
 
 #include "base/failure.h"
 #include "base/steps.h"
-#include "files/support/files_fault_host.h"
+#include "files/posix_host_files.h"
+#include "files/support/fake_host_files.h"
+#include "files/support/text_file_fixture.h"
 
 namespace t2a {
 namespace {
 
 using test::failureCodeOf;
-using test::FilesFaultHost;
+using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public test::TextFileFixture<> {
  protected:
   template <typename Action>
   ErrorCode codeOf(Action&& action) {
@@ -39,10 +41,6 @@ class TextFileTest : public testing::Test {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }
-
-  FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
-  TextFile files_{host_};
 };
 
 // --- opening ---
@@ -145,7 +143,7 @@ TEST_F(TextFileTest, WritingReachesAnExistingFileStoredInLowerCase) {
 TEST_F(TextFileTest, DotDotLeadsOutOfTheCurrentDirectory) {
   dir_.makeDirectory("SUB");
   dir_.writeFile("TOP.TXT", "TOP");
-  FilesFaultHost inSub(dir_.at("SUB"));
+  FakeHostFiles inSub(dir_.at("SUB"));
   TextFile files(inSub);
   files.openForReading(1, "..\\top.txt");
   EXPECT_EQ(files.readItem(1), "TOP");
@@ -174,6 +172,8 @@ struct OpenFault {
   int error;
   ErrorCode code;
 };
+
+void PrintTo(const OpenFault& c, std::ostream* os) { *os << c.label; }
 
 const OpenFault kOpenFaults[] = {
     {"ReadRefused", false, EACCES, 75},
@@ -238,7 +238,7 @@ TEST_F(TextFileTest, WritesOneHostBlockPer512Bytes) {
 
 TEST_F(TextFileTest, ByteCountsGiveBlockWrites) {
   for (auto [bytes, writes] : {std::pair{1024, 2}, {1025, 3}, {1, 1}, {0, 0}}) {
-    FilesFaultHost host(dir_.path());
+    FakeHostFiles host(dir_.path());
     TextFile files(host);
     files.openForWriting(1, "OUT.TXT");
     files.write(1, std::string(bytes, 'x'));
@@ -288,7 +288,7 @@ TEST_F(TextFileTest, WriteBlanksCountsModulo255) {
                            {511, 1},
                            {-32768, 0},
                            {32767, 127}}) {
-    FilesFaultHost host(dir_.path());
+    FakeHostFiles host(dir_.path());
     TextFile files(host);
     files.openForWriting(1, "BLANKS.TXT");
     files.writeBlanks(1, n);
@@ -443,6 +443,8 @@ struct WriteFault {
   ErrorCode code;
 };
 
+void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.label; }
+
 const WriteFault kWriteFaults[] = {
     {"Refused", HostCall::kWrite, EACCES, 75},
     {"Locked", HostCall::kWrite, EAGAIN, 70},
@@ -480,6 +482,8 @@ struct CloseFault {
   ErrorCode code;
   bool freed;
 };
+
+void PrintTo(const CloseFault& c, std::ostream* os) { *os << c.label; }
 
 const CloseFault kCloseFaults[] = {
     {"ShortLastBlock", HostCall::kWrite, ENOSPC, 61, true},
@@ -582,6 +586,8 @@ struct DeleteFault {
   ErrorCode code;
 };
 
+void PrintTo(const DeleteFault& c, std::ostream* os) { *os << c.label; }
+
 const DeleteFault kDeleteFaults[] = {
     {"Refused", EACCES, 75}, {"NotPermitted", EPERM, 75}, {"ReadOnlyMedium", EROFS, 70},
     {"Busy", EBUSY, 70},     {"IoError", EIO, 57},        {"NotReady", ENXIO, 71},
@@ -650,6 +656,8 @@ struct RenameFault {
   int error;
   ErrorCode code;
 };
+
+void PrintTo(const RenameFault& c, std::ostream* os) { *os << c.label; }
 
 const RenameFault kRenameFaults[] = {
     {"AcrossFileSystems", EXDEV, 74}, {"Refused", EACCES, 58},       {"NotPermitted", EPERM, 58},

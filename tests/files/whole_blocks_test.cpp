@@ -7,14 +7,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/support/files_fault_host.h"
+#include "files/support/fake_host_files.h"
+#include "files/support/text_file_fixture.h"
 #include "files/text_file.h"
 
 namespace t2a {
 namespace {
 
 using test::failureCodeOf;
-using test::FilesFaultHost;
+using test::FakeHostFiles;
 using test::FilesTempDir;
 using test::HostCall;
 
@@ -31,6 +32,8 @@ struct CutCase {
   bool cut;              // what cutToWholeBlocks answers
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.label; }
+
 const CutCase kCutCases[] = {
     // 512 bytes of A and B were written; the rest of B waits and is written.
     {"WaitingBytesOfWholeBlocksAreKept", Setup::kNone, kBlockA + kBlockB, true},
@@ -46,12 +49,7 @@ const CutCase kCutCases[] = {
     {"AClosedFileIsNoLongerKept", Setup::kClosedFirst, kBlockA + kBlockB + kPartC, true},
 };
 
-class WholeBlocksTest : public testing::TestWithParam<CutCase> {
- protected:
-  FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
-  TextFile files_{host_};
-};
+class WholeBlocksTest : public test::TextFileFixture<testing::TestWithParam<CutCase>> {};
 
 TEST_P(WholeBlocksTest, CutsBackToTheLastMarkedBlockTheHostHolds) {
   const CutCase& c = GetParam();
@@ -83,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeBlocksTest, testing::ValuesIn(kCutCases),
 
 TEST(WholeBlocks, NoBlockMarkedCutsToZeroBytes) {
   FilesTempDir dir;
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   TextFile files(host);
   files.openForWriting(2, "AMSAT.KEP");
   files.keepWholeBlocks(2);
@@ -97,7 +95,7 @@ TEST(WholeBlocks, NoBlockMarkedCutsToZeroBytes) {
 // dropped on the way, the cut still finds the last whole block.
 TEST(WholeBlocks, ManyBlocksBeforeAFullDisk) {
   FilesTempDir dir;
-  FilesFaultHost host(dir.path());
+  FakeHostFiles host(dir.path());
   host.setCapacity(20000);
   TextFile files(host);
   files.openForWriting(2, "AMSAT.KEP");
@@ -120,16 +118,13 @@ TEST(WholeBlocks, ManyBlocksBeforeAFullDisk) {
 
 struct Stop {};
 
-class RequestCheckTest : public testing::Test {
+class RequestCheckTest : public test::TextFileFixture<> {
  protected:
   void openWith(const std::string& bytes) {
     dir_.writeFile("SOURCE.TLE", bytes);
     files_.openForReading(1, "source.tle");
   }
 
-  FilesTempDir dir_;
-  FilesFaultHost host_{dir_.path()};
-  TextFile files_{host_};
   int checks_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/failure.h"
+#include "base/support/row_names.h"
 
 namespace t2a {
 namespace {
@@ -33,6 +34,8 @@ struct IntegerCase {
   int expected;  // 99999 for a failure
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << test::rowName(c.value); }
+
 class StoreInteger : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(StoreInteger, RoundsTiesToEven) {
@@ -57,7 +60,8 @@ const IntegerCase kIntegerCases[] = {
     {-0.0, 0},          {69.0, 69},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreInteger, testing::ValuesIn(kIntegerCases));
+INSTANTIATE_TEST_SUITE_P(Cases, StoreInteger, testing::ValuesIn(kIntegerCases),
+                         test::PrintedRowName());
 
 TEST(AddInteger, RaisesOutsideTheSixteenBitRange) {
   EXPECT_EQ(addInteger(32000, 767), 32767);

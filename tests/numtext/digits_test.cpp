@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/support/row_names.h"
 #include "numtext/uint128.h"
 
 namespace t2a {
@@ -445,7 +446,8 @@ const DigitsCase kDigitsCases[] = {
     {static_cast<double>(0.1f), "1000000014901161", -16, ' '},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, SignificantDigitsTest, testing::ValuesIn(kDigitsCases));
+INSTANTIATE_TEST_SUITE_P(Table, SignificantDigitsTest, testing::ValuesIn(kDigitsCases),
+                         test::PrintedRowName());
 
 struct RoundCase {
   const char* digits;
@@ -489,7 +491,8 @@ const RoundCase kRoundCases[] = {
     {"4999999999999999", -16, 0, "0", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, RoundDigitsTest, testing::ValuesIn(kRoundCases));
+INSTANTIATE_TEST_SUITE_P(Table, RoundDigitsTest, testing::ValuesIn(kRoundCases),
+                         test::PrintedRowName());
 
 }  // namespace
 }  // namespace t2a

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "base/support/row_names.h"
 #include "numtext/digits.h"
 
 namespace t2a {
@@ -40,6 +41,15 @@ struct ParseCase {
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 
+// A row's name: the field it reads ("Before5Decimals8", "String").
+std::string fieldRowName(const testing::TestParamInfo<ParseCase>& info) {
+  const ParseCase& c = info.param;
+  if (c.isString) return "String";
+  std::string name = "Before" + std::to_string(c.before);
+  if (c.hasPoint) name += "Decimals" + std::to_string(c.decimals);
+  return name;
+}
+
 class FieldTemplateParseTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(FieldTemplateParseTest, ReadsTheField) {
@@ -62,7 +72,8 @@ const ParseCase kParseCases[] = {
     {"####.###################", false, 4, true, 19},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateParseTest, testing::ValuesIn(kParseCases));
+INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateParseTest, testing::ValuesIn(kParseCases),
+                         fieldRowName);
 
 TEST(FieldTemplateErrors, NoFieldOrTooLongRaisesFive) {
   for (const char* text :
@@ -127,6 +138,18 @@ void PrintTo(const RenderCase& c, std::ostream* os) {
   *os << "\"" << c.templateText << "\" -> \"" << c.text << "\"";
 }
 
+// A row's name: the template's widths, the item's kind and its value
+// ("Field5_4_Double_12_5").
+std::string renderRowName(const testing::TestParamInfo<RenderCase>& info) {
+  static constexpr const char* kKinds[] = {"Integer", "Long", "Single", "Double"};
+  const std::string_view text = info.param.templateText;
+  const std::size_t point = std::min(text.find('.'), text.size());
+  std::string name = "Field" + std::to_string(point);
+  if (point < text.size()) name += "_" + std::to_string(text.size() - point - 1);
+  const Item& item = info.param.item;
+  return name + "_" + kKinds[static_cast<int>(item.kind)] + "_" + test::rowName(item.number);
+}
+
 class FieldTemplateRenderTest : public testing::TestWithParam<RenderCase> {};
 
 TEST_P(FieldTemplateRenderTest, RendersTheField) {
@@ -189,7 +212,8 @@ const RenderCase kRenderCases[] = {
     {"#####", longValue(-2147483647 - 1), "%-2147E+06"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateRenderTest, testing::ValuesIn(kRenderCases));
+INSTANTIATE_TEST_SUITE_P(Table, FieldTemplateRenderTest, testing::ValuesIn(kRenderCases),
+                         renderRowName);
 
 }  // namespace
 }  // namespace t2a

@@ -52,4 +52,4 @@ int fuzzNumberParser(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace t2a::test
 
-T2A_FUZZ_ENTRY(t2a::test::fuzzNumberParser)
+T2A_FUZZ_ENTRY(number_parser, t2a::test::fuzzNumberParser)

@@ -10,8 +10,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "base/failure.h"
+#include "base/support/row_names.h"
 
 namespace t2a {
 namespace {
@@ -26,6 +28,19 @@ ParseCase value(std::string text, double expected) { return {std::move(text), ex
 ParseCase failure(std::string text, ErrorCode code) { return {std::move(text), 0, code}; }
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+// A row's name: its text with the point and the marks spelled
+// ("ampH1Fpct" for "&H1F%", "minus_1_point_5" for "- 1 . 5").
+std::string textRowName(const testing::TestParamInfo<ParseCase>& info) {
+  constexpr std::string_view kMarks = ".%&#!";
+  constexpr const char* kSpellings[] = {"point", "pct", "amp", "hash", "bang"};
+  std::string spelled;
+  for (const char c : info.param.text) {
+    const std::size_t mark = kMarks.find(c);
+    spelled += mark == std::string_view::npos ? std::string(1, c) : kSpellings[mark];
+  }
+  return test::rowName(spelled);
+}
 
 class NumberParserCase : public testing::TestWithParam<ParseCase> {};
 
@@ -88,7 +103,7 @@ const ParseCase kEdgeCases[] = {
     value("", 0),
 };
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, NumberParserCase, testing::ValuesIn(kEdgeCases));
+INSTANTIATE_TEST_SUITE_P(EdgeCases, NumberParserCase, testing::ValuesIn(kEdgeCases), textRowName);
 
 // The decimal path beyond the table: blanks, signs, exponents, limits.
 const ParseCase kDecimalCases[] = {
@@ -121,7 +136,7 @@ const ParseCase kDecimalCases[] = {
     value(std::string(40, '0') + "." + std::string(40, '0') + "25", 25e-42),
 };
 
-INSTANTIATE_TEST_SUITE_P(Decimal, NumberParserCase, testing::ValuesIn(kDecimalCases));
+INSTANTIATE_TEST_SUITE_P(Decimal, NumberParserCase, testing::ValuesIn(kDecimalCases), textRowName);
 
 const ParseCase kRadixCases[] = {
     value("&h1f", 31),
@@ -145,7 +160,7 @@ const ParseCase kRadixCases[] = {
     failure("&H&", 13),
 };
 
-INSTANTIATE_TEST_SUITE_P(Radix, NumberParserCase, testing::ValuesIn(kRadixCases));
+INSTANTIATE_TEST_SUITE_P(Radix, NumberParserCase, testing::ValuesIn(kRadixCases), textRowName);
 
 const ParseCase kTypeMarkCases[] = {
     value("12#", 12),
@@ -164,7 +179,8 @@ const ParseCase kTypeMarkCases[] = {
     value("12 \r%", 12),
 };
 
-INSTANTIATE_TEST_SUITE_P(TypeMarks, NumberParserCase, testing::ValuesIn(kTypeMarkCases));
+INSTANTIATE_TEST_SUITE_P(TypeMarks, NumberParserCase, testing::ValuesIn(kTypeMarkCases),
+                         textRowName);
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/support/row_names.h"
 #include "numtext/digits.h"
 
 namespace t2a {
@@ -60,6 +61,13 @@ struct TextCase {
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+
+// A row's name: the value's kind and the value ("Single_0_666666687").
+std::string valueRowName(const testing::TestParamInfo<TextCase>& info) {
+  static constexpr const char* kKinds[] = {"Integer", "Long", "Single", "Double"};
+  const Value& value = info.param.value;
+  return std::string(kKinds[static_cast<int>(value.kind)]) + "_" + test::rowName(value.number);
+}
 
 class NumberTextTest : public testing::TestWithParam<TextCase> {};
 
@@ -116,7 +124,7 @@ const TextCase kTextCases[] = {
     {dbl(123456789012.5), " 123456789012.5"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, NumberTextTest, testing::ValuesIn(kTextCases));
+INSTANTIATE_TEST_SUITE_P(Table, NumberTextTest, testing::ValuesIn(kTextCases), valueRowName);
 
 // The eccentricity as the system forms it: the digit text read as an integer
 // and divided by ten seven times in doubles.
@@ -148,7 +156,8 @@ const EccentricityCase kEccentricityCases[] = {
     {9218806, " .9218806"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, EccentricityTextTest, testing::ValuesIn(kEccentricityCases));
+INSTANTIATE_TEST_SUITE_P(Table, EccentricityTextTest, testing::ValuesIn(kEccentricityCases),
+                         test::PrintedRowName());
 
 TEST(EccentricityText, DivisionsGiveTheValuesOfTheExamples) {
   EXPECT_EQ(eccentricity(7000), 0x1.6f0068db8bac6p-11);

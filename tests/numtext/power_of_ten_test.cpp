@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/support/row_names.h"
 
 namespace t2a {
 namespace {
@@ -106,7 +107,8 @@ TEST_P(PowerOfTenConstant, IsTheNearestExtended) {
       << std::hex << PowerOfTenTable::power(-n).significand();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllExponents, PowerOfTenConstant, testing::ValuesIn(kExponents));
+INSTANTIATE_TEST_SUITE_P(AllExponents, PowerOfTenConstant, testing::ValuesIn(kExponents),
+                         [](const auto& info) { return "Ten" + std::to_string(info.param); });
 
 TEST(PowerOfTenTable, KnownBitPatterns) {
   const Extended tenth = PowerOfTenTable::power(-1);
@@ -156,6 +158,10 @@ struct ScaleCase {
   std::vector<int> factors;  // the table exponents, in the order of multiplication
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << test::rowName(c.value) << "_by_ten_" << test::rowName(c.j);
+}
+
 class ScaleByPowerOfTen : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(ScaleByPowerOfTen, MultipliesByTheDigitConstantsInOrder) {
@@ -179,7 +185,8 @@ const ScaleCase kScaleCases[] = {
     {1.5, -71, {-7, -64}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScaleByPowerOfTen, testing::ValuesIn(kScaleCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ScaleByPowerOfTen, testing::ValuesIn(kScaleCases),
+                         test::PrintedRowName());
 
 // The scaling against the products it stands for, over the whole range:
 // normal, subnormal and zero operands, products that leave the normal range

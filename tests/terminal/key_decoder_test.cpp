@@ -26,6 +26,8 @@ struct DecodeCase {
   std::vector<DecodedKey> expected;  // after the clock has passed every deadline
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 const DecodeCase kCases[] = {
     {"Character", {{"y", 0}}, {key("y")}},
     {"SeveralKeysInOneRead", {{"ab\033[Ac", 0}}, {key("a"), key("b"), scan(0x48), key("c")}},

@@ -366,7 +366,10 @@ TEST_P(EndingSignalTest, EndsWithoutAKeyWaitAndRestores) {
   EXPECT_EQ(session->screen().cursorRow(), row + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                           return info.param == SIGTERM ? "Term" : "HangUp";
+                         });
 
 TEST_F(SessionTest, FatalSignalRestoresTheTerminal) {
   auto session = start({});

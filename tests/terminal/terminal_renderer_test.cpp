@@ -185,7 +185,8 @@ TEST_P(RendererScrollTest, TextAreaScrollsRowRStays) {
   EXPECT_EQ(terminal.rowText(25), "row 25 stays");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scrolls, RendererScrollTest, ::testing::Values(1, 3, 30));
+INSTANTIATE_TEST_SUITE_P(Scrolls, RendererScrollTest, ::testing::Values(1, 3, 30),
+                         [](const auto& info) { return "By" + std::to_string(info.param); });
 
 TEST_F(RendererTest, ScrollUsesTheScrollRegion) {
   for (int i = 1; i <= 24; ++i) {

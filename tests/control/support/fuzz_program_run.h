@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "console/stream_keyboard.h"
 #include "control/program.h"
-#include "files/support/memory_host_files.h"
+#include "files/support/fake_host_files.h"
 #include "files/text_file.h"
 
 namespace t2a::test {
@@ -47,7 +47,7 @@ class FuzzEnvironment : public ProgramEnvironment {
 };
 
 // Runs the program on `host` and checks what it left in AMSAT.KEP.
-inline void runProgramForFuzzing(MemoryHostFiles& host, std::vector<std::string> arguments,
+inline void runProgramForFuzzing(FakeHostFiles& host, std::vector<std::string> arguments,
                                  std::string_view input) {
   FuzzStreams streams(input);
   StreamKeyboard keyboard(streams);

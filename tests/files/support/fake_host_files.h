@@ -1,18 +1,21 @@
-// Test doubles for the file layer: a temporary directory per test, and a
-// HostFiles that passes every call to the real host while it counts them and
-// injects the failures the machine cannot make on demand (a full disk, an
-// I/O error, a refusal when the tests run as root).
+// Test doubles for the file layer: a temporary directory per test, and one
+// HostFiles for every test, with its files on disk or in memory, that counts
+// the calls, keeps a journal of them, and injects what the machine cannot
+// make on demand: a full disk, an I/O error, a refusal when the tests run as
+// root, short reads.
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
 #include "base/support/failure_code.h"
-#include "files/posix_host_files.h"
+#include "files/host_files.h"
 
 namespace t2a::test {
 
@@ -57,10 +60,27 @@ enum class HostCall {
   kSize
 };
 
-class FilesFaultHost : public HostFiles {
+class MemoryFolder;
+
+class FakeHostFiles : public HostFiles {
  public:
-  // currentDir is what currentDirectory reports.
-  explicit FilesFaultHost(std::string currentDir) : currentDir_(std::move(currentDir)) {}
+  // The one folder of the files in memory, where every relative name
+  // resolves.
+  static constexpr const char* kFolder = "/work";
+
+  // Files in memory, in kFolder: no disk and no leftovers, for the fuzz
+  // targets; reads give at most 512 bytes.
+  FakeHostFiles();
+  // Files on disk, every call passed to the real host; currentDir is what
+  // currentDirectory reports.
+  explicit FakeHostFiles(std::string currentDir);
+  ~FakeHostFiles() override;
+
+  // In memory: puts a file into the folder; the file's bytes, and whether
+  // it is there.
+  void put(const std::string& name, std::string bytes);
+  std::string get(const std::string& name, bool* exists = nullptr) const;
+  static std::string at(const std::string& name) { return std::string(kFolder) + "/" + name; }
 
   // The call fails with `error`, after `skip` more calls of its kind have
   // gone through; every call from then on when `always`, else only once.
@@ -68,9 +88,14 @@ class FilesFaultHost : public HostFiles {
   // The medium takes this many more bytes in all; a write beyond them
   // stores what still fits and then reports no error (a short write).
   void setCapacity(std::size_t bytes) { capacity_ = bytes; }
+  // A read gives at most this many bytes (at least one), as a pipe may.
+  std::size_t readChunk;
 
   int calls(HostCall call) const;
   std::size_t lastWriteSize() const { return lastWriteSize_; }
+  // The calls in the order made, with their first path where they have one
+  // ("sync", "replace /d/A.part /d/A"), for the order of a file's replacement.
+  const std::vector<std::string>& journal() const { return journal_; }
 
   int openForReading(const std::string& path, Handle& handle) override;
   int openForWriting(const std::string& path, Handle& handle, bool& created) override;
@@ -88,12 +113,10 @@ class FilesFaultHost : public HostFiles {
   int sync(Handle handle) override;
   int replace(const std::string& oldPath, const std::string& newPath) override;
   int syncDirectory(const std::string& path) override;
-  // Takes no real lock: tests in one process would hold each other's.
+  // On disk it takes no real lock: tests in one process would hold each
+  // other's.
   int lockDirectory(const std::string& path) override;
   int sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) override;
-  // The calls in the order made, with their first path where they have one
-  // ("sync", "replace /d/A.part /d/A"), for the order of a file's replacement.
-  const std::vector<std::string>& journal() const { return journal_; }
 
  private:
   struct Fault {
@@ -104,21 +127,14 @@ class FilesFaultHost : public HostFiles {
   // Counts the call; the injected error, or 0.
   int enter(HostCall call);
 
-  PosixHostFiles real_;
+  std::unique_ptr<HostFiles> medium_;
+  MemoryFolder* memory_ = nullptr;  // the medium, when in memory
   std::string currentDir_;
   std::map<HostCall, int> calls_;
   std::map<HostCall, Fault> faults_;
   std::optional<std::size_t> capacity_;
   std::size_t lastWriteSize_ = 0;
   std::vector<std::string> journal_;
-};
-
-// While one lives, every allocation through operator new throws
-// std::bad_alloc.
-class FilesAllocationFailure {
- public:
-  FilesAllocationFailure();
-  ~FilesAllocationFailure();
 };
 
 }  // namespace t2a::test

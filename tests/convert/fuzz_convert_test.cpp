@@ -1,6 +1,6 @@
-// Runs the fuzz target over seeded inputs, so it runs as an ordinary test:
-// random bytes, well-formed records with a few bytes changed, and the
-// corpus the fuzzer keeps.
+// Runs the conversion's fuzz target over seeded inputs as an ordinary test:
+// random bytes, well-formed records with a few bytes changed, and a few
+// chosen inputs (its corpus runs in the fuzz replay test).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace {
 
 int runTarget(const std::string& input) { return test::runFuzzTarget(test::fuzzConvert, input); }
 
-TEST(FuzzReplay, RandomBytes) {
+TEST(FuzzConvert, RandomBytes) {
   std::mt19937 random(20261231);
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<size_t> length(0, 200);
@@ -31,7 +31,7 @@ TEST(FuzzReplay, RandomBytes) {
   }
 }
 
-TEST(FuzzReplay, ChangedRecords) {
+TEST(FuzzConvert, ChangedRecords) {
   const std::string good = testing::elementLine(testing::kExampleBody1) +
                            testing::elementLine(testing::kExampleBody2) + "EXAMPLE 1";
   const std::string alphabet = "0123456789 .-+EeDd%&#!H";
@@ -46,7 +46,7 @@ TEST(FuzzReplay, ChangedRecords) {
   }
 }
 
-TEST(FuzzReplay, SeedInputs) {
+TEST(FuzzConvert, SeedInputs) {
   const std::vector<std::string> seeds = {
       "",
       std::string(138, '9') + std::string(4000, '9'),  // a name that overflows the total
@@ -54,7 +54,6 @@ TEST(FuzzReplay, SeedInputs) {
       std::string(69, '-') + std::string(69, '+') + "+",
   };
   for (const std::string& seed : seeds) ASSERT_EQ(runTarget(seed), 0);
-  for (const std::string& seed : test::fuzzCorpus("convert")) ASSERT_EQ(runTarget(seed), 0);
 }
 
 }  // namespace
