@@ -7,7 +7,7 @@
 
 #include "base/clock.h"
 #include "base/failure.h"
-#include "base/short_copy.h"
+#include "base/byte_lanes.h"
 
 namespace t2a {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "base/short_copy.h"
+#include "base/byte_lanes.h"
 #include "base/steps.h"
 #include "convert/digit_sum.h"
 #include "numtext/digits.h"

@@ -18,7 +18,7 @@ inline constexpr int kPercentMark = 1 << 20;
 int digitWeight(char c, int plusWeight);
 
 // The sum of the weights of the text's bytes: at or above kPercentMark when
-// the text holds a "%". Where SSE2 is, the bytes are weighed 16 at a time.
+// the text holds a "%". The bytes are weighed 16 at a time.
 int sumDigitWeights(std::string_view text, int plusWeight);
 
 // The two sums of characters 1 to 68 of an element line: each is at or above
@@ -38,8 +38,9 @@ struct LineWeights {
 // together.
 inline constexpr int kSummedCharacters = 71;
 
-// `lineNumber` is 1 or 2. Where SSE2 is, the line is weighed 16 bytes at a
-// time; elsewhere byte by byte, as the second form always does.
+// `lineNumber` is 1 or 2. The line is weighed 16 bytes at a time; a line
+// shorter than 68 characters or holding a "%" byte by byte, as the second
+// form always does.
 LineWeights weighElementLine(std::string_view line, int lineNumber);
 LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber);
 

@@ -9,26 +9,18 @@
 #include <string>
 
 #include "base/failure.h"
-#include "base/short_copy.h"
+#include "base/byte_lanes.h"
 #include "files/blank_run.h"
 #include "files/channels.h"
 #include "files/host_errors.h"
 #include "files/host_files.h"
 #include "files/text_file.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace t2a {
 
 namespace {
 
 constexpr int kEndOfData = -1;
-
-// The bytes that end a run of ordinary bytes within an item.
-template <char... Stops>
-struct StopBytes {};
 
 }  // namespace
 
@@ -178,46 +170,17 @@ void trimRaw(Text& raw) {
   if (start > 0) raw.erase(0, start);
 }
 
-#if defined(__SSE2__)
-// The stop bytes among 16 bytes, one bit each. The stops are bytes up to the
-// end-of-data mark and one printable byte (a comma or a quote): the 16 bytes
-// are looked at stop by stop only when they hold such a byte, which most
-// pieces of a line do not.
-template <char... Stops>
-unsigned stopMask(StopBytes<Stops...>, __m128i bytes) {
-  const __m128i lowest = _mm_set1_epi8(kEndOfDataMark);
-  __m128i maybe = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lowest), bytes);
-  auto orHigh = [&](char stop) {
-    if (static_cast<unsigned char>(stop) > static_cast<unsigned char>(kEndOfDataMark)) {
-      maybe = _mm_or_si128(maybe, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stop)));
-    }
-  };
-  (orHigh(Stops), ...);
-  if (_mm_movemask_epi8(maybe) == 0) return 0;
-  __m128i hits = _mm_setzero_si128();
-  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)))), ...);
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-#endif
-
 // The number of bytes from `data` before the first of the stop bytes, or
 // `size` when none of them comes. The kScanSlack bytes after the `size`
 // bytes must be readable; a stop among them counts as none.
 template <char... Stops>
-[[gnu::always_inline]] inline size_t runLength([[maybe_unused]] StopBytes<Stops...> stops,
-                                               const char* data, size_t size) {
-#if defined(__SSE2__)
+[[gnu::always_inline]] inline size_t runLength(StopBytes<Stops...> stops, const char* data,
+                                               size_t size) {
   for (size_t i = 0; i < size; i += 16) {
-    const unsigned mask =
-        stopMask(stops, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    const unsigned mask = stopMask(stops, data + i);
     if (mask != 0) return std::min(size, i + static_cast<size_t>(std::countr_zero(mask)));
   }
   return size;
-#else
-  size_t i = 0;
-  while (i < size && ((data[i] != Stops) && ...)) ++i;
-  return i;
-#endif
 }
 
 // Unquoted items end at a comma, an LF or a CR; quoted ones at the closing
@@ -228,21 +191,14 @@ constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
 [[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
 
-// `item` becomes the `size` bytes at `data`: 16 bytes are moved at a time,
-// the last move ending with the last byte.
+// `item` becomes the `size` bytes at `data`.
 [[gnu::always_inline]] inline void setItem(Text& item, const char* data, size_t size) {
   if (size > item.size()) {
     growItem(item, size);
   } else {
     item.resize(size);
   }
-  char* to = item.data();
-  if (size < 16) {
-    copyUpTo32(to, data, size);
-    return;
-  }
-  for (size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, data + i, 16);
-  std::memcpy(to + size - 16, data + size - 16, 16);
+  copyShort(item.data(), data, size);
 }
 
 // Appends the bytes from the current position up to the first stop byte

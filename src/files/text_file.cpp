@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "base/short_copy.h"
+#include "base/byte_lanes.h"
 #include "base/steps.h"
 #include "files/channels.h"
 #include "files/file_name.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "base/short_copy.h"
+#include "base/byte_lanes.h"
 #include "numtext/digits.h"
 #include "numtext/power_of_ten.h"
 

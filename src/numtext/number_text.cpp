@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "base/short_copy.h"
+#include "base/byte_lanes.h"
 #include "numtext/digits.h"
 
 namespace t2a {

@@ -7,11 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "base/short_copy.h"
+#include "base/byte_lanes.h"
 #include "numtext/digits.h"
 #include "numtext/field_template.h"
 
@@ -65,45 +61,6 @@ class PlainNumber {
   bool allDigits_ = false;
 };
 
-namespace plain_detail {
-
-// Bit i of each mask stands for byte i of the 16 bytes classified.
-struct ByteClasses {
-  unsigned digits = 0;
-  unsigned zeros = 0;
-  unsigned blanks = 0;
-  unsigned points = 0;
-  unsigned signs = 0;  // "+" and "-"
-};
-
-// The classes of the 16 bytes at `bytes`.
-inline ByteClasses classify(const char* bytes) {
-  ByteClasses c;
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-  const auto equal = [&v](char b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(b)); };
-  const __m128i offsets = _mm_sub_epi8(v, _mm_set1_epi8('0'));  // a digit's is at most 9
-  c.digits = mask(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets));
-  c.zeros = mask(equal('0'));
-  c.blanks = mask(equal(' '));
-  c.points = mask(equal('.'));
-  c.signs = mask(_mm_or_si128(equal('-'), equal('+')));
-#else
-  for (int i = 0; i < PlainNumber::kLongest; ++i) {
-    const unsigned bit = 1u << i;
-    const char b = bytes[i];
-    c.digits |= b >= '0' && b <= '9' ? bit : 0;
-    c.zeros |= b == '0' ? bit : 0;
-    c.blanks |= b == ' ' ? bit : 0;
-    c.points |= b == '.' ? bit : 0;
-    c.signs |= b == '-' || b == '+' ? bit : 0;
-  }
-#endif
-  return c;
-}
-
-}  // namespace plain_detail
 
 inline bool PlainNumber::read(std::string_view text) {
   if (text.size() > kLongest) return false;
@@ -114,7 +71,7 @@ inline bool PlainNumber::read(std::string_view text) {
   // The text's bytes and the 0s after it, digits that change nothing of what
   // is asked: leading blanks, an optional sign, then digits and at most one
   // full stop.
-  const plain_detail::ByteClasses c = plain_detail::classify(bytes);
+  const ByteClasses c = classifyBytes(bytes);
   const unsigned leading = c.blanks & ~(c.blanks + 1);
   const unsigned afterBlanks = 0xFFFFu & ~leading;
   const unsigned sign = c.signs & afterBlanks & (0u - afterBlanks);
