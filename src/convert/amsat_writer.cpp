@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/failure.h"
 #include "base/byte_lanes.h"
 #include "base/steps.h"
 #include "convert/digit_sum.h"
@@ -46,11 +45,10 @@ class BlockText {
     capacity_ = bytes_.size();
   }
 
-  // What follows is written by step `step`.
-  void step(StepNumber step) {
-    if (count_ == starts_.size()) raise(errc::kInternalFault);
-    starts_[count_++] = {size_, step};
-  }
+  // What follows is written by step `step`. The steps of a block are fixed
+  // by the code, not by the record: at most kMostSteps (assembleLines begins
+  // 14, the end of the block one more).
+  void step(StepNumber step) { starts_[count_++] = {size_, step}; }
   [[gnu::always_inline]] void put(std::string_view text) {
     copyShort(room(text.size()), text.data(), text.size());
     size_ += text.size();
