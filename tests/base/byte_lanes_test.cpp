@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -56,11 +57,13 @@ class RandomPieces {
 };
 
 std::array<std::uint8_t, 16> bytesOf(portable::Lanes l) { return l.b; }
-std::array<std::uint8_t, 16> bytesOf(Lanes l) {
+#if defined(__SSE2__)
+std::array<std::uint8_t, 16> bytesOf(detail::Lanes l) {
   std::array<std::uint8_t, 16> b;
   std::memcpy(b.data(), &l, 16);
   return b;
 }
+#endif
 
 constexpr int kPieces = 20000;
 
