@@ -30,15 +30,16 @@ class Steps {
     if (left <= 0) runHook();
   }
 
-  // Counts `count` step starts at once, when the hook is not due within them
-  // and nothing asked for attention: the caller may then run those steps
-  // without beginning each, as long as none of them can fail. False when the
-  // hook may be due: the caller begins every step.
-  static bool reserve(int count) noexcept {
-    const int left = countdown_.load(std::memory_order_relaxed);
-    if (left <= count) return false;
-    countdown_.store(left - count, std::memory_order_relaxed);
-    return true;
+  // Runs a stretch of `count` step starts one of two ways: `atOnce`, which
+  // begins none of them, when `countable` (it gives what the steps would,
+  // any failure at the same step) and the hook is not due within them nor
+  // attention asked (the starts are then counted); else `oneByOne`, which
+  // begins each. Returns what the one that ran returns.
+  template <typename AtOnce, typename OneByOne>
+  static decltype(auto) atOnceOrEach(int count, bool countable, AtOnce&& atOnce,
+                                     OneByOne&& oneByOne) {
+    if (countable && reserve(count)) return atOnce();
+    return oneByOne();
   }
 
   // Makes `step` the running step again without starting it anew, as when
@@ -59,6 +60,14 @@ class Steps {
   }
 
  private:
+  // Counts `count` step starts at once when the hook is not due within
+  // them; false (nothing counted) when it may be.
+  static bool reserve(int count) noexcept {
+    const int left = countdown_.load(std::memory_order_relaxed);
+    if (left <= count) return false;
+    countdown_.store(left - count, std::memory_order_relaxed);
+    return true;
+  }
   static void runHook() {
     countdown_.store(interval_, std::memory_order_relaxed);
     if (hook_ != nullptr) hook_();

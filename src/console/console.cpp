@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "base/clock.h"
 #include "base/failure.h"
-#include "base/byte_lanes.h"
 
 namespace t2a {
 
 namespace {
 
-// Redirected output is sent in blocks of about this size.
-constexpr std::size_t kStreamBlock = 4096;
 // A wait for a key blocks in slices of this length, so that requests set
 // from outside (a signal) are seen while nothing is typed.
 constexpr int kWaitSliceMs = 250;
@@ -46,7 +42,8 @@ Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
       commandTail_(commandTailOf(arguments)),
       inputRedirected_(!host.inputIsTerminal()),
       outputRedirected_(!host.outputIsTerminal()),
-      echoOnStream_(outputRedirected_ && host.outputIsDumbTerminal()) {
+      echoOnStream_(outputRedirected_ && host.outputIsDumbTerminal()),
+      stream_(host, model_.width()) {
   keyboard_.setRequests(&requests_);
 }
 
@@ -69,8 +66,8 @@ void Console::clearScreen() {
 void Console::write(std::string_view item) {
   if (item.empty()) return;
   if (outputRedirected_) {
-    streamFit(item.size());
-    streamBytes(item);
+    stream_.fit(item.size());
+    stream_.write(item);
   } else {
     model_.writeItem(item);
     screenChanged();
@@ -80,109 +77,12 @@ void Console::write(std::string_view item) {
 
 void Console::endLine() {
   if (outputRedirected_) {
-    streamLineEnd();
+    stream_.lineEnd();
   } else {
     model_.lineEnd();
     screenChanged();
   }
   echoToPrinter("\r");
-}
-
-// The fit rule on the stream: the column counts the bytes since the last
-// line end.
-void Console::streamFit(std::size_t length) {
-  const long cellsLeft = model_.width() + 1 - streamColumn_;
-  if (static_cast<long>(length) > cellsLeft && streamColumn_ != 1) streamLineEnd();
-}
-
-namespace {
-
-// True when one of the 8 bytes of `word` is CR or below: taking 0Eh from
-// every byte of the word sets the top bit of the first such byte, and no
-// byte above CR whose top bit was clear keeps it set.
-bool holdsByteUpToCarriageReturn(std::uint64_t word) {
-  return ((word - 0x0E0E0E0E0E0E0E0Eu) & ~word & 0x8080808080808080u) != 0;
-}
-
-template <typename Word>
-std::uint64_t wordAt(const char* data) {
-  Word word;
-  std::memcpy(&word, data, sizeof word);
-  return word;
-}
-
-// True when every byte of `bytes` lies above CR, 8 bytes looked at at once,
-// the last 8 ending with the last byte; 4 to 7 bytes are looked at as their
-// first 4 and their last 4.
-bool allAboveCarriageReturn(std::string_view bytes) {
-  const char* data = bytes.data();
-  const std::size_t n = bytes.size();
-  if (n < 8) {
-    if (n < 4) {
-      return std::all_of(bytes.begin(), bytes.end(),
-                         [](char byte) { return static_cast<unsigned char>(byte) > '\r'; });
-    }
-    return !holdsByteUpToCarriageReturn(wordAt<std::uint32_t>(data) |
-                                        wordAt<std::uint32_t>(data + n - 4) << 32);
-  }
-  for (std::size_t i = 0; i + 8 < n; i += 8) {
-    if (holdsByteUpToCarriageReturn(wordAt<std::uint64_t>(data + i))) return false;
-  }
-  return !holdsByteUpToCarriageReturn(wordAt<std::uint64_t>(data + n - 8));
-}
-
-}  // namespace
-
-// Inline, as is streamAppend: the live count writes a few bytes per record.
-[[gnu::always_inline]] inline void Console::streamBytes(std::string_view bytes) {
-  // A byte above CR takes one column; of the bytes below, a tab and the line
-  // ends move the column otherwise.
-  long column = streamColumn_;
-  if (allAboveCarriageReturn(bytes)) {
-    streamColumn_ = column + static_cast<long>(bytes.size());
-    streamAppend(bytes);
-    return;
-  }
-  for (const char byte : bytes) {
-    if (static_cast<unsigned char>(byte) > '\r') {
-      ++column;
-    } else if (byte == '\t') {
-      column = (column - 1) / 8 * 8 + 9;
-    } else if (byte == '\r' || byte == '\n') {
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  streamColumn_ = column;
-  streamAppend(bytes);
-}
-
-void Console::streamLineEnd() {
-  streamColumn_ = 1;
-  streamAppend("\r\n");
-}
-
-// The waiting bytes are sent once they are a few KiB.
-[[gnu::always_inline]] inline void Console::streamAppend(std::string_view bytes) {
-  if (bytes.size() > outputBuffer_.size() - unsent_) growStream(bytes.size());
-  copyShort(outputBuffer_.data() + unsent_, bytes.data(), bytes.size());
-  unsent_ += bytes.size();
-  if (unsent_ >= kStreamBlock) sendStream();
-}
-
-void Console::growStream(std::size_t more) {
-  outputBuffer_.resize(std::max(unsent_ + more, 2 * kStreamBlock));
-}
-
-void Console::sendStream() {
-  if (unsent_ == 0) return;
-  std::string bytes;
-  bytes.swap(outputBuffer_);
-  const std::size_t size = std::exchange(unsent_, 0);
-  host_.writeOutput(std::string_view(bytes.data(), size));
-  // The buffer's room takes the next bytes, unless some came meanwhile.
-  if (unsent_ == 0) outputBuffer_.swap(bytes);
 }
 
 // Long output reaches the terminal without one show per item.
@@ -199,7 +99,7 @@ void Console::showScreen() {
 }
 
 void Console::flush() {
-  sendStream();
+  stream_.send();
   if (screenDirty_) showScreen();
 }
 
@@ -371,7 +271,7 @@ Text Console::enterItem(std::string_view prompt) {
 // The prompt goes out byte by byte, without fitting.
 void Console::writePrompt(std::string_view prompt) {
   if (outputRedirected_) {
-    streamBytes(prompt);
+    stream_.write(prompt);
   } else {
     for (char byte : prompt) model_.putByte(static_cast<unsigned char>(byte));
     screenChanged();
@@ -411,7 +311,7 @@ void Console::editLine(LineEditor& editor) {
         break;
       case LineEditor::Outcome::kBell:
         model_.putByte(0x07);
-        if (echoOnStream_) streamAppend("\a");
+        if (echoOnStream_) stream_.append("\a");
         break;
       case LineEditor::Outcome::kEdited:
       case LineEditor::Outcome::kIgnored:
@@ -433,10 +333,10 @@ void Console::echoOnStream(const LineEditor& editor) {
   if (editor.cursor() != line.size()) {
     streamEchoExact_ = false;
   } else if (line.starts_with(streamEcho_)) {
-    streamAppend(std::string_view(line).substr(streamEcho_.size()));
+    stream_.append(std::string_view(line).substr(streamEcho_.size()));
     streamEcho_ = line;
   } else if (line.size() + 1 == streamEcho_.size() && streamEcho_.starts_with(line)) {
-    streamAppend("\b \b");
+    stream_.append("\b \b");
     streamEcho_.pop_back();
   } else {
     streamEchoExact_ = false;
@@ -477,10 +377,10 @@ void Console::placeEntryCursor(const EntryView& view, std::size_t position,
 // stood after the prompt, then a line end; on a dumb terminal that shows
 // the echo, only the line end.
 void Console::completeEntry(std::string_view line) {
-  if (echoOnStream_ && !streamEchoExact_) streamLineEnd();
+  if (echoOnStream_ && !streamEchoExact_) stream_.lineEnd();
   if (outputRedirected_) {
-    if (!echoOnStream_ || !streamEchoExact_) streamBytes(line);
-    streamLineEnd();
+    if (!echoOnStream_ || !streamEchoExact_) stream_.write(line);
+    stream_.lineEnd();
   }
   echoToPrinter(line);
   echoToPrinter("\r");

@@ -15,6 +15,7 @@
 #include "console/line_editor.h"
 #include "base/output.h"
 #include "console/screen_model.h"
+#include "console/stream_output.h"
 #include "base/text.h"
 
 namespace t2a {
@@ -44,7 +45,7 @@ class Console final : public ConsoleOutput {
   // counts it (1 when that lies beyond column W).
   std::int16_t cursorColumn() const {
     if (!outputRedirected_) return static_cast<std::int16_t>(model_.cursorColumn());
-    return static_cast<std::int16_t>(streamColumn_ > model_.width() ? 1 : streamColumn_);
+    return static_cast<std::int16_t>(stream_.column());
   }
   void placeCursor(std::int16_t row, std::int16_t column) {
     model_.placeCursor(row, column);
@@ -109,12 +110,6 @@ class Console final : public ConsoleOutput {
     std::size_t shown;
   };
 
-  void streamFit(std::size_t length);
-  void streamBytes(std::string_view bytes);
-  void streamLineEnd();
-  void streamAppend(std::string_view bytes);
-  void growStream(std::size_t more);
-  void sendStream();
   // The model changed: it is shown at once on a terminal whose last showing
   // is older than the show interval.
   void screenChanged() {
@@ -151,11 +146,7 @@ class Console final : public ConsoleOutput {
   // The redirected output is a dumb terminal: the entry is echoed on it.
   bool echoOnStream_;
   bool insertMode_ = false;
-  long streamColumn_ = 1;  // the redirected output's column, as the fit rule counts it
-  // The redirected output's bytes not yet sent: the first unsent_ bytes of
-  // the buffer, whose size is its room.
-  std::string outputBuffer_;
-  std::size_t unsent_ = 0;
+  StreamOutput stream_;  // the redirected output
   std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
   bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
   Text streamEcho_;              // the entry as echoed on the stream so far

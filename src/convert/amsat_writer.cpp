@@ -212,40 +212,10 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   return lines;
 }
 
-}  // namespace
-
-void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fields,
-                             const ElementWeights& weights, ChecksumChoice checksums,
-                             OutputChannel& channel, AmsatChecksum& checksum) {
-  BlockText block(bytes_, starts_, blockName.size() + kRoomBesideTheName);
-  const BlockLines lines = assembleLines(block, blockName, fields);
-  if (!checksums) {
-    block.step(830);
-    block.endLine();
-    if (Steps::reserve(static_cast<int>(block.stepCount()))) {
-      block.writeCounted(channel);
-    } else {
-      block.writeEachStep(channel, 0, block.stepCount());
-    }
-    return;
-  }
-  // The texts cut from the element lines were weighed with the lines; the
-  // eccentricity and the decay rate as written are weighed here. Each text
-  // takes its own step, 1000, one step per character and 1050; then step 940
-  // follows.
-  constexpr int kPlus = AmsatChecksum::kPlusWeight;
-  const int sum = weights.line1.summed + weights.line2.summed +
-                  sumDigitWeights(lines.eccentricity, kPlus) +
-                  sumDigitWeights(lines.decayText, kPlus);
-  const std::size_t length = kSummedCharacters + lines.eccentricity.size() + lines.decayText.size();
-  const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
-  // A "%" weighs more than the total could hold.
-  if (sum <= AmsatChecksum::kMaxTotal - checksum.total() - 2 && Steps::reserve(steps)) {
-    checksum.add(static_cast<std::int16_t>(2 + sum));
-    checksumLine(block, checksum.total());
-    block.writeCounted(channel);
-    return;
-  }
+// The block with each step begun: lines 1 to 12, the sum of each text
+// (steps 830 to 930), then the "Checksum:" line (940).
+[[gnu::cold]] void writeSummingEachStep(BlockText& block, const BlockLines& lines, const ElementFields& fields,
+                          OutputChannel& channel, AmsatChecksum& checksum) {
   const std::array<std::string_view, kSummedTexts> summed = {
       fields.catalogueText, fields.epochText,     fields.setText,     fields.inclinationText,
       fields.nodeText,      lines.eccentricity,   fields.perigeeText, fields.anomalyText,
@@ -263,6 +233,43 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
   const std::size_t last = block.stepCount();
   checksumLine(block, checksum.total());
   block.writeEachStep(channel, last, block.stepCount());
+}
+
+}  // namespace
+
+void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fields,
+                             const ElementWeights& weights, ChecksumChoice checksums,
+                             OutputChannel& channel, AmsatChecksum& checksum) {
+  BlockText block(bytes_, starts_, blockName.size() + kRoomBesideTheName);
+  const BlockLines lines = assembleLines(block, blockName, fields);
+  if (!checksums) {
+    block.step(830);
+    block.endLine();
+    // A failing write names the step of its byte either way.
+    Steps::atOnceOrEach(
+        static_cast<int>(block.stepCount()), true, [&] { block.writeCounted(channel); },
+        [&] { block.writeEachStep(channel, 0, block.stepCount()); });
+    return;
+  }
+  // The texts cut from the element lines were weighed with the lines; the
+  // eccentricity and the decay rate as written are weighed here. Each text
+  // takes its own step, 1000, one step per character and 1050; then step 940
+  // follows.
+  constexpr int kPlus = AmsatChecksum::kPlusWeight;
+  const int sum = weights.line1.summed + weights.line2.summed +
+                  sumDigitWeights(lines.eccentricity, kPlus) +
+                  sumDigitWeights(lines.decayText, kPlus);
+  const std::size_t length = kSummedCharacters + lines.eccentricity.size() + lines.decayText.size();
+  const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
+  // A "%" weighs more than the total could hold.
+  Steps::atOnceOrEach(
+      steps, sum <= AmsatChecksum::kMaxTotal - checksum.total() - 2,
+      [&] {
+        checksum.add(static_cast<std::int16_t>(2 + sum));
+        checksumLine(block, checksum.total());
+        block.writeCounted(channel);
+      },
+      [&] { writeSummingEachStep(block, lines, fields, channel, checksum); });
 }
 
 }  // namespace t2a

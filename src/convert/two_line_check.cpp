@@ -50,9 +50,9 @@ char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
 // real one. Every character adds a whole number, so adding in integers gives
 // the double the steps would.
 [[gnu::always_inline]] inline bool checksumOk(std::string_view line, int weighed, int firstStep) {
-  const int sum = weighed <= kMaxSum && Steps::reserve(kSummedLength)
-                      ? weighed
-                      : sumStepByStep(line.substr(0, kSummedLength), firstStep);
+  const int sum = Steps::atOnceOrEach(
+      kSummedLength, weighed <= kMaxSum, [weighed] { return weighed; },
+      [&] { return sumStepByStep(line.substr(0, kSummedLength), firstStep); });
   Steps::begin(firstStep + kCompareOffset);
   return lastCharacterOfSum(sum) == line.back();
 }

@@ -1,10 +1,7 @@
 #include "terminal/posix_terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
-#include "base/failure.h"
 #include "terminal/posix_console_host.h"
 
 namespace t2a {
@@ -156,8 +151,6 @@ bool makeWakePipe() {
 
 }  // namespace
 
-// ---- modes and signals ------------------------------------------------------
-
 bool PosixTerminal::enterRawMode(int fd) {
   termios modes{};
   if (tcgetattr(fd, &modes) != 0) return false;
@@ -242,225 +235,6 @@ void PosixTerminal::drainWake() {
   if (state.wakePipe[0] < 0) return;
   char bytes[64];
   while (::read(state.wakePipe[0], bytes, sizeof bytes) > 0) {
-  }
-}
-
-// ---- keyboard ---------------------------------------------------------------
-
-TerminalKeyboard::TerminalKeyboard(int fd, int wakeFd, Clock clock)
-    : fd_(fd), wakeFd_(wakeFd), clock_(std::move(clock)) {}
-
-Text TerminalKeyboard::nextKey(int timeoutMs) {
-  const bool forever = timeoutMs < 0;
-  const std::int64_t end = clock_() + (forever ? 0 : timeoutMs);
-  for (bool first = true;; first = false) {
-    const bool control = takeDecoded();
-    takeResume();
-    if (control) return {};  // a control key: the caller acts on it now
-    if (!keys_.empty()) {
-      Text key = std::move(keys_.front());
-      keys_.pop_front();
-      return key;
-    }
-    if (hungUp_ || (requests_ != nullptr && requests_->any())) return {};
-    if (!first && !forever && clock_() >= end) return {};
-    readReady(waitLimit(end, forever));
-    decoder_.advance(clock_());
-  }
-}
-
-// How long the next poll may wait: up to the end of the caller's timeout,
-// and no longer than the decoder's deadline for a pending Esc.
-int TerminalKeyboard::waitLimit(std::int64_t end, bool forever) const {
-  const std::int64_t now = clock_();
-  std::int64_t limit = forever ? -1 : std::max<std::int64_t>(0, end - now);
-  if (const auto deadline = decoder_.deadline()) {
-    const std::int64_t untilDeadline = std::max<std::int64_t>(0, *deadline - now);
-    limit = limit < 0 ? untilDeadline : std::min(limit, untilDeadline);
-  }
-  return static_cast<int>(std::min<std::int64_t>(limit, 1 << 30));
-}
-
-// Waits up to `timeoutMs` for bytes or a wake-up and feeds what came to the
-// decoder. True when a signal woke the wait.
-bool TerminalKeyboard::readReady(int timeoutMs) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-  const int ready = poll(fds, wakeFd_ >= 0 ? 2 : 1, timeoutMs);
-  if (ready < 0) return errno == EINTR;
-  bool woken = false;
-  if (wakeFd_ >= 0 && (fds[1].revents & POLLIN) != 0) {
-    PosixTerminal::drainWake();
-    woken = true;
-  }
-  if ((fds[0].revents & POLLIN) != 0) {
-    char bytes[256];
-    const ssize_t count = ::read(fd_, bytes, sizeof bytes);
-    if (count > 0) {
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), clock_());
-    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-      hangUp();
-    }
-  } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    hangUp();
-  }
-  return woken;
-}
-
-// No key will come any more: the run ends as on SIGHUP, rather than polling
-// a dead terminal for ever. Under nohup the keyboard is an input that has
-// ended instead, and the run goes on to its end.
-void TerminalKeyboard::hangUp() {
-  hungUp_ = true;
-  if (requests_ != nullptr && !PosixTerminal::hangUpIgnored()) {
-    requests_->terminate.store(SIGHUP);
-  }
-}
-
-// Moves the decoded keys to the queue; control keys set their request
-// instead. True when one did.
-bool TerminalKeyboard::takeDecoded() {
-  bool control = false;
-  while (decoder_.hasKey()) {
-    DecodedKey key = decoder_.takeKey();
-    ControlRequests::Request* request = nullptr;
-    switch (key.control) {
-      case DecodedKey::Control::kNone:
-        keys_.push_back(std::move(key.text));
-        continue;
-      case DecodedKey::Control::kStop:
-        if (requests_ != nullptr) request = &requests_->stop;
-        break;
-      case DecodedKey::Control::kPause:
-        if (requests_ != nullptr) request = &requests_->pause;
-        break;
-      case DecodedKey::Control::kPrinterEcho:
-        if (requests_ != nullptr) request = &requests_->printerEcho;
-        break;
-      case DecodedKey::Control::kSuspend:
-        PosixTerminal::suspend();
-        continue;
-    }
-    if (request != nullptr) request->store(1);
-    control = true;
-  }
-  return control;
-}
-
-void TerminalKeyboard::pump() {
-  readReady(0);
-  decoder_.advance(clock_());
-  takeDecoded();
-  takeResume();
-}
-
-void TerminalKeyboard::takeResume() {
-  if (PosixTerminal::takeResumed() && resumeAction_) resumeAction_();
-}
-
-void TerminalKeyboard::flushKeys() {
-  tcflush(fd_, TCIFLUSH);
-  decoder_.clear();
-  keys_.clear();
-}
-
-// ---- printer ----------------------------------------------------------------
-
-namespace {
-
-// The spooler command's full path from PATH, or empty.
-std::string findCommand(const std::string& command) {
-  if (command.find('/') != std::string::npos) {
-    return access(command.c_str(), X_OK) == 0 ? command : std::string();
-  }
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-    std::string full = (dir.empty() ? std::string(".") : dir) + "/" + command;
-    if (access(full.c_str(), X_OK) == 0) return full;
-  }
-  return {};
-}
-
-}  // namespace
-
-SpoolerPrinter::~SpoolerPrinter() { finish(); }
-
-void SpoolerPrinter::print(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return;
-  bool sent = (socket_ >= 0 || start()) && childAlive();
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (sent && left > 0) {
-    const ssize_t count = send(socket_, next, left, MSG_NOSIGNAL);
-    if (count > 0) {
-      next += count;
-      left -= static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      sent = false;
-    }
-  }
-  if (!sent) {
-    failed_ = true;
-    finish();
-    raise(errc::kDeviceIoError);  // the printer cannot be reached
-  }
-}
-
-// Starts the spooler with one end of a socket pair as its standard input
-// (a send on it never raises SIGPIPE) and its output and errors discarded,
-// so that nothing it says disturbs the screen. No shell is involved.
-bool SpoolerPrinter::start() {
-  const std::string path = findCommand(command_);
-  if (path.empty()) return false;
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  child_ = fork();
-  if (child_ == 0) {
-    dup2(ends[1], STDIN_FILENO);
-    if (devNull >= 0) {
-      dup2(devNull, STDOUT_FILENO);
-      dup2(devNull, STDERR_FILENO);
-    }
-    shutdown(STDIN_FILENO, SHUT_WR);
-    char* argv[] = {const_cast<char*>(command_.c_str()), nullptr};
-    execv(path.c_str(), argv);
-    _exit(127);
-  }
-  if (devNull >= 0) close(devNull);
-  close(ends[1]);
-  if (child_ < 0) {
-    close(ends[0]);
-    return false;
-  }
-  socket_ = ends[0];
-  return true;
-}
-
-bool SpoolerPrinter::childAlive() {
-  if (child_ < 0) return false;
-  int status = 0;
-  if (waitpid(child_, &status, WNOHANG) == 0) return true;
-  child_ = -1;
-  return false;
-}
-
-// Ends the spooler's input, so it prints what it has, and collects it.
-void SpoolerPrinter::finish() {
-  if (socket_ >= 0) {
-    close(socket_);
-    socket_ = -1;
-  }
-  if (child_ > 0) {
-    int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-    child_ = -1;
   }
 }
 

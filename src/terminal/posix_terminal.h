@@ -1,21 +1,13 @@
 // The real terminal on a POSIX host: its raw keyboard mode, set up at start
 // and put back on every way out (normal ends, reports, a stop, SIGINT,
 // SIGTERM, SIGHUP and the fatal signals) and while the run is suspended as a
-// job (Ctrl+Z, SIGTSTP, SIGTTIN, SIGTTOU); the keyboard read through poll()
-// and the key decoder, with the host's control keys; writes to the screen;
-// and the printer of the printer echo.
+// job (Ctrl+Z, SIGTSTP, SIGTTIN, SIGTTOU); the signals' requests and the
+// wake-up they send.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <string>
 #include <string_view>
 
-#include "console/console_host.h"
-#include "terminal/key_decoder.h"
+#include "base/control_requests.h"
 
 namespace t2a {
 
@@ -62,73 +54,6 @@ class PosixTerminal {
   static bool endRequested();
   // True when SIGHUP came ignored, as under nohup.
   static bool hangUpIgnored();
-};
-
-
-// The keyboard of a terminal in raw mode: bytes read with poll() (a wait
-// never spins) and turned into key texts by the KeyDecoder. The host's
-// control keys set their request and are not delivered: Ctrl+C the stop
-// request (at a key poll as well), Ctrl+^ or the Pause key the pause
-// request, Ctrl+_ the printer-echo request; Ctrl+Z suspends the run. After a
-// suspend the keyboard calls its resume action, before it delivers a key.
-class TerminalKeyboard : public Keyboard {
- public:
-  using Clock = std::function<std::int64_t()>;  // milliseconds
-
-  // `wakeFd` (or -1) ends a wait when it becomes readable.
-  TerminalKeyboard(int fd, int wakeFd, Clock clock);
-
-  // Empty when no key came within `timeoutMs`, and at once when a control
-  // key or a signal set a request, so the caller acts on it.
-  Text nextKey(int timeoutMs) override;
-  void pump() override;
-  void flushKeys() override;
-  // True once the terminal has hung up: no key will ever come, and the
-  // request to end without a key wait is set.
-  bool exhausted() const override { return hungUp_; }
-  void setRequests(ControlRequests* requests) override { requests_ = requests; }
-  // Called, in the main flow, when the run has come back from a suspend.
-  void setResumeAction(std::function<void()> action) { resumeAction_ = std::move(action); }
-
- private:
-  bool readReady(int timeoutMs);
-  void hangUp();
-  bool takeDecoded();
-  void takeResume();
-  int waitLimit(std::int64_t end, bool forever) const;
-
-  int fd_;
-  int wakeFd_;
-  Clock clock_;
-  KeyDecoder decoder_;
-  std::deque<Text> keys_;
-  ControlRequests* requests_ = nullptr;
-  std::function<void()> resumeAction_;
-  bool hungUp_ = false;
-};
-
-// The standard printer: the host's print spooler command, `lpr`, started at
-// the first print with the echoed bytes on its standard input. Raises 57
-// when no spooler command is found or it cannot take the bytes; after that
-// the echo goes nowhere, so the report of the failure is not itself lost.
-class SpoolerPrinter : public Printer {
- public:
-  explicit SpoolerPrinter(std::string command = "lpr") : command_(std::move(command)) {}
-  ~SpoolerPrinter() override;
-  SpoolerPrinter(const SpoolerPrinter&) = delete;
-  SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
-
-  void print(std::string_view bytes) override;
-
- private:
-  bool start();
-  bool childAlive();
-  void finish();
-
-  std::string command_;
-  int socket_ = -1;
-  pid_t child_ = -1;
-  bool failed_ = false;
 };
 
 }  // namespace t2a

@@ -13,6 +13,8 @@
 #include "base/clock.h"
 #include "terminal/posix_console_host.h"
 #include "terminal/posix_terminal.h"
+#include "terminal/spooler_printer.h"
+#include "terminal/terminal_keyboard.h"
 #include "console/stream_keyboard.h"
 #include "terminal/terminal_renderer.h"
 

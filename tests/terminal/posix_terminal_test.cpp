@@ -1,6 +1,8 @@
 // The terminal keyboard and the raw mode on a pseudo-terminal, and the
 // spooler printer with stand-in commands.
 #include "terminal/posix_terminal.h"
+#include "terminal/spooler_printer.h"
+#include "terminal/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
