@@ -22,68 +22,50 @@ namespace {
 
 constexpr int kEndOfData = -1;
 
-}  // namespace
-
-// The next byte, or kEndOfData. The end-of-data mark stays in place.
-int ItemReader::takeByte(FileChannel& c) {
-  if (!c.dataMayRemain) return kEndOfData;
-  if (c.position == c.fill && !readBlock(c)) return kEndOfData;
-  char byte = c.buffer[c.position];
-  if (byte == kEndOfDataMark) {
-    c.dataMayRemain = false;
-    return kEndOfData;
-  }
-  ++c.position;
-  return static_cast<unsigned char>(byte);
+// After every kRequestCheckBytes bytes read the requests are taken, so
+// that a source that never ends an item (zero bytes are dropped) or a run
+// of blanks that never ends still answers them.
+void takeRequests(ReadingHost& host) {
+  if (host.requestCheck) host.requestCheck();
 }
 
-// Gives back the byte just taken.
-void ItemReader::giveBack(FileChannel& c) { --c.position; }
-
-// Reads from the host. A wait for the bytes that a signal or a key
-// interrupted takes the requests and reads again; the bytes are counted
-// for takeRequestsWhenDue.
-size_t ItemReader::readHost(FileChannel& c, char* data, size_t size) {
-  size_t got = 0;
-  int error;
-  for (;;) {
-    error = c.handle ? host_.read(*c.handle, data, size, got) : EIO;
-    if (error != EINTR) break;
-    takeRequests();
-  }
-  if (error != 0) raiseHostError(FileOperation::kRead, error, "cannot read " + c.shown);
-  if (got == 0 && size > 0) requireWhole(c);
-  c.bytesRead += got;
-  bytesSinceCheck_ += got;
-  return got;
+void takeRequestsWhenDue(ReadingHost& host) {
+  if (host.bytesSinceCheck < TextFile::kRequestCheckBytes) return;
+  host.bytesSinceCheck = 0;
+  takeRequests(host);
 }
 
 // At the end of the data: a file now shorter than what was read from it
 // was cut while it was read, and its end is no end of the source.
-void ItemReader::requireWhole(const FileChannel& c) {
+void requireWhole(ReadingHost& host, const FileChannel& c) {
   bool ordinary = false;
   std::uint64_t size = 0;
-  if (!c.handle || host_.sizeOf(*c.handle, ordinary, size) != 0) return;
+  if (!c.handle || host.files.sizeOf(*c.handle, ordinary, size) != 0) return;
   if (ordinary && c.sizeAtOpen > 0 && size < c.bytesRead) {
     raise(errc::kInputPastEndOfFile, "cannot read " + c.shown,
           "the file became shorter while it was read");
   }
 }
 
-// After every kRequestCheckBytes bytes read the requests are taken, so
-// that a source that never ends an item (zero bytes are dropped) or a run
-// of blanks that never ends still answers them.
-void ItemReader::takeRequests() {
-  if (requestCheck_) requestCheck_();
+// Reads from the host. A wait for the bytes that a signal or a key
+// interrupted takes the requests and reads again; the bytes are counted
+// for takeRequestsWhenDue.
+size_t readHost(ReadingHost& host, FileChannel& c, char* data, size_t size) {
+  size_t got = 0;
+  int error;
+  for (;;) {
+    error = c.handle ? host.files.read(*c.handle, data, size, got) : EIO;
+    if (error != EINTR) break;
+    takeRequests(host);
+  }
+  if (error != 0) raiseHostError(FileOperation::kRead, error, "cannot read " + c.shown);
+  if (got == 0 && size > 0) requireWhole(host, c);
+  c.bytesRead += got;
+  host.bytesSinceCheck += got;
+  return got;
 }
 
-void ItemReader::takeRequestsWhenDue() {
-  if (bytesSinceCheck_ < TextFile::kRequestCheckBytes) return;
-  bytesSinceCheck_ = 0;
-  takeRequests();
-}
-
-bool ItemReader::readBlock(FileChannel& c) {
+bool readBlock(ReadingHost& host, FileChannel& c) {
   if (c.aheadTaken < c.ahead.size()) {
     const size_t n = std::min(kBlock, c.ahead.size() - c.aheadTaken);
     std::memcpy(c.buffer.data(), c.ahead.data() + c.aheadTaken, n);
@@ -96,19 +78,35 @@ bool ItemReader::readBlock(FileChannel& c) {
     c.position = 0;
     return true;
   }
-  const size_t got = readHost(c, c.buffer.data(), kBlock);
+  const size_t got = readHost(host, c, c.buffer.data(), kBlock);
   c.fill = got;
   c.position = 0;
   if (got == 0) c.dataMayRemain = false;
-  takeRequestsWhenDue();
+  takeRequestsWhenDue(host);
   return got > 0;
 }
+
+// The next byte, or kEndOfData. The end-of-data mark stays in place.
+int takeByte(ReadingHost& host, FileChannel& c) {
+  if (!c.dataMayRemain) return kEndOfData;
+  if (c.position == c.fill && !readBlock(host, c)) return kEndOfData;
+  char byte = c.buffer[c.position];
+  if (byte == kEndOfDataMark) {
+    c.dataMayRemain = false;
+    return kEndOfData;
+  }
+  ++c.position;
+  return static_cast<unsigned char>(byte);
+}
+
+// Gives back the byte just taken.
+void giveBack(FileChannel& c) { --c.position; }
 
 // True when only blank bytes are left before the end of the data. The
 // buffer and what an earlier look-ahead kept are looked at in place;
 // blocks read from the host go to the look-ahead's store, as much of
 // them as the reader can see.
-bool ItemReader::onlyBlanksLeft(FileChannel& c) {
+bool onlyBlanksLeft(ReadingHost& host, FileChannel& c) {
   if (!c.dataMayRemain) return true;
   BlankRun run;
   for (Ahead found :
@@ -119,7 +117,7 @@ bool ItemReader::onlyBlanksLeft(FileChannel& c) {
   std::string kept;
   std::array<char, TextFile::kBlockSize> block;
   for (;;) {
-    const size_t got = readHost(c, block.data(), block.size());
+    const size_t got = readHost(host, c, block.data(), block.size());
     if (got == 0) break;
     for (size_t i = 0; i < got; ++i) {
       if (block[i] == kEndOfDataMark) {
@@ -134,13 +132,12 @@ bool ItemReader::onlyBlanksLeft(FileChannel& c) {
       }
       if (run.keep(block[i])) kept.push_back(block[i]);
     }
-    takeRequestsWhenDue();
+    takeRequestsWhenDue(host);
   }
   c.ahead += kept;
   return true;
 }
 
-namespace {
 
 // An item is read in two steps: its raw text collected (collectQuoted,
 // collectUnquoted), then trimmed (trimRaw). The collecting appends through
@@ -256,49 +253,27 @@ bool readInPlace(FileChannel& c, Text& item) {
   return true;
 }
 
-}  // namespace
-
-// Any item: the blanks before it skipped, then its raw text collected and
-// trimmed.
-void ItemReader::readItemByteWise(FileChannel& c, Text& item) {
-  int byte;
-  do {
-    byte = takeByte(c);
-    if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
-  } while (byte == ' ');
-  Text& raw = item;
-  raw.clear();
-  if (byte == '"') {
-    raw.push_back('"');
-    collectQuoted(c, raw);
-  } else {
-    giveBack(c);
-    collectUnquoted(c, raw);
-  }
-  trimRaw(raw);
-}
-
 // Collects the raw text of one quoted item; `raw` holds the opening quote.
 // After the closing quote and its blanks, a comma, a CR with one LF right
 // after it, or one LF alone ends the item; any other byte is given back.
-void ItemReader::collectQuoted(FileChannel& c, Text& raw) {
+void collectQuoted(ReadingHost& host, FileChannel& c, Text& raw) {
   int byte;
   for (;;) {
-    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(host, c))) return;
     appendRun(c, raw, kQuotedStops);
     if (c.position == c.fill) continue;
-    byte = takeByte(c);
+    byte = takeByte(host, c);
     if (byte == kEndOfData) return;
     if (byte == 0) continue;
     appendRaw(raw, byte);
     break;
   }
   do {
-    byte = takeByte(c);
+    byte = takeByte(host, c);
   } while (byte == ' ');
   if (byte == kEndOfData || byte == ',' || byte == kLineFeed) return;
   if (byte == kCarriageReturn) {
-    byte = takeByte(c);
+    byte = takeByte(host, c);
     if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
     return;
   }
@@ -308,28 +283,50 @@ void ItemReader::collectQuoted(FileChannel& c, Text& raw) {
 // Collects the raw text of one unquoted item. A comma or an LF ends the item
 // and is consumed alone; a CR ends it and takes one LF right after it along.
 // Zero bytes are dropped.
-void ItemReader::collectUnquoted(FileChannel& c, Text& raw) {
+void collectUnquoted(ReadingHost& host, FileChannel& c, Text& raw) {
   for (;;) {
-    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(c))) return;
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(host, c))) return;
     appendRun(c, raw, kUnquotedStops);
     if (c.position == c.fill) continue;
-    int byte = takeByte(c);
+    int byte = takeByte(host, c);
     if (byte == kEndOfData) return;
     if (byte == 0) continue;
     if (byte == kCarriageReturn) {
-      byte = takeByte(c);
+      byte = takeByte(host, c);
       if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
     }
     return;
   }
 }
 
+// Any item: the blanks before it skipped, then its raw text collected and
+// trimmed.
+[[gnu::noinline]] void readItemByteWise(ReadingHost& host, FileChannel& c, Text& item) {
+  int byte;
+  do {
+    byte = takeByte(host, c);
+    if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
+  } while (byte == ' ');
+  Text& raw = item;
+  raw.clear();
+  if (byte == '"') {
+    raw.push_back('"');
+    collectQuoted(host, c, raw);
+  } else {
+    giveBack(c);
+    collectUnquoted(host, c, raw);
+  }
+  trimRaw(raw);
+}
+
+}  // namespace
+
 void ItemReader::readItem(FileChannel& c, Text& item) {
-  if (!readInPlace(c, item)) readItemByteWise(c, item);
+  if (!readInPlace(c, item)) readItemByteWise(host_, c, item);
 }
 
 bool ItemReader::atEnd(FileChannel& c) {
-  if (takeByte(c) == kEndOfData) return true;
+  if (takeByte(host_, c) == kEndOfData) return true;
   giveBack(c);
   return false;
 }
@@ -340,7 +337,7 @@ bool ItemReader::atEndPastBlanks(FileChannel& c) {
     const char next = c.buffer[c.position];
     if (!isBlankByte(next) && next != kEndOfDataMark) return false;
   }
-  return onlyBlanksLeft(c);
+  return onlyBlanksLeft(host_, c);
 }
 
 Text TextFile::readItem(int channel) {

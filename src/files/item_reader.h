@@ -14,11 +14,18 @@ namespace t2a {
 class HostFiles;
 struct FileChannel;
 
+// The host a reader reads from, TextFile's request check (looked at when
+// it runs), and the bytes read since the requests were last taken.
+struct ReadingHost {
+  HostFiles& files;
+  const std::function<void()>& requestCheck;
+  std::uint64_t bytesSinceCheck = 0;
+};
+
 class ItemReader {
  public:
-  // `requestCheck` is TextFile's request check, looked at when it runs.
   ItemReader(HostFiles& host, const std::function<void()>& requestCheck)
-      : host_(host), requestCheck_(requestCheck) {}
+      : host_{host, requestCheck} {}
 
   // The next item into `item`, whose storage is reused: the blanks before
   // it skipped, then its text up to the end of a quoted text, or up to a
@@ -32,22 +39,7 @@ class ItemReader {
   bool atEndPastBlanks(FileChannel& c);
 
  private:
-  int takeByte(FileChannel& c);
-  static void giveBack(FileChannel& c);
-  std::size_t readHost(FileChannel& c, char* data, std::size_t size);
-  void requireWhole(const FileChannel& c);
-  void takeRequests();
-  void takeRequestsWhenDue();
-  bool readBlock(FileChannel& c);
-  bool onlyBlanksLeft(FileChannel& c);
-
-  [[gnu::noinline]] void readItemByteWise(FileChannel& c, Text& item);
-  void collectQuoted(FileChannel& c, Text& raw);
-  void collectUnquoted(FileChannel& c, Text& raw);
-
-  HostFiles& host_;
-  const std::function<void()>& requestCheck_;
-  std::uint64_t bytesSinceCheck_ = 0;
+  ReadingHost host_;
 };
 
 }  // namespace t2a

@@ -55,6 +55,8 @@ FieldTemplate FieldTemplate::parse(std::string_view templateText) {
   }
   field.before_ = static_cast<int>(before);
   field.decimals_ = field.hasPoint_ ? static_cast<int>(end - before - 1) : 0;
+  field.movedBefore_ = field.before_ <= kMostMovedBefore ? field.before_ : 0;
+  field.movedWhole_ = kMostMovedShown - field.decimals_;
   return field;
 }
 

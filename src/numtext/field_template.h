@@ -29,6 +29,18 @@ class FieldTemplate {
   int decimals() const { return decimals_; }  // 0 without a point
   bool hasPoint() const { return hasPoint_; }
 
+  // The most places before the point, and the most significant places in
+  // all, of a field into which a number's text may be moved from its bytes
+  // (PlainNumber::writeField).
+  static constexpr int kMostMovedBefore = 12;
+  static constexpr int kMostMovedShown = 14;
+  // The room such a move has in this field, found once by parse: the places
+  // before the point (0 for the string field and for one of more than
+  // kMostMovedBefore) and the most digits before the point that keep the
+  // field within kMostMovedShown significant places.
+  int movedBefore() const { return movedBefore_; }
+  int movedWhole() const { return movedWhole_; }
+
   // A numeric field for the number whose significant digits and sign are
   // `digits`: writes the field text into `out`, which has room for
   // kLongestText characters (the room past the text may be written over),
@@ -63,6 +75,8 @@ class FieldTemplate {
   bool hasPoint_ = false;
   int before_ = 0;
   int decimals_ = 0;
+  int movedBefore_ = 0;
+  int movedWhole_ = 0;
 };
 
 }  // namespace t2a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "base/byte_lanes.h"
@@ -26,6 +27,17 @@ class TextBuilder {
     out_ += n;
   }
   void zeros(int n) { out_ = std::fill_n(out_, n, '0'); }
+  // The digits of `d`, a full stop after the first when there are more:
+  // all sixteen moved at once, one place on, the first put back before the
+  // point.
+  void putWithPointAfterFirst(const DigitString& d) {
+    static_assert(2 + sizeof d.digits <= NumberText::kLongestText,
+                  "the sign and the moved digits lie within the room");
+    std::memcpy(out_ + 1, d.digits.data(), sizeof d.digits);
+    out_[0] = d.digits[0];
+    out_[1] = '.';
+    out_ += d.count > 1 ? d.count + 1 : 1;
+  }
   // The end of the text, with a blank after it for the printed form.
   char* end(bool printed) {
     if (printed) put(' ');
@@ -79,12 +91,7 @@ void appendPlain(TextBuilder& text, const DigitString& d) {
 // Exponent form: d[.ddd], the letter, the sign and at least two digits of
 // the exponent P - 1 (it has at most three).
 void appendExponent(TextBuilder& text, const DigitString& d, char letter) {
-  const std::string_view digits = d.view();
-  text.put(digits[0]);
-  if (d.count > 1) {
-    text.put('.');
-    text.put(digits.substr(1));
-  }
+  text.putWithPointAfterFirst(d);
   const int e = d.pointPosition() - 1;
   text.put(letter);
   text.put(e < 0 ? '-' : '+');

@@ -39,9 +39,9 @@ char* PlainNumber::writeField(const FieldTemplate& form, int places, char* out) 
   const int decimals = point < size_ ? size_ - point - 1 : 0;
   const int whole = std::max(point - first_, 0);  // the digits before the point
   const int lead = std::max(whole, 1);
-  const int before = form.before();
-  if (form.isString() || before > kMostBefore || decimals > form.decimals() ||
-      lead + (negative_ ? 1 : 0) > before || whole + form.decimals() > kMostShown) {
+  const int before = form.movedBefore();
+  if (lead + (negative_ ? 1 : 0) > before || decimals > form.decimals() ||
+      whole > form.movedWhole()) {
     return nullptr;
   }
   std::memset(out, ' ', 16);

@@ -42,8 +42,7 @@ class PlainNumber {
   char* writePrintedWhole(char* out) const;
 
  private:
-  static constexpr int kMostBefore = 12;
-  static constexpr int kMostShown = 14;
+  static constexpr int kMostBefore = FieldTemplate::kMostMovedBefore;
   // The text lies at kTextAt, after bytes of any value (those of an earlier
   // text) and before sixteen "0"s, so that sixteen bytes may be read from
   // its point back to its places before the point.
