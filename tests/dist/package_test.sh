@@ -18,6 +18,10 @@ package() {
   [ -f "$folder/tle2amsat_${version}_$arch.deb" ] ||
     fail "no tle2amsat_${version}_$arch.deb in $(ls "$folder")"
 }
+# A build that is out of date is brought up to date first, without the
+# test's DEBEMAIL, so that a configuration it runs does not keep that name.
+(cd "$build" && env -u DEBEMAIL -u DEBFULLNAME cmake --build . >"$scratch/build.log" 2>&1) ||
+  { cat "$scratch/build.log" >&2; fail "the build failed"; }
 package "$scratch" DEBFULLNAME="Test Packager" DEBEMAIL="packager@example.org"
 deb=$scratch/tle2amsat_${version}_$arch.deb
 
