@@ -6,8 +6,6 @@
 
 #include "base/byte_lanes.h"
 #include "base/steps.h"
-#include "convert/digit_sum.h"
-#include "numtext/digits.h"
 #include "numtext/field_template.h"
 #include "numtext/number_text.h"
 

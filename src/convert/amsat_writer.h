@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/output.h"
-#include "base/text.h"
 #include "convert/amsat_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/element_record.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 
 #include "base/byte_lanes.h"
 #include "convert/amsat_checksum.h"

@@ -1,6 +1,5 @@
 #include "convert/two_line_check.h"
 
-#include "convert/digit_sum.h"
 #include "base/steps.h"
 #include "numtext/number_parser.h"
 

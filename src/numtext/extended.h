@@ -44,7 +44,6 @@ class Extended {
   std::uint16_t biasedExponent() const noexcept { return exponent_; }
   std::uint64_t significand() const noexcept { return significand_; }
   bool isZero() const noexcept { return significand_ == 0; }
-  Extended abs() const noexcept { return fromParts(false, exponent_, significand_); }
   Extended negated() const noexcept { return fromParts(!negative_, exponent_, significand_); }
 
   // Rounded to the nearest Extended, ties to even: the exact 64 x 64 -> 128
