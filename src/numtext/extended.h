@@ -51,11 +51,8 @@ class Extended {
   // (a subnormal or zero).
   friend Extended operator*(Extended a, Extended b);
 
-  // The product of two normal magnitudes, given by their biased exponents
-  // and significands, rounded as operator* rounds it: true when the product
-  // is normal, with its parts in `exponent` and `significand`; false, with
-  // both unchanged, when it needs the general rounding (a subnormal or
-  // zero). Overflow raises 6.
+  // operator* on two normal magnitudes' parts, into the first: false, with
+  // nothing changed, when the product is not normal. Overflow raises 6.
   static bool multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
                              std::uint16_t otherExponent, std::uint64_t otherSignificand);
 

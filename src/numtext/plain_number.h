@@ -29,16 +29,13 @@ class PlainNumber {
   // to the last; zero, whatever its sign, is DigitString{}.
   DigitString decimal() const;
 
-  // The field `form` writes for the decimal, or for the decimal over 10^n
-  // when `places` is n, moved from the text's bytes; nullptr unless every
-  // digit of the text keeps its place (PROOFS.md). `out` has room for
-  // FieldTemplate::kLongestText characters, which may be written over.
+  // The field `form` writes for the decimal over 10^places, moved from the
+  // bytes into `out` (room as for FieldTemplate::render); nullptr unless
+  // every digit keeps its place (PROOFS.md).
   char* writeField(const FieldTemplate& form, int places, char* out) const;
 
-  // The printed number text of the decimal as a double (its sign or a
-  // blank, its digits, a blank) straight from the text's bytes; nullptr
-  // unless it is a whole number of at most 15 digits, which the double
-  // holds exactly. `out` has room for 18 characters.
+  // The printed text of the decimal as a double, from the bytes; nullptr
+  // unless a whole number of at most 15 digits. `out` has room for 18.
   char* writePrintedWhole(char* out) const;
 
  private:
