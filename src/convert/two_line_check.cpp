@@ -27,9 +27,7 @@ char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
 [[gnu::noinline]] int sumStepByStep(std::string_view summed, int firstStep) {
   int sum = 0;
   for (const char c : summed) {
-    // Taking a character (460) and moving on (490) cannot fail: they only
-    // become the running step, and the keyboard's requests are taken at the
-    // step that adds the character.
+    // Taking a character (460) and moving on (490) cannot fail.
     Steps::resume(firstStep);
     if (c == '-') {
       Steps::begin(firstStep + kMinusOffset);
@@ -43,11 +41,8 @@ char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
   return sum;
 }
 
-// The test of one line whose characters 1 to 68 weigh `weighed`: that sum
-// stands for the steps of the loop while they are not due and no character
-// can fail. A "+" adds nothing here, and a "%" puts the weighed sum above any
-// real one. Every character adds a whole number, so adding in integers gives
-// the double the steps would.
+// One line's test: `weighed`, its characters' sum ("%" above any real one),
+// stands for the loop's steps while none is due.
 [[gnu::always_inline]] inline bool checksumOk(std::string_view line, int weighed, int firstStep) {
   const int sum = Steps::atOnceOrEach(
       kSummedLength, weighed <= kMaxSum, [weighed] { return weighed; },

@@ -1,14 +1,11 @@
 // Extended: an IEEE 754 double-extended value as a small portable value type,
 // so that every architecture gives the same bits (no x87 long double).
 //
-// Invariant: value = (-1)^negative * significand * 2^(biasedExponent - 16446)
-// with the leading bit of the 64-bit significand explicit (16446 is
-// kSignificandOffset). A normal value has bit 63 of the significand set and a
-// biased exponent of 1 to 32766; zero has significand 0 and biased exponent 0;
-// a subnormal has biased exponent 0, so its value is significand *
-// 2^(1 - 16446). Infinities and NaNs are never
-// held: an operation that would make one raises ErrorCode 6 (11 for a
-// division by zero).
+// Invariant: value = (-1)^negative * significand * 2^(biasedExponent - kSignificandOffset),
+// the leading bit explicit (kSignificandOffset is 16446): a normal value has bit 63
+// set and a biased exponent of 1 to 32766; zero and subnormals have biased
+// exponent 0 (a subnormal's value is significand * 2^(1 - 16446)).
+// Infinities and NaNs are never held: making one raises 6.
 #pragma once
 
 #include <bit>
@@ -61,8 +58,7 @@ class Extended {
   friend bool operator<(Extended a, Extended b) noexcept {
     if (a.isZero() && b.isZero()) return false;
     if (a.negative_ != b.negative_) return a.negative_;
-    // Same sign: order the magnitudes by (exponent, significand), which the
-    // invariant makes monotonic.
+    // Same sign: the invariant orders magnitudes by (exponent, significand).
     const bool smallerMagnitude = a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_
                                                              : a.significand_ < b.significand_;
     const bool equalMagnitude = a.exponent_ == b.exponent_ && a.significand_ == b.significand_;

@@ -64,9 +64,8 @@ inline bool PlainNumber::read(std::string_view text) {
   const char* bytes = bytes_ + kTextAt;
   copyUpTo32(bytes_ + kTextAt, text.data(), text.size());
   std::memset(bytes_ + kTextAt + size, '0', kLongest);
-  // The text's bytes and the 0s after it, digits that change nothing of what
-  // is asked: leading blanks, an optional sign, then digits and at most one
-  // full stop.
+  // The text and the 0s after it: leading blanks, an optional sign, then
+  // digits and at most one full stop.
   const ByteClasses c = classifyBytes(bytes);
   const unsigned leading = c.blanks & ~(c.blanks + 1);
   const unsigned afterBlanks = 0xFFFFu & ~leading;
