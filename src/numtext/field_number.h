@@ -11,10 +11,8 @@
 
 namespace t2a {
 
-// A number field as the conversion reads it. For a plain text (see
-// PlainNumber) the text itself, from whose bytes most fields are written,
-// and its value only when asked for; for any other text the value, parsed
-// at once.
+// A plain text (PlainNumber) is kept and valued only when asked; any other
+// text is parsed at once.
 class FieldNumber {
  public:
   // Becomes the text's number. A text that is not plain is parsed here, at
