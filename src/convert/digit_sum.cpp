@@ -34,8 +34,6 @@ static_assert(std::ranges::count(kSummedColumns[0], 's') +
                   std::ranges::count(kSummedColumns[1], 's') ==
               kSummedCharacters);
 
-std::string_view summedColumnsOf(int lineNumber) { return kSummedColumns[lineNumber == 1 ? 0 : 1]; }
-
 // Characters 1 to 68 of an element line as five pieces of 16 bytes: the
 // last piece, at 52, overlaps the fourth, and only its last four lanes
 // (characters 65 to 68) are weighed.
@@ -97,7 +95,7 @@ int sumDigitWeights(std::string_view text, int plusWeight) {
 }
 
 LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber) {
-  const std::string_view summed = summedColumnsOf(lineNumber);
+  const std::string_view summed = kSummedColumns[lineNumber == 1 ? 0 : 1];
   LineWeights weights;
   for (std::size_t i = 0; i < std::min(line.size(), kWeighedLength); ++i) {
     weights.checked += digitWeight(line[i], 0);
