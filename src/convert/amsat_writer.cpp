@@ -28,8 +28,7 @@ constexpr int kSummedTexts = 11;
 constexpr StepNumber kFirstSumStep = 830;
 constexpr int kSumStepStride = 10;
 
-// One block assembled in place: its bytes, and where the bytes of each step
-// begin.
+// One block assembled in place, and where the bytes of each step begin.
 class BlockText {
  public:
   using Starts = std::array<StepStart, AmsatWriter::kMostSteps>;
@@ -200,8 +199,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   return lines;
 }
 
-// The block with each step begun: lines 1 to 12, the sum of each text
-// (steps 830 to 930), then the "Checksum:" line (940).
+// Each step begun: lines 1 to 12, each text summed (830 to 930), then 940.
 [[gnu::cold]] void writeSummingEachStep(BlockText& block, const BlockLines& lines, const ElementFields& fields,
                           OutputChannel& channel, AmsatChecksum& checksum) {
   const std::array<std::string_view, kSummedTexts> summed = {

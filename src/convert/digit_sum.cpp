@@ -106,9 +106,8 @@ LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber) {
 
 namespace {
 
-// Line `kLine` weighed 16 bytes at a time. Its lanes are known when compiled,
-// so the pieces where it sums nothing for the AMSAT checksum take no work for
-// it.
+// Line `kLine` weighed 16 bytes at a time; its lanes are known when compiled,
+// so pieces the AMSAT checksum does not sum take no work for it.
 template <int kLine>
 LineWeights weighLine(std::string_view line) {
   if (line.size() < kWeighedLength) return weighElementLineByteByByte(line, kLine);

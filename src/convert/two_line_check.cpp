@@ -12,15 +12,13 @@ namespace {
 constexpr int kSummedLength = 68;
 constexpr int kMaxSum = 9 * kSummedLength;
 
-// The steps of one line's test, counted from the step that takes a character
-// (460 for line 1, 510 for line 2).
+// The steps of one line's test, from the one that takes a character.
 constexpr int kMinusOffset = 10;  // 470 / 520
 constexpr int kOtherOffset = 20;  // 480 / 530
 constexpr int kNextOffset = 30;   // 490 / 540
 constexpr int kCompareOffset = 40;  // 500 / 550
 
-// The last character of the number text of a two-line sum, a whole number
-// from 0 to 612: its last digit.
+// The last character of the number text of a sum from 0 to 612.
 char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
 
 // The sum with each character's steps begun, from taking it to moving on.

@@ -15,9 +15,8 @@ class FieldTemplate {
  public:
   // The longest numeric field a template may hold.
   static constexpr std::size_t kLongestField = 24;
-  // The longest text a numeric field renders: a field of kLongestField
-  // characters too narrow by four places, or its exponent form, each with
-  // its "%".
+  // The longest text a numeric field renders: a field of kLongestField four
+  // places too narrow, or its exponent form, with its "%".
   static constexpr std::size_t kLongestText = kLongestField + 5;
 
   // Raises 5 when the template holds no field or a numeric field is longer
@@ -56,8 +55,7 @@ class FieldTemplate {
   std::string render(std::string_view text) const;
 
  private:
-  // The most places of an integer field written at once: its blanks are one
-  // 16-byte move.
+  // The most places of an integer field written at once (one 16-byte move).
   static constexpr int kShortBefore = 16;
 
   std::string renderText(const DigitString& digits, char letter) const;

@@ -40,9 +40,8 @@ class PlainNumber {
 
  private:
   static constexpr int kMostBefore = FieldTemplate::kMostMovedBefore;
-  // The text lies at kTextAt, after bytes of any value (those of an earlier
-  // text) and before sixteen "0"s, so that sixteen bytes may be read from
-  // its point back to its places before the point.
+  // The text lies at kTextAt, after bytes of any value and before sixteen
+  // "0"s, so sixteen bytes may be read from its places before the point on.
   static constexpr int kTextAt = 16;
   static_assert(kTextAt >= kMostBefore + 1, "the places before the point lie within the bytes");
   static_assert(kMostBefore + 15 <= static_cast<int>(FieldTemplate::kLongestText),
