@@ -15,10 +15,8 @@ class AmsatChecksum {
   static constexpr int kPlusWeight = 2;
 
   void reset() noexcept { total_ = 0; }
-  // Adds the weights of the text's characters one by one ("-" 1, "+" 2, a
-  // digit its value, every other byte 0, "%" raises 13), running the
-  // digit-sum steps 1000 to 1050 on behalf of the running step. A total above
-  // 32,767 raises 6 at the step of that addition.
+  // Adds the text's weights ("-" 1, "+" 2, a digit its value, "%" raises 13)
+  // in steps 1000 to 1050; a total above kMaxTotal raises 6 at its step.
   void addDigits(std::string_view text);
   // Adds a whole amount at the running step; overflow raises 6.
   void add(std::int16_t amount);

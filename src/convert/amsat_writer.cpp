@@ -6,8 +6,6 @@
 
 #include "base/byte_lanes.h"
 #include "base/steps.h"
-#include "convert/digit_sum.h"
-#include "numtext/digits.h"
 #include "numtext/field_template.h"
 #include "numtext/number_text.h"
 
@@ -30,14 +28,12 @@ constexpr int kSummedTexts = 11;
 constexpr StepNumber kFirstSumStep = 830;
 constexpr int kSumStepStride = 10;
 
-// One block assembled in place: its bytes, and where the bytes of each step
-// begin.
+// One block assembled in place, and where the bytes of each step begin.
 class BlockText {
  public:
   using Starts = std::array<StepStart, AmsatWriter::kMostSteps>;
 
-  // `expected`: the bytes the block is expected to take, so that its room
-  // is found once.
+  // `expected`: the bytes the block is expected to take.
   BlockText(std::vector<char>& bytes, Starts& starts, std::size_t expected)
       : bytes_(bytes), starts_(starts) {
     if (bytes_.size() < expected) bytes_.resize(expected);
@@ -45,9 +41,7 @@ class BlockText {
     capacity_ = bytes_.size();
   }
 
-  // What follows is written by step `step`. The steps of a block are fixed
-  // by the code, not by the record: at most kMostSteps (assembleLines begins
-  // 14, the end of the block one more).
+  // What follows is written by step `step`; a block has at most kMostSteps.
   void step(StepNumber step) { starts_[count_++] = {size_, step}; }
   [[gnu::always_inline]] void put(std::string_view text) {
     copyShort(room(text.size()), text.data(), text.size());
@@ -62,10 +56,8 @@ class BlockText {
     out = copied("\r\n", out);
     endAt(out);
   }
-  // The lines below take no more than kLineRoom bytes each, and the block's
-  // room holds AmsatWriter::kMostSteps of them beside its name, so they are
-  // written where the bytes end without looking for room: their labels and
-  // suffixes are literals of a known length.
+  // The lines below take at most kLineRoom bytes each, which the block's room
+  // holds per step, so they are written without looking for room.
   static constexpr std::size_t kLongestPiece = 21;
   static constexpr std::size_t kLineRoom = 2 * kLongestPiece + NumberText::kLongestText + 4;
   static_assert(NumberText::kLongestText >= FieldTemplate::kLongestText);
@@ -82,8 +74,7 @@ class BlockText {
     char* out = form.render(value, piece(label, end()));
     endAt(piece("\r\n\r\n", out));
   }
-  // Begins `step` and writes the label (with the blanks that follow it), the
-  // field of a double and the suffix as one line.
+  // Begins `at`: the label, the field of a double, the suffix, the line end.
   template <std::size_t n, std::size_t m = 1>
   void line(StepNumber at, const char (&label)[n], const FieldTemplate& form,
             const FieldNumber& number, const char (&suffix)[m] = "") {
@@ -99,14 +90,12 @@ class BlockText {
     return std::string_view(data_ + starts_[i].offset, stop - starts_[i].offset);
   }
 
-  // Everything at once, its steps counted already: the last of them is the
-  // running step after.
+  // Everything at once, its steps counted already.
   void writeCounted(OutputChannel& channel) const {
     Steps::resume(starts_[count_ - 1].step);
     channel.write(std::string_view(data_, size_), std::span(starts_.data(), count_));
   }
-  // Steps `first` to `end` (not included) begun in turn, each writing its
-  // own bytes.
+  // Steps `first` to `end` (not included), each begun and writing its bytes.
   void writeEachStep(OutputChannel& channel, std::size_t first, std::size_t end) const {
     for (std::size_t i = first; i < end; ++i) {
       Steps::begin(starts_[i].step);
@@ -155,9 +144,7 @@ void checksumLine(BlockText& block, std::int16_t total) {
   block.integerLines("Checksum:            ", kTemplates.whole, total);
 }
 
-// What lines 1 to 12 leave for the end of the block: the decay text and the
-// eccentricity field as written, which the checksum sums, and the place of
-// step 820 among the steps.
+// What the checksum sums of lines 1 to 12, and the place of step 820.
 struct BlockLines {
   std::string_view decayText;     // in the block's bytes: valid until more is put
   std::string_view eccentricity;  // the same
@@ -202,8 +189,8 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   block.endLine();
   lines.revolutionStep = block.stepCount();
   block.line(820, "Epoch rev:           ", t.whole, fields.revolution);
-  // The decay text ends the bytes of step 800 at column 26; the eccentricity
-  // field lies between its label and the line end.
+  // The decay text ends step 800 at column 26; the eccentricity field lies
+  // between its label and the line end.
   lines.decayText = block.part(decayStep).substr(26 - decaySize);
   const std::string_view eccentricityLine = block.part(eccentricityStep);
   constexpr std::size_t kLabelSize = sizeof kEccentricityLabel - 1;
@@ -212,8 +199,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   return lines;
 }
 
-// The block with each step begun: lines 1 to 12, the sum of each text
-// (steps 830 to 930), then the "Checksum:" line (940).
+// Each step begun: lines 1 to 12, each text summed (830 to 930), then 940.
 [[gnu::cold]] void writeSummingEachStep(BlockText& block, const BlockLines& lines, const ElementFields& fields,
                           OutputChannel& channel, AmsatChecksum& checksum) {
   const std::array<std::string_view, kSummedTexts> summed = {
@@ -251,10 +237,9 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
         [&] { block.writeEachStep(channel, 0, block.stepCount()); });
     return;
   }
-  // The texts cut from the element lines were weighed with the lines; the
-  // eccentricity and the decay rate as written are weighed here. Each text
-  // takes its own step, 1000, one step per character and 1050; then step 940
-  // follows.
+  // The element lines were weighed whole; the eccentricity and decay texts
+  // as written are weighed here. Each text takes 1000, one step a character
+  // and 1050.
   constexpr int kPlus = AmsatChecksum::kPlusWeight;
   const int sum = weights.line1.summed + weights.line2.summed +
                   sumDigitWeights(lines.eccentricity, kPlus) +

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/output.h"
-#include "base/text.h"
 #include "convert/amsat_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/element_record.h"
@@ -21,18 +20,10 @@ class AmsatWriter {
   // 830 or 940.
   static constexpr std::size_t kMostSteps = 16;
 
-  // Steps 690 to 940: lines 1 to 12 of the block, each at its step, then
-  // with checksums off an empty line (830); with checksums on the checksum is
-  // completed (2 at step 810, the field texts at 830 to 930) and the
-  // "Checksum:" line and an empty line follow (940). `checksum` holds what
-  // steps 440 and 570 added; `weights` are those of the element lines the
-  // fields were cut from. The block is complete in the channel when this
-  // returns.
-  //
-  // The block is assembled in one buffer. While the keyboard's hook is not
-  // due within its steps and nothing in it can fail, it reaches the channel
-  // in one write; otherwise its steps are begun one by one, each writing its
-  // own bytes.
+  // Steps 690 to 940: the block's lines, each at its step, and with
+  // checksums on the checksum completed (`checksum` holds steps 440 and 570;
+  // `weights` are the element lines'). Written at once, or step by step
+  // where a step is due or may fail.
   void writeBlock(std::string_view blockName, const ElementFields& fields,
                   const ElementWeights& weights, ChecksumChoice checksums, OutputChannel& channel,
                   AmsatChecksum& checksum);

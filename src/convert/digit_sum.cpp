@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 
 #include "base/byte_lanes.h"
 #include "convert/amsat_checksum.h"
@@ -34,8 +33,6 @@ static_assert(kSummedColumns[0].size() == kWeighedLength &&
 static_assert(std::ranges::count(kSummedColumns[0], 's') +
                   std::ranges::count(kSummedColumns[1], 's') ==
               kSummedCharacters);
-
-std::string_view summedColumnsOf(int lineNumber) { return kSummedColumns[lineNumber == 1 ? 0 : 1]; }
 
 // Characters 1 to 68 of an element line as five pieces of 16 bytes: the
 // last piece, at 52, overlaps the fourth, and only its last four lanes
@@ -98,7 +95,7 @@ int sumDigitWeights(std::string_view text, int plusWeight) {
 }
 
 LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber) {
-  const std::string_view summed = summedColumnsOf(lineNumber);
+  const std::string_view summed = kSummedColumns[lineNumber == 1 ? 0 : 1];
   LineWeights weights;
   for (std::size_t i = 0; i < std::min(line.size(), kWeighedLength); ++i) {
     weights.checked += digitWeight(line[i], 0);
@@ -109,9 +106,8 @@ LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber) {
 
 namespace {
 
-// Line `kLine` weighed 16 bytes at a time. Its lanes are known when compiled,
-// so the pieces where it sums nothing for the AMSAT checksum take no work for
-// it.
+// Line `kLine` weighed 16 bytes at a time; its lanes are known when compiled,
+// so pieces the AMSAT checksum does not sum take no work for it.
 template <int kLine>
 LineWeights weighLine(std::string_view line) {
   if (line.size() < kWeighedLength) return weighElementLineByteByByte(line, kLine);

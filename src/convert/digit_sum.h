@@ -12,9 +12,8 @@ namespace t2a {
 // Far above any sum of real weights: a sum at or above it met a "%".
 inline constexpr int kPercentMark = 1 << 20;
 
-// "-" weighs 1, "+" weighs `plusWeight`, every other byte what text to
-// number gives for it as a one-character text (a digit its value, others 0);
-// "%", which text to number refuses, weighs kPercentMark.
+// "-" weighs 1, "+" `plusWeight`, "%" kPercentMark, other bytes their
+// value as one-character texts (a digit its value, others 0).
 int digitWeight(char c, int plusWeight);
 
 // The sum of the weights of the text's bytes: at or above kPercentMark when
@@ -26,11 +25,7 @@ int sumDigitWeights(std::string_view text, int plusWeight);
 struct LineWeights {
   // Every character, "+" weighing 0: the two-line sum.
   int checked = 0;
-  // The characters of the texts the AMSAT checksum sums from the line, "+"
-  // weighing 2: from line 1 the catalogue number (columns 3-7), the epoch
-  // (19-32) and the set number (65-68); from line 2 the inclination (9-16),
-  // the node (18-25), the perigee (35-42), the anomaly (44-51), the motion
-  // and the revolution (53-68).
+  // The characters the AMSAT checksum sums from the line, "+" weighing 2.
   int summed = 0;
 };
 
@@ -38,9 +33,7 @@ struct LineWeights {
 // together.
 inline constexpr int kSummedCharacters = 71;
 
-// `lineNumber` is 1 or 2. The line is weighed 16 bytes at a time; a line
-// shorter than 68 characters or holding a "%" byte by byte, as the second
-// form always does.
+// `lineNumber` is 1 or 2; the second form weighs byte by byte.
 LineWeights weighElementLine(std::string_view line, int lineNumber);
 LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber);
 

@@ -11,8 +11,7 @@ namespace t2a {
 
 namespace {
 
-// Where a field text lies: its line, its first column (counted from 1) and
-// its width.
+// Where a field text lies: its line, its first column (from 1), its width.
 struct FieldColumns {
   const char* name;
   int line;
@@ -86,9 +85,7 @@ void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& field
   fields.setNumber.read(fields.setText);
   fields.epoch.read(fields.epochText);
   fields.decay.read(fields.decayText);
-  // The rate is stored as a single here, at step 640, where a rate beyond
-  // the single's range raises 6; only that is kept of the store. A plain
-  // text's rate always lies within the range.
+  // Step 640's store as a single, kept only for its 6 (never for plain texts).
   if (!fields.decay.isPlain()) storeSingle(fields.decay.value());
   fields.inclination.read(fields.inclinationText);
 
@@ -101,8 +98,7 @@ void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& field
   fields.eccentricity.read(fields.eccentricityText);
   fields.perigee.read(fields.perigeeText);
   fields.anomaly.read(fields.anomalyText);
-  // Step 670: the eccentricity is its digits divided by ten once per
-  // character of its text.
+  // Step 670: the eccentricity's digits divided by ten once per character.
   Steps::begin(670);
   const int places = static_cast<int>(fields.eccentricityText.size());
   fields.eccentricity.divideByTen(places);

@@ -9,20 +9,20 @@
 
 namespace t2a {
 
-// The texts are views into the two element lines, which must outlive the
-// fields; the two repaired texts are held here.
+// The texts as kFieldColumns cuts them: views into the element lines, which
+// must outlive them, but for the two repaired texts.
 struct ElementFields {
-  std::string_view catalogueText;    // line 1, columns 3-7
-  Text epochText;                    // line 1, columns 19-32, repaired
-  Text decayText;                    // line 1, columns 34-43, repaired
-  std::string_view setText;          // line 1, columns 65-68
-  std::string_view inclinationText;  // line 2, columns 9-16
-  std::string_view nodeText;         // line 2, columns 18-25
-  std::string_view eccentricityText; // line 2, columns 27-33
-  std::string_view perigeeText;      // line 2, columns 35-42
-  std::string_view anomalyText;      // line 2, columns 44-51
-  std::string_view motionText;       // line 2, columns 53-63
-  std::string_view revolutionText;   // line 2, columns 64-68
+  std::string_view catalogueText;
+  Text epochText;  // repaired
+  Text decayText;  // repaired
+  std::string_view setText;
+  std::string_view inclinationText;
+  std::string_view nodeText;
+  std::string_view eccentricityText;
+  std::string_view perigeeText;
+  std::string_view anomalyText;
+  std::string_view motionText;
+  std::string_view revolutionText;
 
   FieldNumber epoch;
   FieldNumber decay;  // a single

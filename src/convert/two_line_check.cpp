@@ -1,6 +1,5 @@
 #include "convert/two_line_check.h"
 
-#include "convert/digit_sum.h"
 #include "base/steps.h"
 #include "numtext/number_parser.h"
 
@@ -13,24 +12,20 @@ namespace {
 constexpr int kSummedLength = 68;
 constexpr int kMaxSum = 9 * kSummedLength;
 
-// The steps of one line's test, counted from the step that takes a character
-// (460 for line 1, 510 for line 2).
+// The steps of one line's test, from the one that takes a character.
 constexpr int kMinusOffset = 10;  // 470 / 520
 constexpr int kOtherOffset = 20;  // 480 / 530
 constexpr int kNextOffset = 30;   // 490 / 540
 constexpr int kCompareOffset = 40;  // 500 / 550
 
-// The last character of the number text of a two-line sum, a whole number
-// from 0 to 612: its last digit.
+// The last character of the number text of a sum from 0 to 612.
 char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
 
 // The sum with each character's steps begun, from taking it to moving on.
 [[gnu::noinline]] int sumStepByStep(std::string_view summed, int firstStep) {
   int sum = 0;
   for (const char c : summed) {
-    // Taking a character (460) and moving on (490) cannot fail: they only
-    // become the running step, and the keyboard's requests are taken at the
-    // step that adds the character.
+    // Taking a character (460) and moving on (490) cannot fail.
     Steps::resume(firstStep);
     if (c == '-') {
       Steps::begin(firstStep + kMinusOffset);
@@ -44,11 +39,8 @@ char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
   return sum;
 }
 
-// The test of one line whose characters 1 to 68 weigh `weighed`: that sum
-// stands for the steps of the loop while they are not due and no character
-// can fail. A "+" adds nothing here, and a "%" puts the weighed sum above any
-// real one. Every character adds a whole number, so adding in integers gives
-// the double the steps would.
+// One line's test: `weighed`, its characters' sum ("%" above any real one),
+// stands for the loop's steps while none is due.
 [[gnu::always_inline]] inline bool checksumOk(std::string_view line, int weighed, int firstStep) {
   const int sum = Steps::atOnceOrEach(
       kSummedLength, weighed <= kMaxSum, [weighed] { return weighed; },

@@ -20,9 +20,8 @@ constexpr std::uint64_t kHalfUnitAddend = 922;
 constexpr Extended kScaledLimit =
     Extended::fromParts(false, 16382, ~std::uint64_t{0} - kHalfUnitAddend + 1);
 
-// The estimate of the decimal exponent from the biased exponent and the top
-// eight bits of the significand, in 32-bit signed arithmetic; the shift is a
-// division rounding toward minus infinity.
+// The decimal exponent estimated from the biased exponent and the top eight
+// bits of the significand (the shift rounds toward minus infinity).
 int estimateExponent(const Extended& a) {
   const std::int32_t e = a.biasedExponent();
   const std::int32_t top = static_cast<std::int32_t>(a.significand() >> 56);
@@ -30,10 +29,9 @@ int estimateExponent(const Extended& a) {
   return numerator >> 16;
 }
 
-// The eight digits of v < 10^8 as bytes of a word, the first digit in the
-// lowest byte: the halves of four digits, then pairs, then single digits are
-// split in all lanes at once. Each quotient comes from a multiplication that
-// is exact for the lane's range (x / 100 for x < 10^4, x / 10 for x < 100).
+// The eight digits of v < 10^8 as bytes of a word, the first in the lowest:
+// fours, pairs, then digits split in all lanes at once, each quotient by a
+// multiplication exact for its lane's range.
 std::uint64_t eightDigitBytes(std::uint32_t v) {
   const std::uint64_t fours = (v / 10000) | (std::uint64_t{v % 10000} << 32);
   const std::uint64_t hundreds = ((fours * 5243) >> 19) & 0x0000007F0000007Fu;
@@ -63,9 +61,8 @@ void putWhole(std::uint64_t n, DigitString& d) {
   d.count = static_cast<int>(end - d.digits.data());
 }
 
-// The sixteen digits of floor((s + 922 x 2^-64) x 10^16) for 0.1 <= s <
-// 1 - 922 x 2^-64, written into `out`, and the number of trailing zeros
-// among them (PROOFS.md). The first digit is not 0.
+// The sixteen digits of 0.1 <= s < kScaledLimit into `out`, and how many of
+// them are trailing zeros (PROOFS.md). The first digit is not 0.
 int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   const int shift = static_cast<int>(s.biasedExponent()) - Extended::kSignificandOffset + 72;  // 5 to 8
   Uint128 fraction = Uint128{s.significand()} << shift;

@@ -1,14 +1,11 @@
 // Extended: an IEEE 754 double-extended value as a small portable value type,
 // so that every architecture gives the same bits (no x87 long double).
 //
-// Invariant: value = (-1)^negative * significand * 2^(biasedExponent - 16446)
-// with the leading bit of the 64-bit significand explicit (16446 is
-// kSignificandOffset). A normal value has bit 63 of the significand set and a
-// biased exponent of 1 to 32766; zero has significand 0 and biased exponent 0;
-// a subnormal has biased exponent 0, so its value is significand *
-// 2^(1 - 16446). Infinities and NaNs are never
-// held: an operation that would make one raises ErrorCode 6 (11 for a
-// division by zero).
+// Invariant: value = (-1)^negative * significand * 2^(biasedExponent - kSignificandOffset),
+// the leading bit explicit (kSignificandOffset is 16446): a normal value has bit 63
+// set and a biased exponent of 1 to 32766; zero and subnormals have biased
+// exponent 0 (a subnormal's value is significand * 2^(1 - 16446)).
+// Infinities and NaNs are never held: making one raises 6.
 #pragma once
 
 #include <bit>
@@ -44,7 +41,6 @@ class Extended {
   std::uint16_t biasedExponent() const noexcept { return exponent_; }
   std::uint64_t significand() const noexcept { return significand_; }
   bool isZero() const noexcept { return significand_ == 0; }
-  Extended abs() const noexcept { return fromParts(false, exponent_, significand_); }
   Extended negated() const noexcept { return fromParts(!negative_, exponent_, significand_); }
 
   // Rounded to the nearest Extended, ties to even: the exact 64 x 64 -> 128
@@ -52,11 +48,8 @@ class Extended {
   // (a subnormal or zero).
   friend Extended operator*(Extended a, Extended b);
 
-  // The product of two normal magnitudes, given by their biased exponents
-  // and significands, rounded as operator* rounds it: true when the product
-  // is normal, with its parts in `exponent` and `significand`; false, with
-  // both unchanged, when it needs the general rounding (a subnormal or
-  // zero). Overflow raises 6.
+  // operator* on two normal magnitudes' parts, into the first: false, with
+  // nothing changed, when the product is not normal. Overflow raises 6.
   static bool multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
                              std::uint16_t otherExponent, std::uint64_t otherSignificand);
 
@@ -65,8 +58,7 @@ class Extended {
   friend bool operator<(Extended a, Extended b) noexcept {
     if (a.isZero() && b.isZero()) return false;
     if (a.negative_ != b.negative_) return a.negative_;
-    // Same sign: order the magnitudes by (exponent, significand), which the
-    // invariant makes monotonic.
+    // Same sign: the invariant orders magnitudes by (exponent, significand).
     const bool smallerMagnitude = a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_
                                                              : a.significand_ < b.significand_;
     const bool equalMagnitude = a.exponent_ == b.exponent_ && a.significand_ == b.significand_;

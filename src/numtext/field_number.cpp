@@ -28,9 +28,8 @@ char* FieldNumber::writePrinted(char* out) const {
 
 namespace {
 
-// For a decimal of at most seven significant digits whose first seven, read
-// as a whole number X, lie from 8 x 10^6 on: whether the single's spacing
-// near it is below a unit of the seventh digit (PROOFS.md).
+// Whether the single's spacing near a decimal of seven digits X >= 8 x 10^6
+// is below a unit of its seventh digit (PROOFS.md).
 bool singleGivesItsDigitsBack(const DigitString& exact) {
   std::uint32_t x = 0;
   for (int i = 0; i < 7; ++i) {

@@ -11,10 +11,8 @@
 
 namespace t2a {
 
-// A number field as the conversion reads it. For a plain text (see
-// PlainNumber) the text itself, from whose bytes most fields are written,
-// and its value only when asked for; for any other text the value, parsed
-// at once.
+// A plain text (PlainNumber) is kept and valued only when asked; any other
+// text is parsed at once.
 class FieldNumber {
  public:
   // Becomes the text's number. A text that is not plain is parsed here, at
@@ -31,26 +29,22 @@ class FieldNumber {
   bool isPlain() const { return plain_; }
   // What NumberParser::parse gives for the text, then divided.
   double value() const;
-  // The field `form` writes for the value (the template render of its
-  // sixteen-digit conversion), a plain text's moved from its bytes where it
-  // may be (src/numtext/PROOFS.md); see field_number_test. `out` has room
-  // for FieldTemplate::kLongestText characters.
+  // Equals form.render of the value's sixteen-digit conversion (PROOFS.md,
+  // field_number_test); `out` has room for FieldTemplate::kLongestText.
   char* render(const FieldTemplate& form, char* out) const {
     if (plain_) {
       if (char* end = text_.writeField(form, places_, out)) return end;
     }
     return form.render(significantDigits(value()), 'D', out);
   }
-  // The printed number text of the value as a double, from its
-  // sixteen-digit conversion; `out` has room for NumberText::kLongestText
-  // characters. A plain whole number's comes from its bytes.
+  // The printed text of the value as a double; `out` has room for
+  // NumberText::kLongestText.
   char* writePrinted(char* out) const;
   // The decimal where it is what the value stored as a single gives,
   // rounded to seven significant digits (PROOFS.md); else nothing.
   std::optional<DigitString> decimalOfSingle() const;
-  // The number text of the value stored as a single, as NumberText::write
-  // gives it; `out` has room for NumberText::kLongestText characters. Where
-  // decimalOfSingle() gives the digits, they are written from the decimal.
+  // NumberText::write of the value stored as a single; `out` has room for
+  // NumberText::kLongestText.
   char* writeSingle(char* out) const;
 
  private:

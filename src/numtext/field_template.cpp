@@ -101,8 +101,7 @@ char* FieldTemplate::render(std::int32_t value, char* out) const {
 char* FieldTemplate::render(const DigitString& digits, char letter, char* out) const {
   if (isString_) raise(errc::kTypeMismatch);
   const bool negative = digits.sign == '-';
-  // Zero and every value with no more digits than the field shows keep
-  // their digits.
+  // A value with no more digits than the field shows keeps them.
   const int m = digits.pointPosition() + decimals_;
   const DigitString rounded =
       digits.count <= m ? digits : m >= 0 ? roundDigits(digits, m) : DigitString{};
@@ -110,10 +109,8 @@ char* FieldTemplate::render(const DigitString& digits, char letter, char* out) c
   const int needed = std::max(p, 0) + (negative ? 1 : 0);
   if (needed > before_) *out++ = '%';
   if (needed > before_ + 4) return exponentText(out, digits, letter);
-  // The fixed text: the spaces, the sign, the places before the point (for
-  // p <= 0 a 0 when there is room for it), the point and the decimals. The
-  // spaces are laid over a field's width of the room, which begins at most
-  // one place (a "%") into the caller's; what follows overwrites the rest.
+  // The spaces (over a field's width), the sign, the places before the point
+  // (for p <= 0 a 0 where there is room), the point and the decimals.
   static_assert(kLongestText >= 1 + kLongestField);
   std::memset(out, ' ', kLongestField);
   const int spaces = std::max(before_ - needed, 0);

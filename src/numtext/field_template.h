@@ -15,9 +15,8 @@ class FieldTemplate {
  public:
   // The longest numeric field a template may hold.
   static constexpr std::size_t kLongestField = 24;
-  // The longest text a numeric field renders: a field of kLongestField
-  // characters too narrow by four places, or its exponent form, each with
-  // its "%".
+  // The longest text a numeric field renders: a field of kLongestField four
+  // places too narrow, or its exponent form, with its "%".
   static constexpr std::size_t kLongestText = kLongestField + 5;
 
   // Raises 5 when the template holds no field or a numeric field is longer
@@ -29,25 +28,18 @@ class FieldTemplate {
   int decimals() const { return decimals_; }  // 0 without a point
   bool hasPoint() const { return hasPoint_; }
 
-  // The most places before the point, and the most significant places in
-  // all, of a field into which a number's text may be moved from its bytes
-  // (PlainNumber::writeField).
+  // The most places before the point, and shown in all, of a field a text's
+  // bytes may be moved into (PlainNumber::writeField).
   static constexpr int kMostMovedBefore = 12;
   static constexpr int kMostMovedShown = 14;
-  // The room such a move has in this field, found once by parse: the places
-  // before the point (0 for the string field and for one of more than
-  // kMostMovedBefore) and the most digits before the point that keep the
-  // field within kMostMovedShown significant places.
+  // This field's room for such a move: its places before the point (0 for a
+  // string or past kMostMovedBefore), and the most that keep kMostMovedShown.
   int movedBefore() const { return movedBefore_; }
   int movedWhole() const { return movedWhole_; }
 
-  // A numeric field for the number whose significant digits and sign are
-  // `digits`: writes the field text into `out`, which has room for
-  // kLongestText characters (the room past the text may be written over),
-  // and gives the end of the text. The text is
-  // exactly as wide as the template when the value fits, else marked with a
-  // leading "%". `letter` is the exponent letter of the value's kind: D for
-  // a double, E for the others. The string field raises 13.
+  // The field of `digits` into `out` (room for kLongestText, written over
+  // past the end), "%" first when it does not fit; `letter` is D for a
+  // double, E for the others. The string field raises 13.
   char* render(const DigitString& digits, char letter, char* out) const;
   // The field of an integer, as render(integerDigits(value), 'E', out)
   // writes it; one that fits a field of at most kShortBefore places without
@@ -63,8 +55,7 @@ class FieldTemplate {
   std::string render(std::string_view text) const;
 
  private:
-  // The most places of an integer field written at once: its blanks are one
-  // 16-byte move.
+  // The most places of an integer field written at once (one 16-byte move).
   static constexpr int kShortBefore = 16;
 
   std::string renderText(const DigitString& digits, char letter) const;

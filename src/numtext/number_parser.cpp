@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "base/failure.h"
 #include "numtext/extended.h"
@@ -82,11 +81,9 @@ struct Mantissa {
   bool point = false;
 };
 
-// The digits of one part of the mantissa (before or after the full stop),
-// blanks skipped, from `used` on; gives the number of digits, and leaves
-// `used` at the first character that is neither. Zeros before the first
-// nonzero digit of the mantissa are counted apart; of the digits from there
-// on the first 18 are kept and further ones ignored.
+// The digits of one part of the mantissa, blanks skipped, from `used` on to
+// the first other character; gives their count. Leading zeros are counted
+// apart; of the rest the first 18 are kept.
 int readDigits(std::string_view text, std::size_t& used, Mantissa& m) {
   int count = 0;
   std::size_t i = used;

@@ -10,11 +10,9 @@ namespace t2a {
 
 class NumberParser {
  public:
-  // The decimal path (blanks skipped anywhere, 18 significant digits, E or D
-  // exponents), the radix path (&H, &O, &) and the type marks. Raises 6 when
-  // the value is too large for a double and 13 when a type mark does not suit
-  // the number. A one-character text (its digit value, 13 for "%", 0 for
-  // every other byte) takes a fast path.
+  // Decimals (blanks skipped, 18 significant digits, E or D exponents),
+  // &H, &O and & radix texts and type marks. Raises 6 when too large for a
+  // double, 13 when a type mark does not suit the number.
   static double parse(std::string_view text) {
     if (text.size() == 1) return parseCharacter(text[0]);
     return parseGeneral(text);

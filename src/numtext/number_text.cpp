@@ -19,17 +19,14 @@ class TextBuilder {
   explicit TextBuilder(char* out) : out_(out) {}
 
   void put(char c) { *out_++ = c; }
-  // At most the digits of a digit string; the bound also shows the compiler
-  // how far the copy reaches.
+  // At most the digits of a digit string.
   void put(std::string_view text) {
     const std::size_t n = std::min(text.size(), sizeof(DigitString::digits));
     copyUpTo32(out_, text.data(), n);
     out_ += n;
   }
   void zeros(int n) { out_ = std::fill_n(out_, n, '0'); }
-  // The digits of `d`, a full stop after the first when there are more:
-  // all sixteen moved at once, one place on, the first put back before the
-  // point.
+  // The digits of `d`, a full stop after the first when there are more.
   void putWithPointAfterFirst(const DigitString& d) {
     static_assert(2 + sizeof d.digits <= NumberText::kLongestText,
                   "the sign and the moved digits lie within the room");

@@ -26,11 +26,9 @@ class NumberText {
   static std::string formatPrinted(float value);
   static std::string formatPrinted(double value);
 
-  // The texts of the block writer, written into `out`, which has room for
-  // kLongestText characters; each gives the end of the text. The number
-  // text of a single, from its value or from its digits rounded to seven
-  // significant digits; the printed text of a double from its sixteen-digit
-  // conversion.
+  // Into `out` (room for kLongestText), giving the text's end: a single's
+  // text from its value or its seven digits, a double's printed text from
+  // its sixteen.
   static char* write(float value, char* out);
   static char* writeSingleDigits(const DigitString& digits, char* out);
   static char* writePrintedDoubleDigits(const DigitString& digits, char* out);

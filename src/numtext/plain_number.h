@@ -29,23 +29,19 @@ class PlainNumber {
   // to the last; zero, whatever its sign, is DigitString{}.
   DigitString decimal() const;
 
-  // The field `form` writes for the decimal, or for the decimal over 10^n
-  // when `places` is n, moved from the text's bytes; nullptr unless every
-  // digit of the text keeps its place (PROOFS.md). `out` has room for
-  // FieldTemplate::kLongestText characters, which may be written over.
+  // The field `form` writes for the decimal over 10^places, moved from the
+  // bytes into `out` (room as for FieldTemplate::render); nullptr unless
+  // every digit keeps its place (PROOFS.md).
   char* writeField(const FieldTemplate& form, int places, char* out) const;
 
-  // The printed number text of the decimal as a double (its sign or a
-  // blank, its digits, a blank) straight from the text's bytes; nullptr
-  // unless it is a whole number of at most 15 digits, which the double
-  // holds exactly. `out` has room for 18 characters.
+  // The printed text of the decimal as a double, from the bytes; nullptr
+  // unless a whole number of at most 15 digits. `out` has room for 18.
   char* writePrintedWhole(char* out) const;
 
  private:
   static constexpr int kMostBefore = FieldTemplate::kMostMovedBefore;
-  // The text lies at kTextAt, after bytes of any value (those of an earlier
-  // text) and before sixteen "0"s, so that sixteen bytes may be read from
-  // its point back to its places before the point.
+  // The text lies at kTextAt, after bytes of any value and before sixteen
+  // "0"s, so sixteen bytes may be read from its places before the point on.
   static constexpr int kTextAt = 16;
   static_assert(kTextAt >= kMostBefore + 1, "the places before the point lie within the bytes");
   static_assert(kMostBefore + 15 <= static_cast<int>(FieldTemplate::kLongestText),
@@ -67,9 +63,8 @@ inline bool PlainNumber::read(std::string_view text) {
   const char* bytes = bytes_ + kTextAt;
   copyUpTo32(bytes_ + kTextAt, text.data(), text.size());
   std::memset(bytes_ + kTextAt + size, '0', kLongest);
-  // The text's bytes and the 0s after it, digits that change nothing of what
-  // is asked: leading blanks, an optional sign, then digits and at most one
-  // full stop.
+  // The text and the 0s after it: leading blanks, an optional sign, then
+  // digits and at most one full stop.
   const ByteClasses c = classifyBytes(bytes);
   const unsigned leading = c.blanks & ~(c.blanks + 1);
   const unsigned afterBlanks = 0xFFFFu & ~leading;

@@ -37,8 +37,7 @@ Extended scaleByPowerOfTen(Extended a, int j);
 
 namespace power_of_ten_detail {
 
-// The table, positive powers first in the order of PowerOfTenTable, then the
-// negative ones in the same order.
+// The table: the positive powers in the order of PowerOfTenTable, then the negative ones.
 extern const std::array<Extended, 38> kConstants;
 
 // The index in the table of 10^(d * 8^level) for the digit d of 1 to 7.
@@ -54,9 +53,8 @@ struct Scaling {
   std::uint16_t exponent;
   std::uint64_t significand;
 
-  // Multiplies by the constant for the base-8 digit `digit` of `level` from
-  // `constants` (the positive or the negative half of the table); a zero
-  // digit multiplies by nothing.
+  // Multiplies by the constant of the base-8 digit `digit` at `level` from
+  // `constants` (a half of the table); a zero digit multiplies by nothing.
   void multiplyBy(const Extended* constants, int level, int digit) {
     if (digit == 0) return;
     const Extended constant = constants[kFirstIndex[level] + digit - 1];
