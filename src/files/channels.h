@@ -104,6 +104,10 @@ struct TextFile::Channels {
   // Opening (text_file.cpp).
   void openFile(int channel, std::string_view name, FileChannel::Mode mode);
   bool openAsTyped(int channel, std::string_view name);
+  // The host open of `path`, again while a signal interrupts it; a
+  // directory is closed again and refused with EISDIR. 0 or the host's
+  // error.
+  int openAt(const std::string& path, bool writing, HostFiles::Handle& handle, bool& created);
   void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
               const std::string& path, std::string shown, bool created = false);
 

@@ -39,16 +39,10 @@ std::string TextFile::Channels::currentDirectory() {
 void TextFile::Channels::openExactForReading(int channel, std::string_view name) {
   requireFree(channel);
   const std::string path = exactPath(name);
-  const std::string what = "cannot open " + std::string(name);
   HostFiles::Handle handle;
-  int error;
-  while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
-  if (error != 0) raiseHostError(FileOperation::kOpenRead, error, what);
-  bool directory = false;
-  error = host.isDirectory(handle, directory);
-  if (error != 0 || directory) {
-    host.close(handle);
-    raiseHostError(FileOperation::kOpenRead, directory ? EISDIR : error, what);
+  bool created = false;
+  if (const int error = openAt(path, false, handle, created); error != 0) {
+    raiseHostError(FileOperation::kOpenRead, error, "cannot open " + std::string(name));
   }
   occupy(channel, FileChannel::Mode::kReading, handle, path, std::string(name));
 }

@@ -63,22 +63,29 @@ void TextFile::Channels::openFile(int channel, std::string_view name, FileChanne
   const FileOperation operation = writing ? FileOperation::kOpenWrite : FileOperation::kOpenRead;
   HostFiles::Handle handle;
   bool created = false;
+  if (const int error = openAt(resolved.path, writing, handle, created); error != 0) {
+    const std::string what = (writing ? "cannot open for writing " : "cannot open ") + quoted(name);
+    raiseHostError(operation, error, what, resolved.directoryMissing);
+  }
+  occupy(channel, mode, handle, resolved.path, quoted(name), created);
+}
+
+int TextFile::Channels::openAt(const std::string& path, bool writing, HostFiles::Handle& handle,
+                               bool& created) {
   int error;
   for (;;) {
-    error = writing ? host.openForWriting(resolved.path, handle, created)
-                    : host.openForReading(resolved.path, handle);
+    error = writing ? host.openForWriting(path, handle, created) : host.openForReading(path, handle);
     if (error != EINTR) break;
     takeRequests();
   }
-  const std::string what = (writing ? "cannot open for writing " : "cannot open ") + quoted(name);
-  if (error != 0) raiseHostError(operation, error, what, resolved.directoryMissing);
+  if (error != 0) return error;
   bool directory = false;
   error = host.isDirectory(handle, directory);
   if (error != 0 || directory) {
     host.close(handle);
-    raiseHostError(operation, directory ? EISDIR : error, what);
+    return directory ? EISDIR : error;
   }
-  occupy(channel, mode, handle, resolved.path, quoted(name), created);
+  return 0;
 }
 
 // A name to read is opened with the case it was typed in first, so that
@@ -90,15 +97,10 @@ void TextFile::Channels::openFile(int channel, std::string_view name, FileChanne
 bool TextFile::Channels::openAsTyped(int channel, std::string_view name) {
   const std::string path = fullPathOf(host, name, true).hostPath();
   HostFiles::Handle handle;
-  int error;
-  while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
-  if (error == ENOENT || error == ENOTDIR) return false;
+  bool created = false;
+  const int error = openAt(path, false, handle, created);
+  if (error == ENOENT || error == ENOTDIR || error == EISDIR) return false;
   if (error != 0) raiseHostError(FileOperation::kOpenRead, error, "cannot open " + quoted(name));
-  bool directory = false;
-  if (host.isDirectory(handle, directory) != 0 || directory) {
-    host.close(handle);
-    return false;
-  }
   occupy(channel, FileChannel::Mode::kReading, handle, path, quoted(name));
   return true;
 }
