@@ -402,8 +402,28 @@ TEST_F(ReadOnlyFolder, RefusedDeleteOfTheBackupIs75AtStep150) {
   EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  150 "),
             std::string::npos)
       << result.output;
+  EXPECT_EQ(result.errors,
+            "tle2amsat: error 75 (Path/File access error) at step 150: cannot delete AMSAT.BAK: "
+            "Permission denied\n");
   EXPECT_EQ(dir.read("AMSAT.KEP"), "older");
   EXPECT_EQ(dir.read("AMSAT.BAK"), "oldest");
+}
+
+// Without a backup to delete, the rename of step 160 is the first refusal.
+TEST_F(ReadOnlyFolder, RefusedRenameOfThePreviousOutputIs58AtStep160) {
+  ScratchDir dir;
+  dir.write("src.tle", records(1));
+  dir.write("AMSAT.KEP", "older");
+  const FaultResult result = runIn(dir);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.output.find("Error - terminating, error No  58  in line  160 "),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.errors,
+            "tle2amsat: error 58 (File already exists) at step 160: cannot rename AMSAT.KEP to "
+            "AMSAT.BAK: Permission denied\n");
+  EXPECT_EQ(dir.read("AMSAT.KEP"), "older");
+  EXPECT_FALSE(dir.exists("AMSAT.BAK"));
 }
 
 TEST_F(ReadOnlyFolder, RefusedOutputIs75AtStep360) {
@@ -414,6 +434,9 @@ TEST_F(ReadOnlyFolder, RefusedOutputIs75AtStep360) {
   EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  360 "),
             std::string::npos)
       << result.output;
+  EXPECT_EQ(result.errors,
+            "tle2amsat: error 75 (Path/File access error) at step 360: cannot create "
+            "AMSAT.KEP.part: Permission denied\n");
   EXPECT_FALSE(dir.exists("AMSAT.KEP"));
 }
 
