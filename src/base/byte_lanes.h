@@ -85,7 +85,9 @@ namespace detail {
 struct Lanes {
   __m128i v;
 
-  static Lanes load(const char* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+  static Lanes load(const char* p) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
+  }
   static Lanes splat(char c) { return {_mm_set1_epi8(c)}; }
 };
 inline Lanes equal(Lanes a, Lanes b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }

@@ -5,9 +5,7 @@
 
 namespace t2a {
 
-void StreamOutput::grow(std::size_t more) {
-  buffer_.resize(std::max(unsent_ + more, 2 * kBlock));
-}
+void StreamOutput::grow(std::size_t more) { buffer_.resize(std::max(unsent_ + more, 2 * kBlock)); }
 
 void StreamOutput::send() {
   if (unsent_ == 0) return;

@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "base/failure.h"
 #include "base/byte_lanes.h"
+#include "base/failure.h"
 #include "files/blank_run.h"
 #include "files/channels.h"
 #include "files/host_errors.h"
@@ -138,7 +138,6 @@ bool onlyBlanksLeft(ReadingHost& host, FileChannel& c) {
   return true;
 }
 
-
 // An item is read in two steps: its raw text collected (collectQuoted,
 // collectUnquoted), then trimmed (trimRaw). The collecting appends through
 // this: a raw text never grows beyond the longest text.
@@ -150,7 +149,8 @@ void appendRaw(Text& raw, int byte) {
 // The item from the raw text its collecting left, in place.
 void trimRaw(Text& raw) {
   size_t start = 0;
-  while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t' || raw[start] == '\n')) ++start;
+  while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t' || raw[start] == '\n'))
+    ++start;
   if (start == raw.size()) {
     raw.clear();
     return;

@@ -76,8 +76,8 @@ void TextFile::Channels::openForReplacing(int channel, std::string_view name) {
 // Puts a replacing file in place: synced, renamed over its name, and the
 // directory synced. The handle is released whatever happens; on a failure
 // the file stays under its part name, which the failure names.
-void TextFile::Channels::putInPlace(HostFiles::Handle handle, const std::string& partPath, const std::string& path,
-                const std::string& shown) {
+void TextFile::Channels::putInPlace(HostFiles::Handle handle, const std::string& partPath,
+                                    const std::string& path, const std::string& shown) {
   const std::string part = shown + std::string(kPartSuffix);
   const auto leftAside = [&](int error, std::string what) {
     raise(hostErrorCode(FileOperation::kBlockWrite, error), std::move(what),
@@ -169,8 +169,9 @@ void TextFile::rename(ExactName oldName, ExactName newName) {
     raise(errc::kFileNotFound);
   }
   if (int error = host_.renameNoReplace(oldPath, newPath); error != 0) {
-    raiseHostError(FileOperation::kRename, error,
-                   "cannot rename " + std::string(oldName.name) + " to " + std::string(newName.name));
+    raiseHostError(
+        FileOperation::kRename, error,
+        "cannot rename " + std::string(oldName.name) + " to " + std::string(newName.name));
   }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
 #include "base/byte_lanes.h"
+#include "base/failure.h"
 #include "base/steps.h"
 #include "files/channels.h"
 #include "files/file_name.h"
@@ -74,7 +74,8 @@ int TextFile::Channels::openAt(const std::string& path, bool writing, HostFiles:
                                bool& created) {
   int error;
   for (;;) {
-    error = writing ? host.openForWriting(path, handle, created) : host.openForReading(path, handle);
+    error =
+        writing ? host.openForWriting(path, handle, created) : host.openForReading(path, handle);
     if (error != EINTR) break;
     takeRequests();
   }
@@ -106,7 +107,7 @@ bool TextFile::Channels::openAsTyped(int channel, std::string_view name) {
 }
 
 void TextFile::Channels::occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
-            const std::string& path, std::string shown, bool created) {
+                                const std::string& path, std::string shown, bool created) {
   auto opened = std::make_unique<FileChannel>();
   opened->mode = mode;
   opened->handle = handle;
@@ -124,7 +125,7 @@ void TextFile::Channels::occupy(int channel, FileChannel::Mode mode, HostFiles::
 // when the next byte needs its room, at the step of `starts` that wrote
 // that byte (at the running step when `starts` is empty).
 void TextFile::Channels::putBytes(int channel, std::string_view bytes,
-                                std::span<const StepStart> starts) {
+                                  std::span<const StepStart> starts) {
   const StepNumber caller = Steps::current();
   for (size_t at = 0; at < bytes.size();) {
     FileChannel& c = *slots[channel];
@@ -188,7 +189,7 @@ void TextFile::Channels::writeBlock(int channel, bool closing) {
 // A full medium closes the file and frees the channel; so does a refusal
 // during a close. Any other failure leaves the channel open.
 void TextFile::Channels::failBlock(int channel, int error, bool closing,
-                            std::string_view operation) {
+                                   std::string_view operation) {
   const HostCondition condition = conditionOf(error);
   std::string what = std::string(operation) + slots[channel]->shown;
   if (condition == HostCondition::kFull || (closing && isRefusal(condition))) abandon(channel);

@@ -38,7 +38,8 @@ bool singleGivesItsDigitsBack(const DigitString& exact) {
   }
   const int e = exact.exponent - (7 - exact.count);  // the value is X x 10^e
   if (e < -19 || e > 19) return false;
-  const auto power = static_cast<double>(kIntegerPowersOfTen[static_cast<std::size_t>(std::abs(e))]);
+  const auto power =
+      static_cast<double>(kIntegerPowersOfTen[static_cast<std::size_t>(std::abs(e))]);
   const double v = e < 0 ? x / power : x * power;
   int binade = 0;
   const double m = std::frexp(v, &binade);
