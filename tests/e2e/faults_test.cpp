@@ -392,53 +392,56 @@ class ReadOnlyFolder : public testing::Test {
   std::vector<std::string> prefix_;
 };
 
-TEST_F(ReadOnlyFolder, RefusedDeleteOfTheBackupIs75AtStep150) {
+// Each refusal with its report, its line on the standard error and the
+// files it leaves: AMSAT.KEP and AMSAT.BAK as given ("" for none).
+struct Refusal {
+  const char* label;
+  std::string kep;
+  std::string bak;
+  std::string report;
+  std::string errors;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.label; }
+
+const Refusal kRefusals[] = {
+    {"DeleteOfTheBackupAtStep150", "older", "oldest",
+     "Error - terminating, error No  75  in line  150 ",
+     "tle2amsat: error 75 (Path/File access error) at step 150: cannot delete AMSAT.BAK: "
+     "Permission denied\n"},
+    // Without a backup to delete, the rename of step 160 is the first refusal.
+    {"RenameOfThePreviousOutputAtStep160", "older", "",
+     "Error - terminating, error No  58  in line  160 ",
+     "tle2amsat: error 58 (File already exists) at step 160: cannot rename AMSAT.KEP to "
+     "AMSAT.BAK: Permission denied\n"},
+    {"OutputAtStep360", "", "", "Error - terminating, error No  75  in line  360 ",
+     "tle2amsat: error 75 (Path/File access error) at step 360: cannot create "
+     "AMSAT.KEP.part: Permission denied\n"},
+};
+
+class ReadOnlyFolderRefusal : public ReadOnlyFolder,
+                              public testing::WithParamInterface<Refusal> {};
+
+TEST_P(ReadOnlyFolderRefusal, ReportsItsCauseAndChangesNothing) {
+  const Refusal& c = GetParam();
   ScratchDir dir;
   dir.write("src.tle", records(1));
-  dir.write("AMSAT.KEP", "older");
-  dir.write("AMSAT.BAK", "oldest");
+  if (!c.kep.empty()) dir.write("AMSAT.KEP", c.kep);
+  if (!c.bak.empty()) dir.write("AMSAT.BAK", c.bak);
   const FaultResult result = runIn(dir);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  150 "),
-            std::string::npos)
-      << result.output;
-  EXPECT_EQ(result.errors,
-            "tle2amsat: error 75 (Path/File access error) at step 150: cannot delete AMSAT.BAK: "
-            "Permission denied\n");
-  EXPECT_EQ(dir.read("AMSAT.KEP"), "older");
-  EXPECT_EQ(dir.read("AMSAT.BAK"), "oldest");
+  EXPECT_NE(result.output.find(c.report), std::string::npos) << result.output;
+  EXPECT_EQ(result.errors, c.errors);
+  bool exists = false;
+  EXPECT_EQ(dir.read("AMSAT.KEP", &exists), c.kep);
+  EXPECT_EQ(exists, !c.kep.empty());
+  EXPECT_EQ(dir.read("AMSAT.BAK", &exists), c.bak);
+  EXPECT_EQ(exists, !c.bak.empty());
+  EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
 }
 
-// Without a backup to delete, the rename of step 160 is the first refusal.
-TEST_F(ReadOnlyFolder, RefusedRenameOfThePreviousOutputIs58AtStep160) {
-  ScratchDir dir;
-  dir.write("src.tle", records(1));
-  dir.write("AMSAT.KEP", "older");
-  const FaultResult result = runIn(dir);
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Error - terminating, error No  58  in line  160 "),
-            std::string::npos)
-      << result.output;
-  EXPECT_EQ(result.errors,
-            "tle2amsat: error 58 (File already exists) at step 160: cannot rename AMSAT.KEP to "
-            "AMSAT.BAK: Permission denied\n");
-  EXPECT_EQ(dir.read("AMSAT.KEP"), "older");
-  EXPECT_FALSE(dir.exists("AMSAT.BAK"));
-}
-
-TEST_F(ReadOnlyFolder, RefusedOutputIs75AtStep360) {
-  ScratchDir dir;
-  dir.write("src.tle", records(1));
-  const FaultResult result = runIn(dir);
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Error - terminating, error No  75  in line  360 "),
-            std::string::npos)
-      << result.output;
-  EXPECT_EQ(result.errors,
-            "tle2amsat: error 75 (Path/File access error) at step 360: cannot create "
-            "AMSAT.KEP.part: Permission denied\n");
-  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
-}
+INSTANTIATE_TEST_SUITE_P(Refusals, ReadOnlyFolderRefusal, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A small tmpfs, where the machine allows mounting one.
 class RealFullDisk : public testing::Test {
