@@ -1,0 +1,153 @@
+// The forms element sets are published in, converted by the real program:
+// Alpha-5 catalogue numbers. Every catalogue number written is checked as a
+// reader that takes it with atol sees it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/support/run_binary.h"
+
+namespace t2a::e2e {
+namespace {
+
+const std::string kStart =
+    "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
+    "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
+const std::string kEnd = "All done\r\nDo you want to see the results on the screen Y or N n\r\n";
+
+// One element set: its catalogue text (columns 3 to 7 of both lines) and a
+// number that varies its epoch and inclination, so that blocks differ.
+struct ElementSet {
+  std::string catalogue;
+  int variant = 0;
+
+  std::string line1() const {
+    std::string body = "1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99";
+    body.replace(2, 5, catalogue);
+    body[31] = static_cast<char>('0' + variant % 10);
+    return withChecksum(body);
+  }
+  std::string line2() const {
+    std::string body = "2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353";
+    body.replace(2, 5, catalogue);
+    body[15] = static_cast<char>('0' + variant % 10);
+    return withChecksum(body);
+  }
+  // The same set with a wrong check digit on line 1.
+  std::string badLine1() const {
+    std::string line = line1();
+    line.back() = static_cast<char>('0' + (line.back() - '0' + 1) % 10);
+    return line;
+  }
+};
+
+std::string named(const std::string& name, const ElementSet& set) {
+  return name + "\r\n" + set.line1() + "\r\n" + set.line2() + "\r\n";
+}
+
+struct Conversion {
+  RunResult run;
+  std::string kep;
+};
+
+Conversion convert(const std::string& source, const char* switchText = "/NCS") {
+  ScratchDir dir;
+  dir.write("src.tle", source);
+  Conversion c{runProgram(dir, {"src.tle", switchText}, "n"), ""};
+  c.kep = dir.read("AMSAT.KEP");
+  return c;
+}
+
+// The blocks of an AMSAT.KEP, each up to its closing empty line.
+std::vector<std::string> blocksOf(const std::string& kep) {
+  std::vector<std::string> blocks;
+  for (std::size_t at = 0; at < kep.size();) {
+    const std::size_t end = kep.find("\r\n\r\n", at);
+    if (end == std::string::npos) break;
+    blocks.push_back(kep.substr(at, end + 4 - at));
+    at = end + 4;
+  }
+  return blocks;
+}
+
+// The text after `label` on its line of the block.
+std::string valueOf(const std::string& block, const std::string& label) {
+  const std::size_t at = block.find(label);
+  if (at == std::string::npos) return "(no " + label + ")";
+  const std::size_t from = at + label.size();
+  return block.substr(from, block.find("\r\n", from) - from);
+}
+
+// The catalogue numbers as a reader that takes the text with atol sees them
+// (a text it cannot read is 0, and the block is dropped).
+std::vector<long> readerNumbersOf(const std::string& kep) {
+  std::vector<long> numbers;
+  for (const std::string& block : blocksOf(kep)) {
+    numbers.push_back(std::atol(valueOf(block, "Catalog number: ").c_str()));
+  }
+  return numbers;
+}
+
+int checksumOf(const std::string& block) { return std::atoi(valueOf(block, "Checksum:").c_str()); }
+
+struct Alpha5Case {
+  const char* cut;
+  const char* written;
+  long number;
+  int heavier;  // what the two digits that stand for the letter weigh
+};
+
+void PrintTo(const Alpha5Case& c, std::ostream* os) { *os << c.cut; }
+
+const Alpha5Case kAlpha5[] = {
+    {"A0000", "100000", 100000, 1},
+    {"J2931", "182931", 182931, 9},
+    {"T0000", "270000", 270000, 9},
+    {"Z9999", "339999", 339999, 6},
+};
+
+class Alpha5 : public testing::TestWithParam<Alpha5Case> {};
+
+// The number is written in decimal and summed as written: the block is that
+// of the same set with a 0 for the letter, but for the number and its checksum.
+TEST_P(Alpha5, IsWrittenInDecimalAndSummedAsWritten) {
+  const Alpha5Case& c = GetParam();
+  const ElementSet alpha5{c.cut, 3};
+  ElementSet zeroed = alpha5;
+  zeroed.catalogue[0] = '0';
+  const Conversion converted = convert(named("NEW OBJECT", alpha5), "/CKS");
+  const Conversion reference = convert(named("NEW OBJECT", zeroed), "/CKS");
+  EXPECT_EQ(converted.run.exitStatus, 0);
+  EXPECT_EQ(converted.run.output, kStart + " 1 " + kEnd);
+  ASSERT_EQ(blocksOf(converted.kep).size(), 1u);
+  const std::string block = blocksOf(converted.kep)[0];
+  EXPECT_EQ(valueOf(block, "Catalog number: "), c.written);
+  EXPECT_EQ(readerNumbersOf(converted.kep), std::vector<long>{c.number});
+  const std::string other = blocksOf(reference.kep).at(0);
+  EXPECT_EQ(checksumOf(block), checksumOf(other) + c.heavier);
+  const auto withoutNumberAndChecksum = [](std::string text) {
+    text.replace(text.find("Catalog number: "), text.find("\r\nEpoch") - text.find("Catalog"), "");
+    return text.substr(0, text.find("Checksum:"));
+  };
+  EXPECT_EQ(withoutNumberAndChecksum(block), withoutNumberAndChecksum(other));
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, Alpha5, testing::ValuesIn(kAlpha5),
+                         [](const auto& info) { return std::string(info.param.cut); });
+
+// Texts that are no Alpha-5 number are written as cut.
+TEST(Alpha5Edges, OtherTextsStayAsCut) {
+  const Conversion c =
+      convert(named("I", {"I0000"}) + named("O", {"O0000"}) + named("LOWER", {"a0000"}) +
+              named("MIXED", {"1A234"}) + named("BLANKS", {"    5"}));
+  EXPECT_EQ(c.run.exitStatus, 0);
+  std::vector<std::string> numbers;
+  for (const std::string& block : blocksOf(c.kep))
+    numbers.push_back(valueOf(block, "Catalog number: "));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"I0000", "O0000", "a0000", "1A234", "    5"}));
+}
+
+}  // namespace
+}  // namespace t2a::e2e
