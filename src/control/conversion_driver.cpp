@@ -18,7 +18,6 @@ constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by
 constexpr std::string_view kPrompt = "Source filename in full: ";
 constexpr std::string_view kChecksumQuestion =
     "Do you want Amsat-format checksums on the output ? (Y/N) ";
-constexpr long kElementLineLength = 69;
 
 // The marker for "hand over to the results viewer".
 constexpr StepNumber kViewer = 2000;
@@ -223,10 +222,13 @@ bool ConversionDriver::readRecord() {
   return true;
 }
 
-// Steps 390 to 430: the driver's two record checks.
+// Steps 390 to 430: the driver's two record checks. Element lines that are
+// not a set are skipped as lines of a wrong length are.
 ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
   Steps::begin(390);
-  if (record_.nameLine.empty() || record_.line1.empty() || record_.line2.empty()) {
+  // Element lines that are a set are not empty.
+  const bool set = TwoLineCheck::linesBelongTogether(record_);
+  if (record_.nameLine.empty() || (!set && (record_.line1.empty() || record_.line2.empty()))) {
     Steps::begin(400);
     console_.write("Incompatible file - terminating");
     console_.endLine();
@@ -237,10 +239,7 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
     return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
-  if (static_cast<long>(record_.line1.size()) == kElementLineLength &&
-      static_cast<long>(record_.line2.size()) == kElementLineLength) {
-    return RecordCheck::kConvertible;
-  }
+  if (set) return RecordCheck::kConvertible;
   Steps::begin(430);
   ++skipped_;
   console_.write("Unable to checksum ");

@@ -1,20 +1,52 @@
 // Verifies the two-line checksums of a record and names its block.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "base/output.h"
+#include "base/text.h"
 #include "convert/amsat_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/element_record.h"
-#include "base/output.h"
-#include "base/text.h"
 
 namespace t2a {
 
 class TwoLineCheck {
+  // Four bytes as the number they are in memory.
+  static constexpr std::uint32_t fourOf(const char (&bytes)[5]) {
+    struct Four {
+      char bytes[4];
+    };
+    return std::bit_cast<std::uint32_t>(Four{{bytes[0], bytes[1], bytes[2], bytes[3]}});
+  }
+
  public:
   // The flag text appended to the name of a failing record.
   static constexpr std::string_view kFlagText = "         (bad 2-L checksum)";
+  // The length of an element line.
+  static constexpr std::size_t kLineLength = 69;
+
+  // Step 420: whether the record's element lines are a set: 69 characters
+  // each, beginning "1 " and "2 ", with the same catalogue columns 3 to 7.
+  static bool linesBelongTogether(const ElementRecord& record) {
+    const Text& line1 = record.line1;
+    const Text& line2 = record.line2;
+    if (line1.size() != kLineLength || line2.size() != kLineLength) return false;
+    // Columns 1 to 4 and 4 to 7 of each line, four bytes at once: line 2's
+    // columns 1 to 4 differ from line 1's only in the "2".
+    const auto four = [](const Text& line, std::size_t from) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, line.data() + from, 4);
+      return bytes;
+    };
+    const std::uint32_t begins1 = four(line1, 0);
+    return (begins1 & fourOf("\xFF\xFF\0\0")) == fourOf("1 \0\0") &&
+           (begins1 ^ four(line2, 0)) == fourOf("\3\0\0\0") && four(line1, 3) == four(line2, 3);
+  }
 
   // Whether the last digit of the sum of characters 1 to 68 ("-" 1, a digit
   // its value, "%" raises 13) is character 69; steps from `firstStep` (460

@@ -1,6 +1,6 @@
 // The forms element sets are published in, converted by the real program:
-// Alpha-5 catalogue numbers. Every catalogue number written is checked as a
-// reader that takes it with atol sees it.
+// Alpha-5 catalogue numbers, and element lines out of place. Every catalogue
+// number written is checked as a reader that takes it with atol sees it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,6 +80,12 @@ std::string valueOf(const std::string& block, const std::string& label) {
   return block.substr(from, block.find("\r\n", from) - from);
 }
 
+std::vector<std::string> namesOf(const std::string& kep) {
+  std::vector<std::string> names;
+  for (const std::string& block : blocksOf(kep)) names.push_back(valueOf(block, "Satellite: "));
+  return names;
+}
+
 // The catalogue numbers as a reader that takes the text with atol sees them
 // (a text it cannot read is 0, and the block is dropped).
 std::vector<long> readerNumbersOf(const std::string& kep) {
@@ -147,6 +153,25 @@ TEST(Alpha5Edges, OtherTextsStayAsCut) {
   for (const std::string& block : blocksOf(c.kep))
     numbers.push_back(valueOf(block, "Catalog number: "));
   EXPECT_EQ(numbers, (std::vector<std::string>{"I0000", "O0000", "a0000", "1A234", "    5"}));
+}
+
+// Element lines that are no set are skipped like lines of a wrong length,
+// and the run goes on.
+TEST(LinesOutOfPlace, AreSkippedAndTheRunGoesOn) {
+  const ElementSet a{"11111", 1};
+  const ElementSet b{"22222", 2};
+  const ElementSet c{"33333", 3};
+  const std::string swapped = "SWAPPED\r\n" + b.line2() + "\r\n" + b.line1() + "\r\n";
+  const std::string twoOfThem = "MIXED\r\n" + a.line1() + "\r\n" + c.line2() + "\r\n";
+  const std::string notLine1 = "THREE\r\n3" + b.line1().substr(1) + "\r\n" + b.line2() + "\r\n";
+  const Conversion converted =
+      convert(named("FIRST", a) + swapped + twoOfThem + notLine1 + named("LAST", c));
+  EXPECT_EQ(converted.run.exitStatus, 0);
+  EXPECT_EQ(converted.run.output, kStart + " 1 Unable to checksum SWAPPED - skipping it\r\n" +
+                                      "Unable to checksum MIXED - skipping it\r\n" +
+                                      "Unable to checksum THREE - skipping it\r\n 2 " + kEnd);
+  EXPECT_EQ(namesOf(converted.kep), (std::vector<std::string>{"FIRST", "LAST"}));
+  EXPECT_EQ(readerNumbersOf(converted.kep), (std::vector<long>{11111, 33333}));
 }
 
 }  // namespace
