@@ -6,6 +6,7 @@
 #include "convert/amsat_writer.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
+#include "convert/record_name.h"
 #include "convert/two_line_check.h"
 #include "base/failure.h"
 #include "files/file_name.h"
@@ -219,7 +220,14 @@ bool ConversionDriver::readRecord() {
   Steps::begin(380);
   Text* const lines[] = {&record_.nameLine, &record_.line1, &record_.line2};
   files_.readItems(kSourceChannel, lines);
+  if (record_.nameLine.size() > 2 && record_.nameLine[0] == '0') dropLineNumber();
   return true;
+}
+
+// The name item without the line number "0 " of Space-Track's files.
+void ConversionDriver::dropLineNumber() {
+  const std::size_t name = nameAfterLineNumber(record_.nameLine).size();
+  record_.nameLine.erase(0, record_.nameLine.size() - name);
 }
 
 // Steps 390 to 430: the driver's two record checks. Element lines that are

@@ -50,6 +50,7 @@ class ConversionDriver {
   enum class RecordCheck { kConvertible, kSkipped, kIncompatible };
   StepNumber recordLoop();
   bool readRecord();
+  [[gnu::noinline]] void dropLineNumber();
   RecordCheck checkRecord();
   void convertRecord();
   void showCount();

@@ -1,15 +1,48 @@
-// The forms records come in: element lines that do not belong together.
+// The forms records come in: name items with Space-Track's line number, and
+// element lines that do not belong together.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "base/support/row_names.h"
+#include "convert/record_name.h"
 #include "convert/support/lines.h"
 #include "convert/two_line_check.h"
 
 namespace t2a {
 namespace {
+
+struct NameCase {
+  const char* item;
+  const char* name;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.item; }
+
+const NameCase kNameItems[] = {
+    {"0 ISS (ZARYA)", "ISS (ZARYA)"},
+    {"0  X", "X"},
+    {"0 0 SAT", "0 SAT"},
+    {"0 1 25544U", "1 25544U"},
+    {"0", "0"},
+    {"0 ", "0 "},
+    {"0   ", "0   "},
+    {"0-1 DEB", "0-1 DEB"},
+    {"00 X", "00 X"},
+    {"0\tX", "0\tX"},
+    {"1 X", "1 X"},
+    {"ISS (ZARYA)", "ISS (ZARYA)"},
+    {"X 0 Y", "X 0 Y"},
+};
+
+class NameItems : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameItems, LoseSpaceTracksLineNumber) {
+  EXPECT_EQ(nameAfterLineNumber(GetParam().item), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, NameItems, ::testing::ValuesIn(kNameItems), test::PrintedRowName());
 
 const std::string kLine1 = testing::elementLine(testing::kExampleBody1);
 const std::string kLine2 = testing::elementLine(testing::kExampleBody2);

@@ -1,6 +1,7 @@
 // The forms element sets are published in, converted by the real program:
-// Alpha-5 catalogue numbers, and element lines out of place. Every catalogue
-// number written is checked as a reader that takes it with atol sees it.
+// Alpha-5 catalogue numbers, Space-Track's three-line files with "0 " before
+// each name, and element lines out of place. Every catalogue number written
+// is checked as a reader that takes it with atol sees it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -153,6 +154,44 @@ TEST(Alpha5Edges, OtherTextsStayAsCut) {
   for (const std::string& block : blocksOf(c.kep))
     numbers.push_back(valueOf(block, "Catalog number: "));
   EXPECT_EQ(numbers, (std::vector<std::string>{"I0000", "O0000", "a0000", "1A234", "    5"}));
+}
+
+// Space-Track's "0 " is no part of the name: its blocks, messages and
+// checksums are those of the same file without it.
+TEST(SpaceTrack, NamesLoseTheirLineNumber) {
+  const std::vector<ElementSet> sets = {{"25544", 1}, {"48274", 2}, {"A0000", 3}, {"00005", 4}};
+  const std::string shortLine2 = sets[1].line2().substr(0, 68);
+  const std::string spaceTrack = named("0 ISS (ZARYA)", sets[0]) + "0 CSS (TIANHE)\r\n" +
+                                 sets[1].line1() + "\r\n" + shortLine2 + "\r\n" +
+                                 "0 STARLINK-1007\r\n" + sets[2].badLine1() + "\r\n" +
+                                 sets[2].line2() + "\r\n" + named("0   NOAA 19", sets[3]);
+  const std::string plain = named("ISS (ZARYA)", sets[0]) + "CSS (TIANHE)\r\n" + sets[1].line1() +
+                            "\r\n" + shortLine2 + "\r\n" + "STARLINK-1007\r\n" +
+                            sets[2].badLine1() + "\r\n" + sets[2].line2() + "\r\n" +
+                            named("NOAA 19", sets[3]);
+  for (const char* switchText : {"/CKS", "/NCS"}) {
+    const Conversion fromSpaceTrack = convert(spaceTrack, switchText);
+    const Conversion fromPlain = convert(plain, switchText);
+    EXPECT_EQ(fromSpaceTrack.run.exitStatus, 0);
+    EXPECT_EQ(fromSpaceTrack.run.output,
+              kStart + " 1 Unable to checksum CSS (TIANHE) - skipping it\r\n" +
+                  "checksum error in STARLINK-1007 - flagged\r\n 2  3 " + kEnd);
+    EXPECT_EQ(namesOf(fromSpaceTrack.kep),
+              (std::vector<std::string>{"ISS (ZARYA)", "STARLINK-1007         (bad 2-L checksum)",
+                                        "NOAA 19"}));
+    EXPECT_EQ(readerNumbersOf(fromSpaceTrack.kep), (std::vector<long>{25544, 100000, 5}));
+    EXPECT_EQ(fromSpaceTrack.kep, fromPlain.kep) << switchText;
+    EXPECT_EQ(fromSpaceTrack.run.output, fromPlain.run.output);
+  }
+}
+
+// The line number is taken off once, and only from "0" and blanks.
+TEST(SpaceTrack, OnlyTheLineNumberIsTakenOff) {
+  const ElementSet set{"25544", 1};
+  const Conversion c =
+      convert(named("0 0 SAT", set) + named("0-1 DEB", set) + named("00 X", set) + named("0", set));
+  EXPECT_EQ(c.run.exitStatus, 0);
+  EXPECT_EQ(namesOf(c.kep), (std::vector<std::string>{"0 SAT", "0-1 DEB", "00 X", "0"}));
 }
 
 // Element lines that are no set are skipped like lines of a wrong length,
