@@ -4,6 +4,7 @@
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
 #include "convert/amsat_writer.h"
+#include "convert/catalogue_text.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/record_name.h"
@@ -212,16 +213,36 @@ StepNumber ConversionDriver::recordLoop() {
   }
 }
 
+namespace {
+
+// How many items a record takes: two when its first item is a line 1 (it
+// has no name line), else three.
+std::size_t itemsOfRecord(const Text& first) { return TwoLineCheck::isLine1(first) ? 2 : 3; }
+
+}  // namespace
+
 // Steps 370 and 380: false at the end of the source.
 bool ConversionDriver::readRecord() {
   Steps::begin(370);
   // Blank lines after the last record are the end of the source too.
   if (files_.atEndPastBlanks(kSourceChannel)) return false;
   Steps::begin(380);
-  Text* const lines[] = {&record_.nameLine, &record_.line1, &record_.line2};
-  files_.readItems(kSourceChannel, lines);
-  if (record_.nameLine.size() > 2 && record_.nameLine[0] == '0') dropLineNumber();
+  if (files_.readItems(kSourceChannel, recordItems_, itemsOfRecord) == 2) {
+    nameUnnamedRecord();
+  } else if (record_.nameLine.size() > 2 && record_.nameLine[0] == '0') {
+    dropLineNumber();
+  }
   return true;
+}
+
+// The two items read are line 1 and line 2 of a record without a name line,
+// which is named after its catalogue text.
+void ConversionDriver::nameUnnamedRecord() {
+  record_.line2.swap(record_.line1);
+  record_.line1.swap(record_.nameLine);
+  const CatalogueText catalogue(
+      std::string_view(record_.line1).substr(2, CatalogueText::kCutWidth));
+  record_.nameLine = nameOfUnnamedRecord(catalogue.text());
 }
 
 // The name item without the line number "0 " of Space-Track's files.

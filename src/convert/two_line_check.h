@@ -30,6 +30,12 @@ class TwoLineCheck {
   // The length of an element line.
   static constexpr std::size_t kLineLength = 69;
 
+  // Whether an item is a line 1: 69 characters beginning "1 ". A record
+  // whose first item is one has no name line.
+  static bool isLine1(std::string_view item) {
+    return item.size() == kLineLength && item[0] == '1' && item[1] == ' ';
+  }
+
   // Step 420: whether the record's element lines are a set: 69 characters
   // each, beginning "1 " and "2 ", with the same catalogue columns 3 to 7.
   static bool linesBelongTogether(const ElementRecord& record) {

@@ -351,12 +351,22 @@ void TextFile::readItem(int channel, Text& item) {
   readItems(channel, items);
 }
 
-// Reading frees no channel, so the channel is looked up once.
 void TextFile::readItems(int channel, std::span<Text* const> items) {
+  readItems(channel, items, nullptr);
+}
+
+// Reading frees no channel, so the channel is looked up once.
+std::size_t TextFile::readItems(int channel, std::span<Text* const> items, ItemCount itemsOf) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  ItemReader& reader = channels_->reader;
+  std::size_t count = items.size();
   try {
-    for (Text* item : items) channels_->reader.readItem(c, *item);
+    for (std::size_t i = 0; i < count; ++i) {
+      reader.readItem(c, *items[i]);
+      if (i == 0 && itemsOf != nullptr) count = std::min(itemsOf(*items[0]), count);
+    }
+    return count;
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }

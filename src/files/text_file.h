@@ -45,9 +45,13 @@ class TextFile {
   Text readItem(int channel);
   // The same, into `item`, whose storage is reused.
   void readItem(int channel, Text& item);
-  // Into each of `items` in turn, as readItem one by one (the record loop
-  // reads three items per record).
+  // Into each of `items` in turn, as readItem one by one.
   void readItems(int channel, std::span<Text* const> items);
+  // Into the first of `items`, then into as many more as make the number
+  // `itemsOf` gives for the first item (at most all of `items`); returns
+  // that number. The record loop reads a record so.
+  using ItemCount = std::size_t (*)(const Text& first);
+  std::size_t readItems(int channel, std::span<Text* const> items, ItemCount itemsOf);
   bool atEnd(int channel);
   // The end test at the start of a record: true also when nothing but
   // blanks, tabs, carriage returns and line feeds is left before the end of

@@ -1,5 +1,6 @@
-// The forms records come in: name items with Space-Track's line number, and
-// element lines that do not belong together.
+// The forms records come in: name items with Space-Track's line number,
+// records without a name line, and element lines that do not belong
+// together.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,18 @@ INSTANTIATE_TEST_SUITE_P(Items, NameItems, ::testing::ValuesIn(kNameItems), test
 
 const std::string kLine1 = testing::elementLine(testing::kExampleBody1);
 const std::string kLine2 = testing::elementLine(testing::kExampleBody2);
+
+TEST(FirstItem, IsALine1WhenItHas69CharactersAndBegins1Blank) {
+  EXPECT_TRUE(TwoLineCheck::isLine1(kLine1));
+  EXPECT_FALSE(TwoLineCheck::isLine1(kLine2));
+  EXPECT_FALSE(TwoLineCheck::isLine1(kLine1.substr(0, 68)));
+  EXPECT_FALSE(TwoLineCheck::isLine1(kLine1 + "0"));
+  EXPECT_FALSE(TwoLineCheck::isLine1("1 " + std::string(66, 'X')));
+  EXPECT_TRUE(TwoLineCheck::isLine1("1 " + std::string(67, 'X')));
+  EXPECT_FALSE(TwoLineCheck::isLine1("1X" + std::string(67, ' ')));
+  EXPECT_FALSE(TwoLineCheck::isLine1(" 1" + std::string(67, ' ')));
+  EXPECT_FALSE(TwoLineCheck::isLine1("0 ISS (ZARYA)"));
+}
 
 struct LinesCase {
   const char* what;

@@ -1,7 +1,8 @@
 // The forms element sets are published in, converted by the real program:
 // Alpha-5 catalogue numbers, Space-Track's three-line files with "0 " before
-// each name, and element lines out of place. Every catalogue number written
-// is checked as a reader that takes it with atol sees it.
+// each name, two-line files without names, files that mix them, and element
+// lines out of place. Every catalogue number written is checked as a reader
+// that takes it with atol sees it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,6 +48,7 @@ struct ElementSet {
 std::string named(const std::string& name, const ElementSet& set) {
   return name + "\r\n" + set.line1() + "\r\n" + set.line2() + "\r\n";
 }
+std::string nameless(const ElementSet& set) { return set.line1() + "\r\n" + set.line2() + "\r\n"; }
 
 struct Conversion {
   RunResult run;
@@ -192,6 +194,73 @@ TEST(SpaceTrack, OnlyTheLineNumberIsTakenOff) {
       convert(named("0 0 SAT", set) + named("0-1 DEB", set) + named("00 X", set) + named("0", set));
   EXPECT_EQ(c.run.exitStatus, 0);
   EXPECT_EQ(namesOf(c.kep), (std::vector<std::string>{"0 SAT", "0-1 DEB", "00 X", "0"}));
+}
+
+// A two-line file is its three-line file with each name its catalogue
+// number: the same blocks, messages and checksums, every set converted.
+TEST(WithoutNames, AreTheThreeLineFileNamedByNumber) {
+  const std::vector<ElementSet> sets = {{"25544", 1}, {"00005", 2}, {"A0000", 3},
+                                        {"    7", 4}, {"J2931", 5}, {"00000", 6}};
+  const std::vector<std::string> names = {"25544", "5", "100000", "7", "182931", "0"};
+  std::string twoLine;
+  std::string threeLine;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    twoLine += nameless(sets[i]);
+    threeLine += named(names[i], sets[i]);
+  }
+  for (const char* switchText : {"/CKS", "/NCS"}) {
+    const Conversion fromTwoLine = convert(twoLine, switchText);
+    const Conversion fromThreeLine = convert(threeLine, switchText);
+    EXPECT_EQ(fromTwoLine.run.exitStatus, 0);
+    EXPECT_EQ(fromTwoLine.run.output, kStart + " 1  2  3  4  5  6 " + kEnd);
+    EXPECT_EQ(namesOf(fromTwoLine.kep), names);
+    EXPECT_EQ(readerNumbersOf(fromTwoLine.kep),
+              (std::vector<long>{25544, 5, 100000, 7, 182931, 0}));
+    EXPECT_EQ(fromTwoLine.kep, fromThreeLine.kep) << switchText;
+  }
+}
+
+// The messages of a set without a name line name it by its number.
+TEST(WithoutNames, MessagesNameTheSetByItsNumber) {
+  const ElementSet flagged{"00042", 1};
+  const ElementSet skipped{"A0001", 2};
+  const Conversion c =
+      convert(flagged.badLine1() + "\n" + flagged.line2() + "\n" + skipped.line1() + "\n" +
+              skipped.line2().substr(0, 68) + "\n" + nameless({"25544", 3}));
+  EXPECT_EQ(c.run.exitStatus, 0);
+  EXPECT_EQ(c.run.output, kStart + "checksum error in 42 - flagged\r\n 1 " +
+                              "Unable to checksum 100001 - skipping it\r\n 2 " + kEnd);
+  EXPECT_EQ(namesOf(c.kep), (std::vector<std::string>{"42         (bad 2-L checksum)", "25544"}));
+}
+
+// Whether a record has a name line is decided record by record.
+TEST(Mixed, EverySetIsConvertedWhetherNamedOrNot) {
+  const ElementSet a{"11111", 1};
+  const ElementSet b{"22222", 2};
+  const ElementSet c{"T0000", 3};
+  const ElementSet d{"44444", 4};
+  struct Case {
+    std::string source;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      // One name line missing in the middle.
+      {named("ALPHA", a) + nameless(b) + named("GAMMA", c), {"ALPHA", "22222", "GAMMA"}},
+      // The first and the last.
+      {nameless(a) + named("BETA", b) + nameless(c), {"11111", "BETA", "270000"}},
+      // Space-Track's names among names and none.
+      {named("0 ALPHA", a) + nameless(b) + named("GAMMA", c) + named("0 DELTA", d),
+       {"ALPHA", "22222", "GAMMA", "DELTA"}},
+  };
+  for (const Case& one : cases) {
+    const Conversion converted = convert(one.source);
+    EXPECT_EQ(converted.run.exitStatus, 0);
+    EXPECT_NE(converted.run.output.find(std::to_string(one.names.size()) + " All done"),
+              std::string::npos)
+        << converted.run.output;
+    EXPECT_EQ(namesOf(converted.kep), one.names);
+    for (const long number : readerNumbersOf(converted.kep)) EXPECT_GT(number, 0);
+  }
 }
 
 // Element lines that are no set are skipped like lines of a wrong length,
