@@ -213,33 +213,34 @@ StepNumber ConversionDriver::recordLoop() {
   }
 }
 
-namespace {
-
-// How many items a record takes: two when its first item is a line 1 (it
-// has no name line), else three.
-std::size_t itemsOfRecord(const Text& first) { return TwoLineCheck::isLine1(first) ? 2 : 3; }
-
-}  // namespace
-
 // Steps 370 and 380: false at the end of the source.
 bool ConversionDriver::readRecord() {
   Steps::begin(370);
   // Blank lines after the last record are the end of the source too.
   if (files_.atEndPastBlanks(kSourceChannel)) return false;
   Steps::begin(380);
-  if (files_.readItems(kSourceChannel, recordItems_, itemsOfRecord) == 2) {
-    nameUnnamedRecord();
+  const std::size_t read =
+      files_.readItems(kSourceChannel, recordItems_, TwoLineCheck::kLineLength);
+  if (read == 1) {
+    readAfterElementLineLength();
   } else if (record_.nameLine.size() > 2 && record_.nameLine[0] == '0') {
     dropLineNumber();
   }
   return true;
 }
 
-// The two items read are line 1 and line 2 of a record without a name line,
-// which is named after its catalogue text.
-void ConversionDriver::nameUnnamedRecord() {
-  record_.line2.swap(record_.line1);
+// The rest of a record whose first item is as long as an element line: a
+// line 1 is followed by line 2 alone, and the record is named after its
+// catalogue text; any other item is the name line.
+void ConversionDriver::readAfterElementLineLength() {
+  if (!TwoLineCheck::isLine1(record_.nameLine)) {
+    Text* const lines[] = {&record_.line1, &record_.line2};
+    files_.readItems(kSourceChannel, lines);
+    if (record_.nameLine[0] == '0') dropLineNumber();
+    return;
+  }
   record_.line1.swap(record_.nameLine);
+  files_.readItem(kSourceChannel, record_.line2);
   const CatalogueText catalogue(
       std::string_view(record_.line1).substr(2, CatalogueText::kCutWidth));
   record_.nameLine = nameOfUnnamedRecord(catalogue.text());

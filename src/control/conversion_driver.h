@@ -50,7 +50,7 @@ class ConversionDriver {
   enum class RecordCheck { kConvertible, kSkipped, kIncompatible };
   StepNumber recordLoop();
   bool readRecord();
-  [[gnu::noinline]] void nameUnnamedRecord();
+  [[gnu::noinline]] void readAfterElementLineLength();
   [[gnu::noinline]] void dropLineNumber();
   RecordCheck checkRecord();
   void convertRecord();

@@ -352,21 +352,20 @@ void TextFile::readItem(int channel, Text& item) {
 }
 
 void TextFile::readItems(int channel, std::span<Text* const> items) {
-  readItems(channel, items, nullptr);
+  readItems(channel, items, kMaxTextLength + 1);
 }
 
 // Reading frees no channel, so the channel is looked up once.
-std::size_t TextFile::readItems(int channel, std::span<Text* const> items, ItemCount itemsOf) {
+std::size_t TextFile::readItems(int channel, std::span<Text* const> items, std::size_t stopLength) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
   ItemReader& reader = channels_->reader;
-  std::size_t count = items.size();
   try {
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
       reader.readItem(c, *items[i]);
-      if (i == 0 && itemsOf != nullptr) count = std::min(itemsOf(*items[0]), count);
+      if (i == 0 && items[0]->size() == stopLength) return 1;
     }
-    return count;
+    return items.size();
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }

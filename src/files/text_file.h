@@ -47,11 +47,11 @@ class TextFile {
   void readItem(int channel, Text& item);
   // Into each of `items` in turn, as readItem one by one.
   void readItems(int channel, std::span<Text* const> items);
-  // Into the first of `items`, then into as many more as make the number
-  // `itemsOf` gives for the first item (at most all of `items`); returns
-  // that number. The record loop reads a record so.
-  using ItemCount = std::size_t (*)(const Text& first);
-  std::size_t readItems(int channel, std::span<Text* const> items, ItemCount itemsOf);
+  // The same, but only the first item when it has `stopLength` characters,
+  // so that the caller can look at it before reading on; returns the number
+  // of items read. A record's first item as long as an element line may be
+  // its line 1.
+  std::size_t readItems(int channel, std::span<Text* const> items, std::size_t stopLength);
   bool atEnd(int channel);
   // The end test at the start of a record: true also when nothing but
   // blanks, tabs, carriage returns and line feeds is left before the end of

@@ -263,6 +263,17 @@ TEST(Mixed, EverySetIsConvertedWhetherNamedOrNot) {
   }
 }
 
+// A name as long as an element line is a name all the same, and loses a
+// "0 " before it.
+TEST(Mixed, NamesAsLongAsElementLinesStayNames) {
+  const std::string longName = "2 " + std::string(67, 'N');
+  const std::string spaceTrack = "0 " + std::string(67, 'S');
+  const Conversion c = convert(named(longName, {"11111", 1}) + nameless({"22222", 2}) +
+                               named(spaceTrack, {"33333", 3}));
+  EXPECT_EQ(c.run.exitStatus, 0);
+  EXPECT_EQ(namesOf(c.kep), (std::vector<std::string>{longName, "22222", std::string(67, 'S')}));
+}
+
 // Element lines that are no set are skipped like lines of a wrong length,
 // and the run goes on.
 TEST(LinesOutOfPlace, AreSkippedAndTheRunGoesOn) {

@@ -407,26 +407,23 @@ TEST_F(ItemReaderTest, ItemsReadThreeAtATimeAreTheItemsReadOneByOne) {
   EXPECT_EQ(name, "LAST");
 }
 
-// A record's first item decides how many items it takes: the items after
-// the count are left to the next read, and a count beyond the items given
-// reads them all.
-TEST_F(ItemReaderTest, TheFirstItemTellsHowManyItemsAreRead) {
-  dir_.writeFile("SHORT.TXT", "2,A\r\n3,B,C\r\n9,D,E\r\n1\r\n2,F\r\n");
-  files_.openForReading(1, "SHORT.TXT");
+// Reading stops after a first item of the length given, for the caller to
+// look at it, and reads on as readItem does.
+TEST_F(ItemReaderTest, AFirstItemOfTheStopLengthIsReadAlone) {
+  dir_.writeFile("STOP.TXT", "ABC,D,E\r\nAB,F,G\r\nABC\r\nH\r\n");
+  files_.openForReading(1, "STOP.TXT");
   Text first, second, third;
   Text* const items[] = {&first, &second, &third};
-  const auto itemsOf = [](const Text& item) -> std::size_t { return item[0] - '0'; };
-  EXPECT_EQ(files_.readItems(1, items, itemsOf), 2u);
-  EXPECT_EQ(first + second, "2A");
-  EXPECT_EQ(files_.readItems(1, items, itemsOf), 3u);
-  EXPECT_EQ(first + second + third, "3BC");
-  EXPECT_EQ(files_.readItems(1, items, itemsOf), 3u);
-  EXPECT_EQ(first + second + third, "9DE");
-  third = "kept";
-  EXPECT_EQ(files_.readItems(1, items, itemsOf), 1u);
-  EXPECT_EQ(first + second + third, "1Dkept");
-  EXPECT_EQ(failureCodeOf([&] { files_.readItems(1, items, nullptr); }), errc::kInputPastEndOfFile);
-  EXPECT_EQ(first + second, "2F");
+  EXPECT_EQ(files_.readItems(1, items, 3), 1u);
+  EXPECT_EQ(first, "ABC");
+  Text* const rest[] = {&second, &third};
+  EXPECT_EQ(files_.readItems(1, rest, 3), 2u);  // only a first item stops it
+  EXPECT_EQ(second + third, "DE");
+  EXPECT_EQ(files_.readItems(1, items, 3), 3u);
+  EXPECT_EQ(first + second + third, "ABFG");
+  EXPECT_EQ(files_.readItems(1, items, 3), 1u);
+  EXPECT_EQ(files_.readItem(1), "H");
+  EXPECT_EQ(failureCodeOf([&] { files_.readItems(1, items, 3); }), errc::kInputPastEndOfFile);
 }
 
 // --- the end test at a record's start ---
