@@ -16,12 +16,14 @@
 namespace t2a {
 
 class TwoLineCheck {
-  // Four bytes as the number they are in memory.
-  static constexpr std::uint32_t fourOf(const char (&bytes)[5]) {
-    struct Four {
-      char bytes[4];
+  // Eight bytes as the number they are in memory.
+  static constexpr std::uint64_t eightOf(const char (&bytes)[9]) {
+    struct Eight {
+      char bytes[8];
     };
-    return std::bit_cast<std::uint32_t>(Four{{bytes[0], bytes[1], bytes[2], bytes[3]}});
+    Eight eight{};
+    for (int i = 0; i < 8; ++i) eight.bytes[i] = bytes[i];
+    return std::bit_cast<std::uint64_t>(eight);
   }
 
  public:
@@ -42,16 +44,17 @@ class TwoLineCheck {
     const Text& line1 = record.line1;
     const Text& line2 = record.line2;
     if (line1.size() != kLineLength || line2.size() != kLineLength) return false;
-    // Columns 1 to 4 and 4 to 7 of each line, four bytes at once: line 2's
-    // columns 1 to 4 differ from line 1's only in the "2".
-    const auto four = [](const Text& line, std::size_t from) {
-      std::uint32_t bytes;
-      std::memcpy(&bytes, line.data() + from, 4);
+    // Columns 1 to 8 of each line at once: line 2's columns 1 to 7 differ
+    // from line 1's only in the "2".
+    const auto eight = [](const Text& line) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, line.data(), 8);
       return bytes;
     };
-    const std::uint32_t begins1 = four(line1, 0);
-    return (begins1 & fourOf("\xFF\xFF\0\0")) == fourOf("1 \0\0") &&
-           (begins1 ^ four(line2, 0)) == fourOf("\3\0\0\0") && four(line1, 3) == four(line2, 3);
+    const std::uint64_t begins1 = eight(line1);
+    return (begins1 & eightOf("\xFF\xFF\0\0\0\0\0\0")) == eightOf("1 \0\0\0\0\0\0") &&
+           ((begins1 ^ eight(line2)) & eightOf("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0")) ==
+               eightOf("\3\0\0\0\0\0\0\0");
   }
 
   // Whether the last digit of the sum of characters 1 to 68 ("-" 1, a digit
