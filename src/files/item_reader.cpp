@@ -351,6 +351,7 @@ void TextFile::readItem(int channel, Text& item) {
   readItems(channel, items);
 }
 
+// No item is longer than the longest text.
 void TextFile::readItems(int channel, std::span<Text* const> items) {
   readItems(channel, items, kMaxTextLength + 1);
 }
