@@ -22,14 +22,16 @@ trap 'rm -rf "$work"' EXIT
 "$maker" "$records" > "$work/source.tle"
 : > "$work/empty.tle"
 
-# The instructions of one run of the program on `$1`.
+# The instructions of one run of the program on `$1`. The run on the empty
+# source converts nothing, so it exits 1.
 instructions() {
   (cd "$work" && printf 'n' | valgrind --tool=callgrind --callgrind-out-file="$work/out" \
-      "$program" "$1" /CKS > "$work/screen" 2> "$work/valgrind.log")
+      "$program" "$1" /CKS > "$work/screen" 2> "$work/valgrind.log") || :
   sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$work/out"
 }
 
 full=$(instructions source.tle)
 grep -q 'All done' "$work/screen" || { echo "the run on $records records did not finish" >&2; exit 1; }
 empty=$(instructions empty.tle)
+[ -n "$full" ] && [ -n "$empty" ] || { echo "callgrind counted nothing" >&2; exit 1; }
 echo $(( (full - empty) / records ))

@@ -4,8 +4,10 @@
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
 #include "convert/amsat_writer.h"
+#include "convert/catalogue_text.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
+#include "convert/record_name.h"
 #include "convert/two_line_check.h"
 #include "base/failure.h"
 #include "files/file_name.h"
@@ -18,7 +20,6 @@ constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by
 constexpr std::string_view kPrompt = "Source filename in full: ";
 constexpr std::string_view kChecksumQuestion =
     "Do you want Amsat-format checksums on the output ? (Y/N) ";
-constexpr long kElementLineLength = 69;
 
 // The marker for "hand over to the results viewer".
 constexpr StepNumber kViewer = 2000;
@@ -218,15 +219,46 @@ bool ConversionDriver::readRecord() {
   // Blank lines after the last record are the end of the source too.
   if (files_.atEndPastBlanks(kSourceChannel)) return false;
   Steps::begin(380);
-  Text* const lines[] = {&record_.nameLine, &record_.line1, &record_.line2};
-  files_.readItems(kSourceChannel, lines);
+  const std::size_t read =
+      files_.readItems(kSourceChannel, recordItems_, TwoLineCheck::kLineLength);
+  if (read == 1) {
+    readAfterElementLineLength();
+  } else if (record_.nameLine.size() > 2 && record_.nameLine[0] == '0') {
+    dropLineNumber();
+  }
   return true;
 }
 
-// Steps 390 to 430: the driver's two record checks.
+// The rest of a record whose first item is as long as an element line: a
+// line 1 is followed by line 2 alone, and the record is named after its
+// catalogue text; any other item is the name line.
+void ConversionDriver::readAfterElementLineLength() {
+  if (!TwoLineCheck::isLine1(record_.nameLine)) {
+    Text* const lines[] = {&record_.line1, &record_.line2};
+    files_.readItems(kSourceChannel, lines);
+    if (record_.nameLine[0] == '0') dropLineNumber();
+    return;
+  }
+  record_.line1.swap(record_.nameLine);
+  files_.readItem(kSourceChannel, record_.line2);
+  const CatalogueText catalogue(
+      std::string_view(record_.line1).substr(2, CatalogueText::kCutWidth));
+  record_.nameLine = nameOfUnnamedRecord(catalogue.text());
+}
+
+// The name item without the line number "0 " of Space-Track's files.
+void ConversionDriver::dropLineNumber() {
+  const std::size_t name = nameAfterLineNumber(record_.nameLine).size();
+  record_.nameLine.erase(0, record_.nameLine.size() - name);
+}
+
+// Steps 390 to 430: the driver's two record checks. Element lines that are
+// not a set are skipped as lines of a wrong length are.
 ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
   Steps::begin(390);
-  if (record_.nameLine.empty() || record_.line1.empty() || record_.line2.empty()) {
+  // Element lines that are a set are not empty.
+  const bool set = TwoLineCheck::linesBelongTogether(record_);
+  if (record_.nameLine.empty() || (!set && (record_.line1.empty() || record_.line2.empty()))) {
     Steps::begin(400);
     console_.write("Incompatible file - terminating");
     console_.endLine();
@@ -237,10 +269,7 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
     return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
-  if (static_cast<long>(record_.line1.size()) == kElementLineLength &&
-      static_cast<long>(record_.line2.size()) == kElementLineLength) {
-    return RecordCheck::kConvertible;
-  }
+  if (set) return RecordCheck::kConvertible;
   Steps::begin(430);
   ++skipped_;
   console_.write("Unable to checksum ");

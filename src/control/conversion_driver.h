@@ -50,6 +50,8 @@ class ConversionDriver {
   enum class RecordCheck { kConvertible, kSkipped, kIncompatible };
   StepNumber recordLoop();
   bool readRecord();
+  [[gnu::noinline]] void readAfterElementLineLength();
+  [[gnu::noinline]] void dropLineNumber();
   RecordCheck checkRecord();
   void convertRecord();
   void showCount();
@@ -71,6 +73,8 @@ class ConversionDriver {
   std::int16_t countRow_ = 0;
   std::int16_t countColumn_ = 0;
   ElementRecord record_;
+  // Where the items of a record are read to.
+  Text* const recordItems_[3] = {&record_.nameLine, &record_.line1, &record_.line2};
   Text flaggedName_;  // the block name of a record that failed the two-line check
   ElementFields fields_;  // the record's, views into record_'s lines
   AmsatChecksum checksum_;

@@ -157,7 +157,7 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   BlockLines lines;
   block.step(690);
   block.textLine("Satellite: ", blockName);
-  block.textLine("Catalog number: ", fields.catalogueText);
+  block.textLine("Catalog number: ", fields.catalogueText());
   block.line(700, "Epoch time:      ", t.epoch, fields.epoch);
   block.step(710);
   block.printedLine("Element set:    ", fields.setNumber);
@@ -203,9 +203,9 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
 [[gnu::cold]] void writeSummingEachStep(BlockText& block, const BlockLines& lines, const ElementFields& fields,
                           OutputChannel& channel, AmsatChecksum& checksum) {
   const std::array<std::string_view, kSummedTexts> summed = {
-      fields.catalogueText, fields.epochText,     fields.setText,     fields.inclinationText,
-      fields.nodeText,      lines.eccentricity,   fields.perigeeText, fields.anomalyText,
-      fields.motionText,    lines.decayText,      fields.revolutionText,
+      fields.catalogueText(), fields.epochText,   fields.setText,        fields.inclinationText,
+      fields.nodeText,        lines.eccentricity, fields.perigeeText,    fields.anomalyText,
+      fields.motionText,      lines.decayText,    fields.revolutionText,
   };
   block.writeEachStep(channel, 0, lines.revolutionStep);
   checksum.add(2);
@@ -241,10 +241,15 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
   // as written are weighed here. Each text takes 1000, one step a character
   // and 1050.
   constexpr int kPlus = AmsatChecksum::kPlusWeight;
-  const int sum = weights.line1.summed + weights.line2.summed +
-                  sumDigitWeights(lines.eccentricity, kPlus) +
-                  sumDigitWeights(lines.decayText, kPlus);
-  const std::size_t length = kSummedCharacters + lines.eccentricity.size() + lines.decayText.size();
+  int sum = weights.line1.summed + weights.line2.summed +
+            sumDigitWeights(lines.eccentricity, kPlus) + sumDigitWeights(lines.decayText, kPlus);
+  std::size_t length = kSummedCharacters + lines.eccentricity.size() + lines.decayText.size();
+  if (fields.catalogue.decoded()) {
+    // Line 1 was weighed with the letter, which weighs nothing, in the place
+    // of the two digits that stand for it.
+    sum += sumDigitWeights(fields.catalogueText().substr(0, 2), kPlus);
+    length += CatalogueText::kLongest - CatalogueText::kCutWidth;
+  }
   const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
   // A "%" weighs more than the total could hold.
   Steps::atOnceOrEach(

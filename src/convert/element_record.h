@@ -6,8 +6,8 @@
 namespace t2a {
 
 // The name line, line 1 and line 2 of one satellite, as three items read
-// from the source file. In a converted record line 1 and line 2 have exactly
-// 69 characters.
+// from the source file, or two and a name made from the catalogue number.
+// In a converted record line 1 and line 2 have exactly 69 characters.
 struct ElementRecord {
   Text nameLine;
   Text line1;

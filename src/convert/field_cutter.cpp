@@ -72,7 +72,7 @@ void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& field
   const ElementLines lines{line1.data(), line2.data()};
   Steps::begin(590);
   fields.setText = lines.cut(kSet);
-  fields.catalogueText = lines.cut(kCatalogue);
+  fields.catalogue.read(lines.cut(kCatalogue));
   fields.epochText = lines.cut(kEpoch);
   repairEpoch(fields.epochText);
   Steps::begin(620);

@@ -5,14 +5,16 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "convert/catalogue_text.h"
 #include "numtext/field_number.h"
 
 namespace t2a {
 
 // The texts as kFieldColumns cuts them: views into the element lines, which
-// must outlive them, but for the two repaired texts.
+// must outlive them, but for the two repaired texts and the catalogue text.
 struct ElementFields {
-  std::string_view catalogueText;
+  CatalogueText catalogue;  // an Alpha-5 number in decimal
+  std::string_view catalogueText() const { return catalogue.text(); }
   Text epochText;  // repaired
   Text decayText;  // repaired
   std::string_view setText;

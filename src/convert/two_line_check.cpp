@@ -19,7 +19,9 @@ constexpr int kNextOffset = 30;   // 490 / 540
 constexpr int kCompareOffset = 40;  // 500 / 550
 
 // The last character of the number text of a sum from 0 to 612.
-char lastCharacterOfSum(int sum) { return static_cast<char>('0' + sum % 10); }
+char lastCharacterOfSum(int sum) {
+  return static_cast<char>('0' + static_cast<unsigned>(sum) % 10);
+}
 
 // The sum with each character's steps begun, from taking it to moving on.
 [[gnu::noinline]] int sumStepByStep(std::string_view summed, int firstStep) {

@@ -351,12 +351,22 @@ void TextFile::readItem(int channel, Text& item) {
   readItems(channel, items);
 }
 
-// Reading frees no channel, so the channel is looked up once.
+// No item is longer than the longest text.
 void TextFile::readItems(int channel, std::span<Text* const> items) {
+  readItems(channel, items, kMaxTextLength + 1);
+}
+
+// Reading frees no channel, so the channel is looked up once.
+std::size_t TextFile::readItems(int channel, std::span<Text* const> items, std::size_t stopLength) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  ItemReader& reader = channels_->reader;
   try {
-    for (Text* item : items) channels_->reader.readItem(c, *item);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      reader.readItem(c, *items[i]);
+      if (i == 0 && items[0]->size() == stopLength) return 1;
+    }
+    return items.size();
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }

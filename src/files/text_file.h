@@ -45,9 +45,13 @@ class TextFile {
   Text readItem(int channel);
   // The same, into `item`, whose storage is reused.
   void readItem(int channel, Text& item);
-  // Into each of `items` in turn, as readItem one by one (the record loop
-  // reads three items per record).
+  // Into each of `items` in turn, as readItem one by one.
   void readItems(int channel, std::span<Text* const> items);
+  // The same, but only the first item when it has `stopLength` characters,
+  // so that the caller can look at it before reading on; returns the number
+  // of items read. A record's first item as long as an element line may be
+  // its line 1.
+  std::size_t readItems(int channel, std::span<Text* const> items, std::size_t stopLength);
   bool atEnd(int channel);
   // The end test at the start of a record: true also when nothing but
   // blanks, tabs, carriage returns and line feeds is left before the end of

@@ -116,6 +116,11 @@ const LineCase kLines[] = {
     {"eccentricity7000", 2, 27, "0007000", 7, "Eccentricity:    0.0007000", 285},
     {"negativeAngle", 2, 35, "-12.5000", 8, "Arg of perigee:   -12.5000 deg", 285},
     {"catalogue", 1, 3, "00 42", 2, "Catalog number: 00 42", 285},
+    // An Alpha-5 number is written and summed in decimal.
+    {"alpha5A0000", 1, 3, "A0000", 2, "Catalog number: 100000", 280},
+    {"alpha5J2931", 1, 3, "J2931", 2, "Catalog number: 182931", 303},
+    {"alpha5Z9999", 1, 3, "Z9999", 2, "Catalog number: 339999", 321},
+    {"notAlpha5I0000", 1, 3, "I0000", 2, "Catalog number: I0000", 279},
     {"revolution", 2, 64, "    7", 12, "Epoch rev:               7", 279},
 };
 

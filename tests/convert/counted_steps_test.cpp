@@ -170,6 +170,10 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
       body1[18 + random() % 14] = static_cast<char>('0' + random() % 10);
     }
     if (random() % 8 == 0) body1[2 + random() % 5] = '%';  // the catalogue text, never parsed
+    if (random() % 4 == 0) {  // an Alpha-5 number, written and summed in decimal, or nearly one
+      body1[2] = "AHJNPTZIOa"[random() % 10];
+      if (random() % 8 == 0) body1[3 + random() % 4] = "+-% X"[random() % 5];
+    }
     const ElementRecord record{"SAT", testing::elementLine(body1), testing::elementLine(body2)};
     ElementFields fields;
     FieldCutter::cut(record.line1, record.line2, fields);

@@ -33,7 +33,7 @@ ElementFields cutExample(int line, size_t column, std::string_view text) {
 
 TEST(FieldCutter, CutsTheWorkedExampleByColumn) {
   const ElementFields f = cutExample(0, 1, "");
-  EXPECT_EQ(f.catalogueText, "12345");
+  EXPECT_EQ(f.catalogueText(), "12345");
   EXPECT_EQ(f.epochText, "98123.45678901");
   EXPECT_EQ(f.decayText, " .00012345");
   EXPECT_EQ(f.setText, "  99");
@@ -159,7 +159,7 @@ TEST(FieldCutter, BlankSetTextGivesZeroAndTheCatalogueStaysText) {
   FieldCutter::cut(line1, line2, f);
   EXPECT_EQ(f.setText, "    ");
   EXPECT_EQ(f.setNumber.value(), 0);
-  EXPECT_EQ(f.catalogueText, "00 42");
+  EXPECT_EQ(f.catalogueText(), "00 42");
 }
 
 TEST(FieldCutter, LinesTooShortForTheFieldsAreAnInternalFault) {

@@ -24,7 +24,7 @@ using Weigh = LineWeights (*)(std::string_view, int);
 // The texts of line `lineNumber` that the block's checksum sums; the other
 // two it sums, the eccentricity and the decay rate, are taken as written.
 std::vector<std::string_view> summedTexts(const ElementFields& fields, int lineNumber) {
-  if (lineNumber == 1) return {fields.catalogueText, fields.epochText, fields.setText};
+  if (lineNumber == 1) return {fields.catalogueText(), fields.epochText, fields.setText};
   return {fields.inclinationText, fields.nodeText,   fields.perigeeText,
           fields.anomalyText,     fields.motionText, fields.revolutionText};
 }

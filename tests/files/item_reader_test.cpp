@@ -407,6 +407,25 @@ TEST_F(ItemReaderTest, ItemsReadThreeAtATimeAreTheItemsReadOneByOne) {
   EXPECT_EQ(name, "LAST");
 }
 
+// Reading stops after a first item of the length given, for the caller to
+// look at it, and reads on as readItem does.
+TEST_F(ItemReaderTest, AFirstItemOfTheStopLengthIsReadAlone) {
+  dir_.writeFile("STOP.TXT", "ABC,D,E\r\nAB,F,G\r\nABC\r\nH\r\n");
+  files_.openForReading(1, "STOP.TXT");
+  Text first, second, third;
+  Text* const items[] = {&first, &second, &third};
+  EXPECT_EQ(files_.readItems(1, items, 3), 1u);
+  EXPECT_EQ(first, "ABC");
+  Text* const rest[] = {&second, &third};
+  EXPECT_EQ(files_.readItems(1, rest, 3), 2u);  // only a first item stops it
+  EXPECT_EQ(second + third, "DE");
+  EXPECT_EQ(files_.readItems(1, items, 3), 3u);
+  EXPECT_EQ(first + second + third, "ABFG");
+  EXPECT_EQ(files_.readItems(1, items, 3), 1u);
+  EXPECT_EQ(files_.readItem(1), "H");
+  EXPECT_EQ(failureCodeOf([&] { files_.readItems(1, items, 3); }), errc::kInputPastEndOfFile);
+}
+
 // --- the end test at a record's start ---
 
 struct BlanksCase {
