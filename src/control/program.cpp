@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "control/conversion_driver.h"
-#include "control/error_trap.h"
 #include "base/failure.h"
 #include "base/steps.h"
+#include "control/conversion_driver.h"
+#include "control/error_trap.h"
 
 namespace t2a {
 
@@ -32,8 +32,11 @@ enum class Ending { kRegular, kPendingFailure, kNoWait };
 class Run {
  public:
   Run(Console& console, TextFile& files, ProgramEnvironment& environment)
-      : console_(console), files_(files), environment_(environment),
-        driver_(console, files), trap_(console, files, driver_) {}
+      : console_(console),
+        files_(files),
+        environment_(environment),
+        driver_(console, files),
+        trap_(console, files, driver_) {}
 
   Ending conversion();
   void commonEnd(Ending ending);
@@ -58,11 +61,11 @@ class Run {
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
-  bool cutFailed_ = false;    // AMSAT.KEP could not be cut back to whole blocks
-  bool rawWritten_ = false;   // bytes went to the terminal past the screen model
-  bool rawLineOpen_ = false;  // and the last of them left the cursor after text
-  int requestStatus_ = 0;     // set by a stop or a request to terminate; wins
-  std::string failure_;       // why the status is 1; empty while it is 0
+  bool cutFailed_ = false;     // AMSAT.KEP could not be cut back to whole blocks
+  bool rawWritten_ = false;    // bytes went to the terminal past the screen model
+  bool rawLineOpen_ = false;   // and the last of them left the cursor after text
+  int requestStatus_ = 0;      // set by a stop or a request to terminate; wins
+  std::string failure_;        // why the status is 1; empty while it is 0
   std::string missingSource_;  // the source not found, while the dialogue asks again
 };
 
@@ -210,11 +213,10 @@ int Run::status() const {
 }
 
 // Goes to the standard error so that a job's mail shows the failure even
-// when the output goes to a log; not when it would land on the screen
-// itself.
+// when the output goes to a log; on the screen's terminal it is the last
+// line the user sees, written after the terminal was put back.
 void Run::reportStatus() {
   if (status() != exitstatus::kFailed) return;
-  if (environment_.standardErrorIsScreen(console_.outputRedirected())) return;
   constexpr std::string_view kNotCut =
       "AMSAT.KEP could not be cut back to its last complete block; the output is left in "
       "AMSAT.KEP.part";

@@ -25,8 +25,10 @@ using termtest::VtermScreen;
 
 constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by TARNO";
 constexpr std::string_view kPrompt = "Source filename in full: ";
-constexpr std::string_view kChecksumQuestion = "Do you want Amsat-format checksums on the output ? (Y/N) ";
-constexpr std::string_view kResultsQuestion = "Do you want to see the results on the screen Y or N ";
+constexpr std::string_view kChecksumQuestion =
+    "Do you want Amsat-format checksums on the output ? (Y/N) ";
+constexpr std::string_view kResultsQuestion =
+    "Do you want to see the results on the screen Y or N ";
 constexpr std::string_view kCountLabel = "Processing data, please QRX.  Records processed: ";
 constexpr std::string_view kEndWait = "Hit any key to return to system";
 
@@ -192,7 +194,8 @@ TEST_P(CountTest, CountAtColumn50) {
   ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
   const int countRow = session->rowWith(kCountLabel);
   ASSERT_NE(countRow, 0) << session->screen().dump();
-  EXPECT_EQ(cells(session->screen(), countRow, 1, static_cast<int>(kCountLabel.size())), kCountLabel);
+  EXPECT_EQ(cells(session->screen(), countRow, 1, static_cast<int>(kCountLabel.size())),
+            kCountLabel);
   EXPECT_EQ(cells(session->screen(), countRow, 50, 4), " 12 ");
   EXPECT_EQ(session->rowWith("All done"), countRow + 1);
   session->type("n");
@@ -203,7 +206,8 @@ TEST_P(CountTest, CountAtColumn50) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CountTest,
                          ::testing::Values(std::array<int, 2>{25, 80}, std::array<int, 2>{30, 100}),
                          [](const auto& info) {
-                           return std::to_string(info.param[1]) + "x" + std::to_string(info.param[0]);
+                           return std::to_string(info.param[1]) + "x" +
+                                  std::to_string(info.param[0]);
                          });
 
 // Flag messages scroll the text area; each count is written at the count's
@@ -394,8 +398,9 @@ TEST_F(SessionTest, FunctionKeyLineAndTheLongestEntry) {
   ASSERT_TRUE(session->waitUntil([](const VtermScreen& s) { return s.rowText(25).empty(); }));
   const int bellsBefore = session->screen().bells();
   session->type(std::string(255, 'q') + "zz");
-  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) { return s.bells() >= bellsBefore + 2; }))
-      << "two refused characters, two bells";
+  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) {
+    return s.bells() >= bellsBefore + 2;
+  })) << "two refused characters, two bells";
   const std::string all = std::string(kPrompt) + std::string(255, 'q');  // 280 characters
   for (int i = 0; i < 3; ++i) EXPECT_EQ(session->screen().rowText(row + i), all.substr(80 * i, 80));
   EXPECT_EQ(session->screen().rowText(row + 3), all.substr(240));
@@ -431,7 +436,9 @@ TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
   ASSERT_TRUE(session->waitForText(kResultsQuestion, 30000)) << session->screen().dump();
   session->type("y");
   ASSERT_TRUE(session->waitForText("Satellite: SAT-20 ")) << session->screen().dump();
-  const auto settle = [&](int ms) { session->waitUntil([](const VtermScreen&) { return false; }, ms); };
+  const auto settle = [&](int ms) {
+    session->waitUntil([](const VtermScreen&) { return false; }, ms);
+  };
   session->type("\036");
   settle(300);
   const std::size_t held = session->output().size();
@@ -439,9 +446,9 @@ TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
   EXPECT_EQ(session->output().size(), held) << "the listing goes on while held";
   EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0);
   session->type("\036");
-  ASSERT_TRUE(session->waitUntil([&](const VtermScreen&) {
-    return session->output().size() > held + 2000;
-  }, 3000)) << "the listing does not go on";
+  ASSERT_TRUE(session->waitUntil(
+      [&](const VtermScreen&) { return session->output().size() > held + 2000; }, 3000))
+      << "the listing does not go on";
   session->type(kCtrlC);
   ASSERT_TRUE(session->waitForText("*Break*", 2000)) << session->screen().dump();
   EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0) << "the listing ran to its end";
@@ -455,7 +462,8 @@ TEST_F(SessionTest, PrinterEchoGoesToTheSpooler) {
   writeSource("A.TLE", sourceText(3));
   fs::create_directories(dir / "bin");
   const fs::path printed = dir / "printed";
-  std::ofstream(dir / "bin" / "lpr") << "#!/bin/sh\nexec /bin/cat >> '" << printed.string() << "'\n";
+  std::ofstream(dir / "bin" / "lpr")
+      << "#!/bin/sh\nexec /bin/cat >> '" << printed.string() << "'\n";
   fs::permissions(dir / "bin" / "lpr", fs::perms::owner_all);
   auto session = start({}, 25, 80, (dir / "bin").string());
   ASSERT_TRUE(session->waitForText(kPrompt));
@@ -480,7 +488,8 @@ TEST_F(SessionTest, UnreachablePrinterRaises57) {
   ASSERT_TRUE(session->waitForText("Error - terminating, error No  57  in line  280"))
       << session->screen().dump();
   expectCleanEnd(*session, 1);
-  EXPECT_EQ(session->rowWith("tle2amsat:"), 0) << "the screen shows the report already";
+  const int reason = session->rowWith("tle2amsat: error 57 (Device I/O error) at step 280");
+  EXPECT_EQ(reason, session->rowWith("Error - terminating") + 1) << session->screen().dump();
 }
 
 // With the standard output redirected and the input a terminal, the entry
@@ -492,18 +501,19 @@ TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
   PtySession session(options);
   // The cleared terminal shows that the keyboard is in raw mode: keys typed
   // before that would meet the terminal's own line editing.
-  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
-    return session.output().find("\033[2J") != std::string::npos;
-  }));
+  ASSERT_TRUE(session.waitUntil(
+      [&](const VtermScreen&) { return session.output().find("\033[2J") != std::string::npos; }));
   session.type("a.tl");
   ASSERT_TRUE(session.waitForText("a.tl")) << session.screen().dump();
   EXPECT_EQ(session.rowWith(kTitle), 0) << "the dialogue goes to the output, not the terminal";
   session.type("e\r");
-  for (int i = 0; i < 100 && readFile(dir / "out").find(kChecksumQuestion) == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kChecksumQuestion) == std::string::npos;
+       ++i) {
     session.waitForExit(50);
   }
   session.type("n");
-  for (int i = 0; i < 100 && readFile(dir / "out").find(kResultsQuestion) == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kResultsQuestion) == std::string::npos;
+       ++i) {
     session.waitForExit(50);
   }
   session.type("n");
@@ -563,7 +573,8 @@ TEST_P(SuspendTest, StopsWithTheShellsModesAndComesBackDrawnAgain) {
 
   kill(job, SIGCONT);
   ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
-      << "not drawn again:\n" << session.screen().dump();
+      << "not drawn again:\n"
+      << session.screen().dump();
   EXPECT_EQ(session.screen().cursorRow(), cursorRow);
   EXPECT_EQ(session.screen().cursorColumn(), cursorColumn);
   EXPECT_FALSE(termtest::sameModes(session.modesNow(), session.modesAtStart())) << "raw again";
@@ -601,7 +612,8 @@ TEST_F(SessionTest, SuspendWithARedirectedInputDrawsTheScreenAgain) {
   ASSERT_TRUE(session.waitForText("$ fg"));
   kill(job, SIGCONT);
   ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
-      << "not drawn again:\n" << session.screen().dump();
+      << "not drawn again:\n"
+      << session.screen().dump();
   std::ofstream(dir / "f", std::ios::binary) << sourceText(3);
   expectCleanEnd(session);
   EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
@@ -640,6 +652,69 @@ TEST_F(SessionTest, CtrlZWithoutJobControlGoesOn) {
   expectCleanEnd(*session, 130);
 }
 
+// A failed run says why on the standard error; on the terminal the screen
+// is on, that line comes once the screen is given back, below the last
+// screen line: the last thing the user sees.
+struct FailureReasonCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  bool keysFromFile;       // the keys: an empty file, else typed "n" for the results question
+  std::string lastScreen;  // the last line the program wrote on its screen
+  std::string reason;      // the line of the standard error
+};
+
+void PrintTo(const FailureReasonCase& c, std::ostream* out) { *out << c.label; }
+
+class FailureReasonTest : public SessionTest,
+                          public ::testing::WithParamInterface<FailureReasonCase> {};
+
+TEST_P(FailureReasonTest, ComesAfterTheScreenAsItsLastLine) {
+  const FailureReasonCase& c = GetParam();
+  fs::create_directory(dir / "sub");
+  writeSource("EMPTY.TLE", "");
+  writeSource("keys", "");
+  // Wide enough for the longest reason on one row.
+  PtySession::Options options{c.arguments, dir, 25, 100, {}, {}};
+  if (c.keysFromFile) options.standardInput = dir / "keys";
+  PtySession session(options);
+  if (!c.keysFromFile) {
+    ASSERT_TRUE(session.waitForText(kResultsQuestion)) << session.screen().dump();
+    session.type("n");
+  }
+  expectCleanEnd(session, 1);
+  const VtermScreen& screen = session.screen();
+  const int row = session.rowWith(c.reason);
+  ASSERT_NE(row, 0) << screen.dump();
+  EXPECT_EQ(screen.rowText(row), c.reason);
+  EXPECT_EQ(screen.rowText(row - 1), c.lastScreen) << screen.dump();
+  EXPECT_EQ(screen.cursorRow(), row + 1) << screen.dump();
+  for (int below = row + 1; below <= screen.rows(); ++below) {
+    EXPECT_EQ(screen.rowText(below), "") << screen.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailureReasonTest,
+    ::testing::ValuesIn(std::vector<FailureReasonCase>{
+        {"Folder",
+         {"sub", "/NCS"},
+         true,
+         "Error - terminating, error No  75  in line  330",
+         "tle2amsat: error 75 (Path/File access error) at step 330: cannot open 'sub': Is a "
+         "directory"},
+        {"MissingFile",
+         {"missing.tle", "/CKS"},
+         true,
+         "Source filename in full: Error - terminating, error No  62  in line  280",
+         "tle2amsat: cannot open the source 'missing.tle': No such file or directory"},
+        {"EmptySource",
+         {"empty.tle", "/NCS"},
+         false,
+         std::string(kResultsQuestion) + "n",
+         "tle2amsat: no element set converted from 'empty.tle'"},
+    }),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // With the input redirected the keyboard is its bytes, also on a terminal
 // screen: 1Ah answers the checksum question as a key (not yes), it does
 // not suspend the run.
@@ -650,7 +725,8 @@ TEST_F(SessionTest, SuspendByteOfARedirectedInputIsAKey) {
   options.standardInput = dir / "keys";
   PtySession session(options);
   expectCleanEnd(session);
-  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0) << session.screen().dump();
+  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0)
+      << session.screen().dump();
   const std::string written = readFile(dir / "AMSAT.KEP");
   EXPECT_NE(written.find("Satellite: SAT-3"), std::string::npos);
   EXPECT_EQ(written.find("Checksum:"), std::string::npos) << "1Ah is no yes";
@@ -679,9 +755,9 @@ TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
   // The terminal's output processing (ONLCR) puts a CR before every LF.
   for (std::size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
   EXPECT_EQ(out.find(std::string(kTitle) + "\r\n"), 2u) << out;
-  EXPECT_NE(out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) +
-                     "n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) + "n\r\n"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find(std::string(kCountLabel) + " 0 \r\n 1  2  3 All done\r\n" +
                      std::string(kResultsQuestion) + "n\r\n"),
