@@ -50,6 +50,7 @@ void ScreenModel::clear() {
   showFunctionKeyLine();
   row_ = 1;
   column_ = 1;
+  ++clearCount_;
 }
 
 void ScreenModel::scrollTextArea() {

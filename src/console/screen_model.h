@@ -72,9 +72,11 @@ class ScreenModel {
       "Ins insert  Del delete  Home/End  Ctrl+Left/Right words  Ctrl+E cut  Esc clear";
 
   // Change tracking for a renderer: how often the text area has scrolled up
-  // by one row, and how often the bell sounded, since the model was made.
+  // by one row, how often the bell sounded and the screen was cleared, since
+  // the model was made.
   std::uint64_t scrollCount() const { return scrollCount_; }
   std::uint64_t bellCount() const { return bellCount_; }
+  std::uint64_t clearCount() const { return clearCount_; }
 
  private:
   [[noreturn]] static void refusePlace();
@@ -91,6 +93,7 @@ class ScreenModel {
   bool functionKeyLine_ = false;
   std::uint64_t scrollCount_ = 0;
   std::uint64_t bellCount_ = 0;
+  std::uint64_t clearCount_ = 0;
   std::vector<unsigned char> cells_;
 };
 

@@ -1,5 +1,6 @@
 #include "control/conversion_driver.h"
 
+#include "base/failure.h"
 #include "control/file_names.h"
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
@@ -7,7 +8,6 @@
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
-#include "base/failure.h"
 #include "files/file_name.h"
 
 namespace t2a {
@@ -186,6 +186,8 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   // The count column is the column of the count's first character.
   countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
   countRow_ = console_.cursorRow();
+  countScrolls_ = console_.model().scrollCount();
+  countClears_ = console_.model().clearCount();
   console_.endLine();
   Steps::begin(360);
   // AMSAT.KEP appears when the channel is closed, with whole blocks.
@@ -271,15 +273,31 @@ void ConversionDriver::convertRecord() {
   files_.markWholeBlock(kOutputChannel);
 }
 
-// Steps 950 and 960: the count at its saved position, then the cursor back.
+// Steps 950 and 960: the count on its line, then the cursor back; nothing
+// while the line is off the screen.
 void ConversionDriver::showCount() {
   Steps::begin(950);
   std::int16_t returnColumn = console_.cursorColumn();
   std::int16_t returnRow = console_.cursorRow();
   Steps::begin(960);
-  console_.placeCursor(countRow_, countColumn_);
+  const std::int16_t row = countRowNow();
+  if (row == 0) return;
+  console_.placeCursor(row, countColumn_);
   console_.write(recordCount_.printed());
   console_.placeCursor(returnRow, returnColumn);
+}
+
+// The row of the count's line now: the saved row moved up once for every
+// scroll of the text area since, or 0 once the line has scrolled off or
+// the screen was cleared. A row outside the text area never scrolls. (A
+// redirected output neither scrolls nor clears the screen.)
+std::int16_t ConversionDriver::countRowNow() const {
+  const ScreenModel& screen = console_.model();
+  if (screen.clearCount() != countClears_) return 0;
+  if (countRow_ >= screen.rows()) return countRow_;
+  const std::uint64_t scrolled = screen.scrollCount() - countScrolls_;
+  if (scrolled >= static_cast<std::uint64_t>(countRow_)) return 0;
+  return static_cast<std::int16_t>(countRow_ - static_cast<std::int16_t>(scrolled));
 }
 
 StepNumber ConversionDriver::allDone() {

@@ -2,13 +2,13 @@
 // record loop, step by step, and hands over to the results viewer.
 #pragma once
 
+#include "base/steps.h"
+#include "base/text.h"
+#include "console/console.h"
 #include "control/record_count.h"
 #include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
 #include "convert/element_record.h"
-#include "console/console.h"
-#include "base/steps.h"
-#include "base/text.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -53,6 +53,7 @@ class ConversionDriver {
   RecordCheck checkRecord();
   void convertRecord();
   void showCount();
+  std::int16_t countRowNow() const;
   StepNumber allDone();
 
   Console& console_;
@@ -68,10 +69,14 @@ class ConversionDriver {
   ChecksumChoice checksums_ = false;
   Text commandTail_;
   RecordCount recordCount_;
+  // Where the count shows: its row as saved at step 340 and the screen's
+  // scrolls and clears by then, so that the row can follow its line.
   std::int16_t countRow_ = 0;
   std::int16_t countColumn_ = 0;
+  std::uint64_t countScrolls_ = 0;
+  std::uint64_t countClears_ = 0;
   ElementRecord record_;
-  Text flaggedName_;  // the block name of a record that failed the two-line check
+  Text flaggedName_;      // the block name of a record that failed the two-line check
   ElementFields fields_;  // the record's, views into record_'s lines
   AmsatChecksum checksum_;
   AmsatWriter writer_;

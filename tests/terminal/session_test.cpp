@@ -210,30 +210,60 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CountTest,
                                   std::to_string(info.param[0]);
                          });
 
-// Flag messages scroll the text area; each count is written at the count's
-// saved place, row 5 (the title on row 2, two empty rows, then the count
-// line), whatever has scrolled into that row since, and then moves up with
-// the text. Row R is never touched.
-TEST_P(CountTest, FlagMessagesScrollWhileTheCountStays) {
-  const auto [rows, columns] = GetParam();
-  const int records = 40;
+// Flag messages scroll the text area, and the count's line moves up with
+// them: each count is written on that line while it is on the screen, and
+// nowhere once it has scrolled off, so the line shows the true count and no
+// message line gets digits. The screen is then the run's lines in order,
+// its last R - 1 in the text area; row R is never touched.
+struct ScrolledCountCase {
+  int rows;
+  int columns;
+  int flagged;  // records, each with a flag message
+};
+
+void PrintTo(const ScrolledCountCase& c, std::ostream* out) {
+  *out << c.flagged << " flagged on " << c.columns << "x" << c.rows;
+}
+
+class ScrolledCountTest : public SessionTest,
+                          public ::testing::WithParamInterface<ScrolledCountCase> {};
+
+TEST_P(ScrolledCountTest, CountFollowsItsLine) {
+  const auto [rows, columns, records] = GetParam();
   writeSource("FLAGS.TLE", sourceText(records, std::vector<bool>(records, true)));
   auto session = start({"flags.tle", "/NCS"}, rows, columns);
   ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
-  const VtermScreen& screen = session->screen();
-  // One flag message after each count, and "All done" after the last one.
-  for (int row = 1; row <= 4; ++row) {
-    EXPECT_EQ(cells(screen, row, 50, 4), " " + std::to_string(36 + row) + " ") << screen.dump();
+  std::vector<std::string> lines{"", std::string(kTitle), "", "",
+                                 std::string(kCountLabel) + " " + std::to_string(records)};
+  for (int i = 1; i <= records; ++i) {
+    lines.push_back("checksum error in SAT-" + std::to_string(i) + " - flagged");
   }
-  EXPECT_EQ(session->rowWith("Records processed:"), 0) << "the count's line has scrolled away";
-  EXPECT_EQ(screen.rowText(rows - 3), "checksum error in SAT-40 - flagged");
-  EXPECT_EQ(screen.rowText(rows - 2), "All done");
-  EXPECT_EQ(screen.rowText(rows - 1), kResultsQuestion.substr(0, kResultsQuestion.size() - 1));
-  EXPECT_EQ(screen.rowText(rows), "") << "row R stays out of the scrolling";
-  EXPECT_EQ(screen.cursorRow(), rows - 1);
+  lines.push_back("All done");
+  lines.push_back(std::string(kResultsQuestion.substr(0, kResultsQuestion.size() - 1)));
+  const std::size_t first = lines.size() > static_cast<std::size_t>(rows - 1)
+                                ? lines.size() - static_cast<std::size_t>(rows - 1)
+                                : 0;
+  const VtermScreen& screen = session->screen();
+  for (int row = 1; row <= rows; ++row) {
+    const std::size_t index = first + static_cast<std::size_t>(row - 1);
+    const std::string expected = row < rows && index < lines.size() ? lines[index] : "";
+    EXPECT_EQ(screen.rowText(row), expected) << "row " << row << "\n" << screen.dump();
+  }
   session->type("n");
   expectCleanEnd(*session);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ScrolledCountTest,
+                         ::testing::Values(
+                             // the count's line moved up, still on the screen
+                             ScrolledCountCase{25, 80, 20}, ScrolledCountCase{25, 80, 21},
+                             // scrolled off during the run
+                             ScrolledCountCase{25, 80, 30}, ScrolledCountCase{30, 100, 40}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.flagged) + "_on_" +
+                                  std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
 
 TEST_F(SessionTest, PromptEditedIntoTheIntendedName) {
   writeSource("AMATEUR.TLE", readFile(fs::path(T2A_SOURCE_DIR) / "examples" / "amateur.tle"));
@@ -341,6 +371,25 @@ TEST_F(SessionTest, EscInANameIsDrawnAsAGlyph) {
   EXPECT_EQ(session->screen().rowText(2), kTitle) << "the screen was not cleared";
   session->type("n");
   expectCleanEnd(*session, 1);  // its one record skipped: nothing converted
+}
+
+// A name holding a form feed clears the screen as it is written: the count's
+// line is gone with it, and the counts after it are written nowhere.
+TEST_F(SessionTest, ClearedScreenTakesTheCountsLineAway) {
+  Record skipped = goodRecords().front();
+  skipped[0] = "CLEAR\fME";
+  skipped[2].pop_back();  // 68 characters: the record is skipped with its name
+  writeSource("CLEAR.TLE",
+              skipped[0] + "\r\n" + skipped[1] + "\r\n" + skipped[2] + "\r\n" + sourceText(3));
+  auto session = start({"clear.tle", "/NCS"});
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  const VtermScreen& screen = session->screen();
+  EXPECT_EQ(screen.rowText(1), "ME - skipping it") << screen.dump();
+  EXPECT_EQ(screen.rowText(2), "All done") << screen.dump();
+  EXPECT_EQ(screen.rowText(3), kResultsQuestion.substr(0, kResultsQuestion.size() - 1));
+  for (int row = 4; row <= screen.rows(); ++row) EXPECT_EQ(screen.rowText(row), "") << row;
+  session->type("n");
+  expectCleanEnd(*session);
 }
 
 // Requests from outside: SIGINT is a stop (with the key wait), SIGTERM and
