@@ -23,7 +23,21 @@ constexpr long kElementLineLength = 69;
 // The marker for "hand over to the results viewer".
 constexpr StepNumber kViewer = 2000;
 
+// The word of an incompatible tail that makes it so: from the first "/"
+// after a blank up to the next blank, or to the end when only blanks follow.
+Text unknownSwitchIn(const Text& tail) {
+  const std::size_t at = tail.find(" /");
+  if (at == Text::npos) return {};
+  const std::size_t start = at + 1;
+  std::size_t end = tail.find(' ', start);
+  if (end != Text::npos && tail.find_first_not_of(' ', end) == Text::npos) end = Text::npos;
+  return tail.substr(start, end == Text::npos ? Text::npos : end - start);
+}
+
 }  // namespace
+
+ConversionDriver::ConversionDriver(Console& console, TextFile& files, const RunOptions& options)
+    : console_(console), files_(files), options_(options) {}
 
 void ConversionDriver::runFrom(StepNumber first) {
   StepNumber next = first;
@@ -143,6 +157,7 @@ StepNumber ConversionDriver::commandTailSteps(StepNumber) {
 // Step 240: nothing of the command tail is used.
 StepNumber ConversionDriver::incompatibleTail() {
   Steps::begin(240);
+  unknownSwitch_ = unknownSwitchIn(commandTail_);
   console_.write("Incompatible command line argument");
   console_.endLine();
   return 280;
@@ -160,9 +175,13 @@ StepNumber ConversionDriver::prompt() {
   }
 }
 
-// Steps 300 to 320.
+// Steps 300 to 320; an option answers the question for the whole run.
 StepNumber ConversionDriver::checksumQuestion() {
   Steps::begin(300);
+  if (options_.checksums) {
+    checksums_ = *options_.checksums;
+    return 330;
+  }
   console_.write(kChecksumQuestion);
   const Text key = pollForKey(console_, 310);
   Steps::begin(320);

@@ -13,12 +13,19 @@
 
 namespace t2a {
 
+// What the command line's options ask of a run.
+struct RunOptions {
+  // --checksums or --no-checksums: the checksum question answered for the
+  // whole run (the tail's switch, when it has one, agrees).
+  std::optional<bool> checksums;
+};
+
 class ConversionDriver {
  public:
   static constexpr int kSourceChannel = 1;
   static constexpr int kOutputChannel = 2;
 
-  ConversionDriver(Console& console, TextFile& files) : console_(console), files_(files) {}
+  ConversionDriver(Console& console, TextFile& files, const RunOptions& options = {});
 
   // Runs the steps from `first` (140 at the start; 160 or 170 when the error
   // trap continues the run) through the record loop and the results viewer.
@@ -35,6 +42,8 @@ class ConversionDriver {
   // The records converted and those skipped at step 430 so far.
   bool convertedAny() const { return recordCount_.value() > 0; }
   std::uint64_t skipped() const { return skipped_; }
+  // The word that made the last command tail incompatible, or empty.
+  const Text& unknownSwitch() const { return unknownSwitch_; }
 
  private:
   // Runs the group of steps that begins at `number` and returns the step
@@ -58,6 +67,8 @@ class ConversionDriver {
 
   Console& console_;
   TextFile& files_;
+  RunOptions options_;
+  Text unknownSwitch_;
 
   Text sourceName_;
   bool commandTailSpent_ = false;

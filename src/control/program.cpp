@@ -31,11 +31,11 @@ enum class Ending { kRegular, kPendingFailure, kNoWait };
 
 class Run {
  public:
-  Run(Console& console, TextFile& files, ProgramEnvironment& environment)
+  Run(Console& console, TextFile& files, ProgramEnvironment& environment, const RunOptions& options)
       : console_(console),
         files_(files),
         environment_(environment),
-        driver_(console, files),
+        driver_(console, files, options),
         trap_(console, files, driver_) {}
 
   Ending conversion();
@@ -173,10 +173,15 @@ void Run::rememberMissingSource(const Failure& failure) {
 // operation that failed with the host's reason; a later report (the
 // fallback after the one of step 3030) is the one that counts.
 void Run::reported(const Failure& failure) {
-  if (!missingSource_.empty() && failure.step() == 280 &&
-      failure.code() == errc::kInputPastEndOfFile) {
-    failure_ = missingSource_;
-    return;
+  if (failure.step() == 280 && failure.code() == errc::kInputPastEndOfFile) {
+    if (!missingSource_.empty()) {
+      failure_ = missingSource_;
+      return;
+    }
+    if (const Text& word = driver_.unknownSwitch(); !word.empty()) {
+      failure_ = "unknown switch '" + word + "' (use /CKS or /NCS)";
+      return;
+    }
   }
   failure_ = "error " + std::to_string(failure.code()) + " (" + errorMessage(failure.code()) +
              ") at step " + std::to_string(failure.step());
@@ -273,8 +278,9 @@ void Run::commonEnd(Ending ending) {
 
 }  // namespace
 
-int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment) {
-  Run run(console, files, environment);
+int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment,
+               const RunOptions& options) {
+  Run run(console, files, environment, options);
   stepConsole = &console;
   Steps::setHook(nullptr);
   Steps::begin(130);

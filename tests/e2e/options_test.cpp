@@ -117,6 +117,26 @@ INSTANTIATE_TEST_SUITE_P(
         {"SecondFolderNotThere",
          {"-C", "sub", "-C", "sub", "a.tle", "/NCS"},
          "tle2amsat: cannot change to 'sub': No such file or directory\n"},
+        {"BothChecksumOptions",
+         {"--checksums", "--no-checksums", "a.tle"},
+         "tle2amsat: options '--checksums' and '--no-checksums' cannot be given together\n" +
+             kTryHelp},
+        {"BothChecksumOptionsWithoutASource",
+         {"--no-check", "--check"},
+         "tle2amsat: options '--checksums' and '--no-checksums' cannot be given together\n" +
+             kTryHelp},
+        {"ChecksumsAgainstTheTailsSwitch",
+         {"--checksums", "a.tle", "/NCS"},
+         "tle2amsat: option '--checksums' and the switch '/NCS' disagree\n" + kTryHelp},
+        {"NoChecksumsAgainstAJoinedSwitch",
+         {"--no-checksums", "sub/a.tle/cks"},
+         "tle2amsat: option '--no-checksums' and the switch '/cks' disagree\n" + kTryHelp},
+        {"ChecksumsAgainstTheStandardInputsSwitch",
+         {"--checksums", "-", "/NCS"},
+         "tle2amsat: option '--checksums' and the switch '/NCS' disagree\n" + kTryHelp},
+        {"ChecksumOptionWithAValue",
+         {"--checksums=yes", "a.tle"},
+         "tle2amsat: option '--checksums' doesn't allow an argument\n" + kTryHelp},
     }),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
 
@@ -155,6 +175,52 @@ INSTANTIATE_TEST_SUITE_P(Forms, FolderOption,
                          [](const testing::TestParamInfo<FolderCase>& info) {
                            return std::string(info.param.label);
                          });
+
+struct ChecksumOptionCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::string input;  // the answers, then "n" to the results question
+  const char* golden;
+};
+
+void PrintTo(const ChecksumOptionCase& c, std::ostream* out) { *out << c.label; }
+
+class ChecksumOption : public testing::TestWithParam<ChecksumOptionCase> {};
+
+// --checksums and --no-checksums answer the checksum question wherever it
+// would be asked, also after the prompt and after a name not found; a
+// switch in the tail that agrees is no conflict.
+TEST_P(ChecksumOption, AnswersTheQuestion) {
+  const ChecksumOptionCase& c = GetParam();
+  ScratchDir dir;
+  dir.write("a.tle", readExample("amateur.tle"));
+  RunResult run = runProgram(dir, c.arguments, c.input);
+  EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.find("Do you want Amsat-format checksums"), std::string::npos) << run.output;
+  EXPECT_EQ(dir.read("AMSAT.KEP"), readExample(c.golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChecksumOption,
+    testing::ValuesIn(std::vector<ChecksumOptionCase>{
+        {"On", {"--checksums", "a.tle"}, "n", "amateur.cks.kep"},
+        {"Off", {"--no-checksums", "a.tle"}, "n", "amateur.ncs.kep"},
+        {"Abbreviated", {"--check", "a.tle"}, "n", "amateur.cks.kep"},
+        {"OffAbbreviated", {"--no", "a.tle"}, "n", "amateur.ncs.kep"},
+        {"GivenTwice", {"--checksums", "--checksums", "a.tle"}, "n", "amateur.cks.kep"},
+        {"AgreeingSwitch", {"--checksums", "a.tle", "/cks"}, "n", "amateur.cks.kep"},
+        {"AgreeingSwitchJoined", {"--no-checksums", "a.tle/NCS"}, "n", "amateur.ncs.kep"},
+        {"NameAtThePrompt", {"--checksums"}, "a.tle\rn", "amateur.cks.kep"},
+        {"NameNotFound", {"--no-checksums", "missing.tle"}, "a.tle\rn", "amateur.ncs.kep"},
+        {"UnknownSwitchThenThePrompt",
+         {"--checksums", "a.tle", "/X"},
+         "a.tle\rn",
+         "amateur.cks.kep"},
+    }),
+    [](const testing::TestParamInfo<ChecksumOptionCase>& info) {
+      return std::string(info.param.label);
+    });
 
 // "--" ends the options, and so does the first operand: what follows is the
 // command tail, words beginning with "-" included.
@@ -212,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"OneWordAfterTheEndOfOptions", {"--", "- /ncs"}, "", "amateur.ncs.kep"},
         {"SwitchJoinedAfterTheEndOfOptions", {"--", "-/NCS"}, "", "amateur.ncs.kep"},
         {"InAFolder", {"-C", "sub", "-", "/CKS"}, "sub/", "amateur.cks.kep"},
+        {"ChecksumOption", {"--no-checksums", "-"}, "", "amateur.ncs.kep"},
     }),
     [](const testing::TestParamInfo<StandardInputCase>& info) {
       return std::string(info.param.label);

@@ -176,7 +176,7 @@ TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
 // --help on a terminal: the text as it is, no screen clearing, no raw mode
 // (on a screen tall enough to keep its first line).
 TEST_F(SessionTest, HelpLeavesTheTerminalAlone) {
-  auto session = start({"--help"}, 40);
+  auto session = start({"--help"}, 60);
   expectCleanEnd(*session);
   EXPECT_EQ(session->output().find('\033'), std::string::npos) << session->output();
   EXPECT_NE(session->rowWith("Usage: tle2amsat [OPTION]... [SOURCE] [/CKS | /NCS]"), 0)
