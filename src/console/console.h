@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/output.h"
+#include "base/text.h"
 #include "console/console_host.h"
 #include "console/line_editor.h"
-#include "base/output.h"
 #include "console/screen_model.h"
 #include "console/stream_output.h"
-#include "base/text.h"
 
 namespace t2a {
 
@@ -97,6 +97,10 @@ class Console final : public ConsoleOutput {
 
   bool inputRedirected() const { return inputRedirected_; }
   bool outputRedirected() const { return outputRedirected_; }
+  // The redirected output is a dumb terminal, written as a stream.
+  bool outputIsDumbTerminal() const { return echoOnStream_; }
+  // Nothing has been written on the redirected output's last line.
+  bool streamAtLineStart() const { return stream_.atLineStart(); }
   const ScreenModel& model() const { return model_; }
   bool insertMode() const { return insertMode_; }
 
@@ -146,11 +150,11 @@ class Console final : public ConsoleOutput {
   // The redirected output is a dumb terminal: the entry is echoed on it.
   bool echoOnStream_;
   bool insertMode_ = false;
-  StreamOutput stream_;  // the redirected output
+  StreamOutput stream_;           // the redirected output
   std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
   bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
-  Text streamEcho_;              // the entry as echoed on the stream so far
-  bool streamEchoExact_ = true;  // the stream shows the entry as it stands
+  Text streamEcho_;               // the entry as echoed on the stream so far
+  bool streamEchoExact_ = true;   // the stream shows the entry as it stands
   bool printerEcho_ = false;
   Printer* printer_ = nullptr;
   bool screenDirty_ = false;

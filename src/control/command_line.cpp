@@ -18,12 +18,13 @@ constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
     {"help", no_argument, nullptr, 'h'},
     {"no-checksums", no_argument, nullptr, kChecksumsOff},
+    {"quiet", no_argument, nullptr, 'q'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // "+": the options end at the first operand; ":": a missing argument is
 // told apart from an unknown option.
-constexpr char kShortOptions[] = "+:C:hV";
+constexpr char kShortOptions[] = "+:C:hqV";
 
 constexpr std::string_view kProgram = "tle2amsat: ";
 constexpr std::string_view kTryHelp = "Try 'tle2amsat --help' for more information.\n";
@@ -151,6 +152,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
       case 'V':
         line.request = CommandLine::Request::kVersion;
         return line;
+      case 'q':
+        line.quiet = true;
+        break;
       case kChecksumsOn:
       case kChecksumsOff:
         line.error = takeChecksumOption(line, result == kChecksumsOn);

@@ -32,6 +32,9 @@ struct CommandLine {
   // answered for the whole run; a tail without a switch gets the switch's
   // short form as its last word.
   std::optional<bool> checksums;
+  // -q, --quiet: no title and no running count on a redirected output, no
+  // running count on a terminal.
+  bool quiet = false;
   // When the line is not understood: the lines for the standard error.
   std::string error;
 };

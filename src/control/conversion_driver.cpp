@@ -37,7 +37,11 @@ Text unknownSwitchIn(const Text& tail) {
 }  // namespace
 
 ConversionDriver::ConversionDriver(Console& console, TextFile& files, const RunOptions& options)
-    : console_(console), files_(files), options_(options) {}
+    : console_(console),
+      files_(files),
+      options_(options),
+      quietStream_(options.quiet && console.outputRedirected() && !console.outputIsDumbTerminal()) {
+}
 
 void ConversionDriver::runFrom(StepNumber first) {
   StepNumber next = first;
@@ -90,9 +94,11 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
       [[fallthrough]];
     default:
       Steps::begin(170);
-      console_.endLine();
-      console_.write(kTitle);
-      console_.endLine();
+      if (!quietStream_) {
+        console_.endLine();
+        console_.write(kTitle);
+        console_.endLine();
+      }
       return 190;
   }
 }
@@ -196,18 +202,22 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   // A FIFO's open waits for its writer: the screen shows what came before.
   console_.flush();
   files_.openForReading(kSourceChannel, sourceName_);
-  console_.endLine();
-  console_.endLine();
-  console_.write("Processing data, please QRX.");
+  if (!quietStream_) {
+    console_.endLine();
+    console_.endLine();
+    console_.write("Processing data, please QRX.");
+  }
   Steps::begin(340);
-  console_.write("  Records processed: ");
-  console_.write(recordCount_.printed());
-  // The count column is the column of the count's first character.
-  countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
-  countRow_ = console_.cursorRow();
-  countScrolls_ = console_.model().scrollCount();
-  countClears_ = console_.model().clearCount();
-  console_.endLine();
+  if (!quietStream_) {
+    console_.write("  Records processed: ");
+    console_.write(recordCount_.printed());
+    // The count column is the column of the count's first character.
+    countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
+    countRow_ = console_.cursorRow();
+    countScrolls_ = console_.model().scrollCount();
+    countClears_ = console_.model().clearCount();
+    console_.endLine();
+  }
   Steps::begin(360);
   // AMSAT.KEP appears when the channel is closed, with whole blocks.
   files_.openForReplacing(kOutputChannel, kOutputName);
@@ -217,9 +227,13 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 
 // Steps 370 to 960, record after record, until the source ends (on to 970)
 // or turns out incompatible (the end).
+// Quiet, the count is written once, after the last record.
 StepNumber ConversionDriver::recordLoop() {
   for (;;) {
-    if (!readRecord()) return 970;
+    if (!readRecord()) {
+      if (options_.quiet && convertedAny()) showCount();
+      return 970;
+    }
     switch (checkRecord()) {
       case RecordCheck::kIncompatible:
         return kEnd;
@@ -227,7 +241,7 @@ StepNumber ConversionDriver::recordLoop() {
         break;
       case RecordCheck::kConvertible:
         convertRecord();
-        showCount();
+        if (!options_.quiet) showCount();
         break;
     }
   }
@@ -295,6 +309,7 @@ void ConversionDriver::convertRecord() {
 // Steps 950 and 960: the count on its line, then the cursor back; nothing
 // while the line is off the screen.
 void ConversionDriver::showCount() {
+  if (quietStream_) return;
   Steps::begin(950);
   std::int16_t returnColumn = console_.cursorColumn();
   std::int16_t returnRow = console_.cursorRow();

@@ -18,6 +18,9 @@ struct RunOptions {
   // --checksums or --no-checksums: the checksum question answered for the
   // whole run (the tail's switch, when it has one, agrees).
   std::optional<bool> checksums;
+  // -q: on a redirected output no title and no count line; on a terminal
+  // no count updates while converting, the count written once at the end.
+  bool quiet = false;
 };
 
 class ConversionDriver {
@@ -68,6 +71,8 @@ class ConversionDriver {
   Console& console_;
   TextFile& files_;
   RunOptions options_;
+  // -q on a redirected output (a dumb terminal is a terminal here).
+  bool quietStream_;
   Text unknownSwitch_;
 
   Text sourceName_;

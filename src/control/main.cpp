@@ -136,7 +136,7 @@ int main(int argc, char** argv) try {
                    process->host().inputIsTerminal() ? STDIN_FILENO : -1);
   t2a::TextFile files(*hostFiles);
   ProcessEnvironment environment(*process);
-  return t2a::runProgram(process->console(), files, environment, {line.checksums});
+  return t2a::runProgram(process->console(), files, environment, {line.checksums, line.quiet});
 } catch (...) {
   // Something outside the run itself failed: the program could not start.
   endWithoutReport();

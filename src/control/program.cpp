@@ -35,6 +35,7 @@ class Run {
       : console_(console),
         files_(files),
         environment_(environment),
+        quiet_(options.quiet),
         driver_(console, files, options),
         trap_(console, files, driver_) {}
 
@@ -58,6 +59,7 @@ class Run {
   Console& console_;
   TextFile& files_;
   ProgramEnvironment& environment_;
+  bool quiet_;
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
@@ -202,10 +204,17 @@ void Run::takeLateRequests() {
   }
 }
 
-// On a terminal the shell's prompt must start a line of its own.
+// On a terminal the shell's prompt must start a line of its own; a quiet
+// redirected output ends with a line end too.
 void Run::endAtLineStart() {
-  if (console_.outputRedirected()) return;
-  if (rawWritten_ ? rawLineOpen_ : console_.model().column() != 1) {
+  bool lineOpen = rawLineOpen_;
+  if (console_.outputRedirected()) {
+    if (!quiet_) return;
+    if (!rawWritten_) lineOpen = !console_.streamAtLineStart();
+  } else if (!rawWritten_) {
+    lineOpen = console_.model().column() != 1;
+  }
+  if (lineOpen) {
     environment_.writeStandardOutput("\r\n");
     rawLineOpen_ = false;
   }

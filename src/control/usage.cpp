@@ -17,6 +17,8 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "      --checksums      end every block with an AMSAT checksum line (/CKS)\n"
     "      --no-checksums   no AMSAT checksum lines (/NCS)\n"
+    "  -q, --quiet          no running count; on a redirected output no title and\n"
+    "                       no count line either, and a line end at the end\n"
     "  -C, --directory=DIR  change to DIR first; SOURCE and AMSAT.KEP are in DIR\n"
     "  -h, --help           show this text and exit\n"
     "  -V, --version        show the version and exit\n"

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"LongOptionsKeepTheirCase",
          {"--HELP"},
          "tle2amsat: unrecognized option '--HELP'\n" + kTryHelp},
-        {"UnknownShortOption", {"-q", "a.tle"}, "tle2amsat: invalid option -- 'q'\n" + kTryHelp},
+        {"UnknownShortOption", {"-k", "a.tle"}, "tle2amsat: invalid option -- 'k'\n" + kTryHelp},
         {"UnknownShortOptionAfterAFolder",
          {"-Csub", "-x", "a.tle"},
          "tle2amsat: invalid option -- 'x'\n" + kTryHelp},
@@ -137,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"ChecksumOptionWithAValue",
          {"--checksums=yes", "a.tle"},
          "tle2amsat: option '--checksums' doesn't allow an argument\n" + kTryHelp},
+        {"QuietWithAValue",
+         {"--quiet=1", "a.tle"},
+         "tle2amsat: option '--quiet' doesn't allow an argument\n" + kTryHelp},
     }),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
 
@@ -221,6 +224,107 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ChecksumOptionCase>& info) {
       return std::string(info.param.label);
     });
+
+const std::string kQuietLine1 =
+    withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99");
+const std::string kQuietLine2 =
+    withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353");
+
+// 300 sets; every seventh fails its line 1 check (flagged), every
+// eleventh has a short line 2 (skipped). `messages` gets their lines.
+std::string manySets(std::string* messages) {
+  std::string source;
+  for (int i = 1; i <= 300; ++i) {
+    const std::string name = "SAT " + std::to_string(i);
+    std::string line1 = kQuietLine1;
+    std::string line2 = kQuietLine2;
+    if (i % 11 == 0) {
+      line2.pop_back();
+      *messages += "Unable to checksum " + name + " - skipping it\r\n";
+    } else if (i % 7 == 0) {
+      line1.back() = line1.back() == '9' ? '0' : static_cast<char>(line1.back() + 1);
+      *messages += "checksum error in " + name + " - flagged\r\n";
+    }
+    source += name + "\n" + line1 + "\n" + line2 + "\n";
+  }
+  return source;
+}
+
+struct QuietCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string before;  // the output before the messages about sets
+  std::string after;   // and after them
+  int exitStatus;
+  std::string tail;  // added to the source
+};
+
+void PrintTo(const QuietCase& c, std::ostream* out) { *out << c.label; }
+
+class QuietRun : public testing::TestWithParam<QuietCase> {};
+
+// Quiet on a redirected output: no title, no count line, no running count;
+// the dialogue, the messages about sets, "All done", the questions and the
+// report stay, and the output ends with a line end. AMSAT.KEP is the same.
+TEST_P(QuietRun, KeepsOnlyTheDialogueAndTheMessages) {
+  const QuietCase& c = GetParam();
+  ScratchDir dir;
+  std::string messages;
+  dir.write("src.tle", manySets(&messages) + c.tail);
+  RunResult run = runProgram(dir, c.arguments, c.input);
+  EXPECT_EQ(run.exitStatus, c.exitStatus) << run.errors;
+  EXPECT_EQ(run.output, c.before + messages + c.after);
+  const std::string quietKep = dir.read("AMSAT.KEP");
+  std::vector<std::string> loud = c.arguments;
+  loud.erase(loud.begin());
+  RunResult loudRun = runProgram(dir, loud, c.input);
+  EXPECT_EQ(loudRun.exitStatus, c.exitStatus);
+  EXPECT_NE(loudRun.output.find("Kepler conversion by TARNO\r\n"), std::string::npos);
+  EXPECT_NE(loudRun.output.find(" 272  273 "), std::string::npos) << "the running count";
+  EXPECT_EQ(dir.read("AMSAT.KEP"), quietKep);
+}
+
+const std::string kChecksumQuestion = "Do you want Amsat-format checksums on the output ? (Y/N) ";
+const std::string kDone = "All done\r\n" + kResultsQuestion;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietRun,
+    testing::ValuesIn(std::vector<QuietCase>{
+        {"InputEndsAtTheResultsQuestion", {"-q", "src.tle", "/NCS"}, "", "", kDone + "\r\n", 0, ""},
+        {"ResultsDeclined", {"--quiet", "src.tle", "/CKS"}, "n", "", kDone + "n\r\n", 0, ""},
+        {"Dialogue",
+         {"-q"},
+         "src.tle\ryn",
+         "Source filename in full: src.tle\r\n" + kChecksumQuestion + "y\r\n",
+         kDone + "n\r\n",
+         0,
+         ""},
+        {"IncompatibleTail",
+         {"-q", "src.tle", "/X"},
+         "src.tle\rnn",
+         "Incompatible command line argument\r\nSource filename in full: src.tle\r\n" +
+             kChecksumQuestion + "n\r\n",
+         kDone + "n\r\n",
+         0,
+         ""},
+        {"NameNotFound",
+         {"-q", "missing.tle", "/NCS"},
+         "src.tle\rnn",
+         "Can't see 'missing.tle' try again\r\nSource filename in full: src.tle\r\n" +
+             kChecksumQuestion + "n\r\n",
+         kDone + "n\r\n",
+         0,
+         ""},
+        {"Report",
+         {"-q", "src.tle", "/NCS"},
+         "n",
+         "",
+         "Error - terminating, error No  62  in line  380 \r\n",
+         1,
+         "ORPHAN\n"},
+    }),
+    [](const testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.label); });
 
 // "--" ends the options, and so does the first operand: what follows is the
 // command tail, words beginning with "-" included.

@@ -215,23 +215,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CountTest,
 // nowhere once it has scrolled off, so the line shows the true count and no
 // message line gets digits. The screen is then the run's lines in order,
 // its last R - 1 in the text area; row R is never touched.
+// Quiet, the count is written once, at the end, on the line where it is
+// then: the same screen.
 struct ScrolledCountCase {
   int rows;
   int columns;
   int flagged;  // records, each with a flag message
+  bool quiet = false;
 };
 
 void PrintTo(const ScrolledCountCase& c, std::ostream* out) {
-  *out << c.flagged << " flagged on " << c.columns << "x" << c.rows;
+  *out << c.flagged << " flagged on " << c.columns << "x" << c.rows << (c.quiet ? " quiet" : "");
 }
 
 class ScrolledCountTest : public SessionTest,
                           public ::testing::WithParamInterface<ScrolledCountCase> {};
 
 TEST_P(ScrolledCountTest, CountFollowsItsLine) {
-  const auto [rows, columns, records] = GetParam();
+  const auto [rows, columns, records, quiet] = GetParam();
   writeSource("FLAGS.TLE", sourceText(records, std::vector<bool>(records, true)));
-  auto session = start({"flags.tle", "/NCS"}, rows, columns);
+  std::vector<std::string> arguments{"flags.tle", "/NCS"};
+  if (quiet) arguments.insert(arguments.begin(), "-q");
+  auto session = start(arguments, rows, columns);
   ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
   std::vector<std::string> lines{"", std::string(kTitle), "", "",
                                  std::string(kCountLabel) + " " + std::to_string(records)};
@@ -258,11 +263,15 @@ INSTANTIATE_TEST_SUITE_P(Runs, ScrolledCountTest,
                              // the count's line moved up, still on the screen
                              ScrolledCountCase{25, 80, 20}, ScrolledCountCase{25, 80, 21},
                              // scrolled off during the run
-                             ScrolledCountCase{25, 80, 30}, ScrolledCountCase{30, 100, 40}),
+                             ScrolledCountCase{25, 80, 30}, ScrolledCountCase{30, 100, 40},
+                             ScrolledCountCase{25, 80, 3, true},
+                             ScrolledCountCase{25, 80, 20, true},
+                             ScrolledCountCase{25, 80, 30, true}),
                          [](const auto& info) {
                            return std::to_string(info.param.flagged) + "_on_" +
                                   std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
+                                  std::to_string(info.param.rows) +
+                                  (info.param.quiet ? "_quiet" : "");
                          });
 
 TEST_F(SessionTest, PromptEditedIntoTheIntendedName) {
@@ -784,6 +793,25 @@ TEST_F(SessionTest, SuspendByteOfARedirectedInputIsAKey) {
 // TERM=dumb: the screen goes to the terminal as a stream, as to a
 // redirected output, with no control sequence at all; the entry is echoed
 // as typed and the keys still come from the raw terminal.
+// Quiet on a dumb terminal, a terminal all the same: the title and the
+// count line stay, the running count goes, and the count comes once at the
+// end.
+TEST_F(SessionTest, QuietDumbTerminalGetsTheCountOnce) {
+  writeSource("A.TLE", sourceText(3));
+  PtySession::Options options{{"-q", "a.tle", "/NCS"}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
+  PtySession session(options);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
+    return session.output().find(kResultsQuestion) != std::string::npos;
+  })) << session.output();
+  session.type("n");
+  expectCleanEnd(session);
+  std::string out = session.output();
+  for (std::size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
+  EXPECT_EQ(out.find(std::string(kTitle) + "\r\n"), 2u) << out;
+  EXPECT_NE(out.find(std::string(kCountLabel) + " 0 \r\n 3 All done\r\n"), std::string::npos)
+      << out;
+}
+
 TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
   writeSource("A.TLE", sourceText(3));
   PtySession::Options options{{}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
