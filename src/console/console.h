@@ -51,6 +51,10 @@ class Console final : public ConsoleOutput {
     model_.placeCursor(row, column);
     screenChanged();
   }
+  // A row of the screen that moves up with its text as the screen scrolls:
+  // 0 once the text has scrolled off or the screen was cleared.
+  void markRow(std::int16_t row) { model_.markRow(row); }
+  std::int16_t markedRow() const { return static_cast<std::int16_t>(model_.markedRow()); }
 
   // The next key text, or empty when none is waiting. With a redirected
   // input it waits for the next byte; at the end of the input the run ends

@@ -72,11 +72,15 @@ class ScreenModel {
       "Ins insert  Del delete  Home/End  Ctrl+Left/Right words  Ctrl+E cut  Esc clear";
 
   // Change tracking for a renderer: how often the text area has scrolled up
-  // by one row, how often the bell sounded and the screen was cleared, since
-  // the model was made.
+  // by one row, and how often the bell sounded, since the model was made.
   std::uint64_t scrollCount() const { return scrollCount_; }
   std::uint64_t bellCount() const { return bellCount_; }
-  std::uint64_t clearCount() const { return clearCount_; }
+
+  // A marked row moves up with its text as the text area scrolls; it is 0
+  // once its text has scrolled off or the screen was cleared, and 0 when
+  // none is marked. Row R never moves.
+  void markRow(int row) { markedRow_ = row; }
+  int markedRow() const { return markedRow_; }
 
  private:
   [[noreturn]] static void refusePlace();
@@ -93,7 +97,7 @@ class ScreenModel {
   bool functionKeyLine_ = false;
   std::uint64_t scrollCount_ = 0;
   std::uint64_t bellCount_ = 0;
-  std::uint64_t clearCount_ = 0;
+  int markedRow_ = 0;
   std::vector<unsigned char> cells_;
 };
 

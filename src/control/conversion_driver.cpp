@@ -213,9 +213,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
     console_.write(recordCount_.printed());
     // The count column is the column of the count's first character.
     countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
-    countRow_ = console_.cursorRow();
-    countScrolls_ = console_.model().scrollCount();
-    countClears_ = console_.model().clearCount();
+    console_.markRow(console_.cursorRow());
     console_.endLine();
   }
   Steps::begin(360);
@@ -231,7 +229,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 StepNumber ConversionDriver::recordLoop() {
   for (;;) {
     if (!readRecord()) {
-      if (options_.quiet && convertedAny()) showCount();
+      if (options_.quiet && !quietStream_ && convertedAny()) showCount();
       return 970;
     }
     switch (checkRecord()) {
@@ -309,29 +307,15 @@ void ConversionDriver::convertRecord() {
 // Steps 950 and 960: the count on its line, then the cursor back; nothing
 // while the line is off the screen.
 void ConversionDriver::showCount() {
-  if (quietStream_) return;
   Steps::begin(950);
   std::int16_t returnColumn = console_.cursorColumn();
   std::int16_t returnRow = console_.cursorRow();
   Steps::begin(960);
-  const std::int16_t row = countRowNow();
+  const std::int16_t row = console_.markedRow();
   if (row == 0) return;
   console_.placeCursor(row, countColumn_);
   console_.write(recordCount_.printed());
   console_.placeCursor(returnRow, returnColumn);
-}
-
-// The row of the count's line now: the saved row moved up once for every
-// scroll of the text area since, or 0 once the line has scrolled off or
-// the screen was cleared. A row outside the text area never scrolls. (A
-// redirected output neither scrolls nor clears the screen.)
-std::int16_t ConversionDriver::countRowNow() const {
-  const ScreenModel& screen = console_.model();
-  if (screen.clearCount() != countClears_) return 0;
-  if (countRow_ >= screen.rows()) return countRow_;
-  const std::uint64_t scrolled = screen.scrollCount() - countScrolls_;
-  if (scrolled >= static_cast<std::uint64_t>(countRow_)) return 0;
-  return static_cast<std::int16_t>(countRow_ - static_cast<std::int16_t>(scrolled));
 }
 
 StepNumber ConversionDriver::allDone() {

@@ -65,7 +65,6 @@ class ConversionDriver {
   RecordCheck checkRecord();
   void convertRecord();
   void showCount();
-  std::int16_t countRowNow() const;
   StepNumber allDone();
 
   Console& console_;
@@ -85,12 +84,9 @@ class ConversionDriver {
   ChecksumChoice checksums_ = false;
   Text commandTail_;
   RecordCount recordCount_;
-  // Where the count shows: its row as saved at step 340 and the screen's
-  // scrolls and clears by then, so that the row can follow its line.
-  std::int16_t countRow_ = 0;
+  // The count's column; its row is the screen's marked row, which follows
+  // the count's line as the screen scrolls.
   std::int16_t countColumn_ = 0;
-  std::uint64_t countScrolls_ = 0;
-  std::uint64_t countClears_ = 0;
   ElementRecord record_;
   Text flaggedName_;      // the block name of a record that failed the two-line check
   ElementFields fields_;  // the record's, views into record_'s lines
