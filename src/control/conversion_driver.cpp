@@ -224,8 +224,8 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 }
 
 // Steps 370 to 960, record after record, until the source ends (on to 970)
-// or turns out incompatible (the end).
-// Quiet, the count is written once, after the last record.
+// or turns out incompatible (the end). Quiet on a terminal, the count is
+// written once, after the last record.
 StepNumber ConversionDriver::recordLoop() {
   for (;;) {
     if (!readRecord()) {

@@ -2,6 +2,8 @@
 // record loop, step by step, and hands over to the results viewer.
 #pragma once
 
+#include <optional>
+
 #include "base/steps.h"
 #include "base/text.h"
 #include "console/console.h"
