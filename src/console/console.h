@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/output.h"
+#include "base/text.h"
 #include "console/console_host.h"
 #include "console/line_editor.h"
-#include "base/output.h"
 #include "console/screen_model.h"
 #include "console/stream_output.h"
-#include "base/text.h"
 
 namespace t2a {
 
@@ -51,6 +51,10 @@ class Console final : public ConsoleOutput {
     model_.placeCursor(row, column);
     screenChanged();
   }
+  // A row of the screen that moves up with its text as the screen scrolls:
+  // 0 once the text has scrolled off or the screen was cleared.
+  void markRow(std::int16_t row) { model_.markRow(row); }
+  std::int16_t markedRow() const { return static_cast<std::int16_t>(model_.markedRow()); }
 
   // The next key text, or empty when none is waiting. With a redirected
   // input it waits for the next byte; at the end of the input the run ends
@@ -97,6 +101,10 @@ class Console final : public ConsoleOutput {
 
   bool inputRedirected() const { return inputRedirected_; }
   bool outputRedirected() const { return outputRedirected_; }
+  // The redirected output is a dumb terminal, written as a stream.
+  bool outputIsDumbTerminal() const { return echoOnStream_; }
+  // Nothing has been written on the redirected output's last line.
+  bool streamAtLineStart() const { return stream_.atLineStart(); }
   const ScreenModel& model() const { return model_; }
   bool insertMode() const { return insertMode_; }
 
@@ -146,11 +154,11 @@ class Console final : public ConsoleOutput {
   // The redirected output is a dumb terminal: the entry is echoed on it.
   bool echoOnStream_;
   bool insertMode_ = false;
-  StreamOutput stream_;  // the redirected output
+  StreamOutput stream_;           // the redirected output
   std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered
   bool skipLineFeed_ = false;     // a redirected entry ended by CR: a LF right after it is no key
-  Text streamEcho_;              // the entry as echoed on the stream so far
-  bool streamEchoExact_ = true;  // the stream shows the entry as it stands
+  Text streamEcho_;               // the entry as echoed on the stream so far
+  bool streamEchoExact_ = true;   // the stream shows the entry as it stands
   bool printerEcho_ = false;
   Printer* printer_ = nullptr;
   bool screenDirty_ = false;

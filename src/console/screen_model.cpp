@@ -50,6 +50,7 @@ void ScreenModel::clear() {
   showFunctionKeyLine();
   row_ = 1;
   column_ = 1;
+  markedRow_ = 0;
 }
 
 void ScreenModel::scrollTextArea() {
@@ -58,6 +59,7 @@ void ScreenModel::scrollTextArea() {
   std::copy(cells_.begin() + rowSize, textEnd, cells_.begin());
   blankRow(rows_ - 1);
   ++scrollCount_;
+  if (markedRow_ > 0 && markedRow_ < rows_) --markedRow_;
 }
 
 void ScreenModel::lineEnd() {

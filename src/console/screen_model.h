@@ -76,6 +76,12 @@ class ScreenModel {
   std::uint64_t scrollCount() const { return scrollCount_; }
   std::uint64_t bellCount() const { return bellCount_; }
 
+  // A marked row moves up with its text as the text area scrolls; it is 0
+  // once its text has scrolled off or the screen was cleared, and 0 when
+  // none is marked. Row R never moves.
+  void markRow(int row) { markedRow_ = row; }
+  int markedRow() const { return markedRow_; }
+
  private:
   [[noreturn]] static void refusePlace();
   void scrollTextArea();
@@ -91,6 +97,7 @@ class ScreenModel {
   bool functionKeyLine_ = false;
   std::uint64_t scrollCount_ = 0;
   std::uint64_t bellCount_ = 0;
+  int markedRow_ = 0;
   std::vector<unsigned char> cells_;
 };
 

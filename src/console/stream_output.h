@@ -64,6 +64,7 @@ class StreamOutput {
 
   // The column as the fit rule counts it (1 when that lies beyond the width).
   long column() const { return column_ > width_ ? 1 : column_; }
+  bool atLineStart() const { return column_ == 1; }
 
   // The fit rule: a line end first when `length` bytes do not fit on what
   // is left of a line that is not empty.

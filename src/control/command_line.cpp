@@ -9,15 +9,22 @@ namespace t2a {
 
 namespace {
 
+// The long options that have no short form, by values no character takes.
+constexpr int kChecksumsOn = 0x100;
+constexpr int kChecksumsOff = 0x101;
+
 constexpr option kLongOptions[] = {
+    {"checksums", no_argument, nullptr, kChecksumsOn},
     {"directory", required_argument, nullptr, 'C'},
     {"help", no_argument, nullptr, 'h'},
+    {"no-checksums", no_argument, nullptr, kChecksumsOff},
+    {"quiet", no_argument, nullptr, 'q'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // "+": the options end at the first operand; ":": a missing argument is
 // told apart from an unknown option.
-constexpr char kShortOptions[] = "+:C:hV";
+constexpr char kShortOptions[] = "+:C:hqV";
 
 constexpr std::string_view kProgram = "tle2amsat: ";
 constexpr std::string_view kTryHelp = "Try 'tle2amsat --help' for more information.\n";
@@ -76,6 +83,46 @@ std::string refusedOptionMessage(int result, int refused, std::string_view word,
   return line + "\n";
 }
 
+std::optional<bool> tailSwitchOf(std::string_view tail) {
+  if (tail.size() < 4) return std::nullopt;
+  const std::string_view last4 = tail.substr(tail.size() - 4);
+  if (sameNameIgnoringCase(last4, "/CKS")) return true;
+  if (sameNameIgnoringCase(last4, "/NCS")) return false;
+  return std::nullopt;
+}
+
+namespace {
+
+// A checksum option against the switch of the tail: an error when they
+// disagree; a tail without a switch gets the option's short form, so that
+// all that reads the tail sees the choice made.
+std::string applyChecksumOption(CommandLine& line) {
+  if (!line.checksums || line.operands.empty()) return {};
+  const std::string option = *line.checksums ? "--checksums" : "--no-checksums";
+  const std::string tail = commandTailOf(line.operands);
+  const std::optional<bool> tailSwitch = tailSwitchOf(tail);
+  if (!tailSwitch) {
+    line.operands.emplace_back(*line.checksums ? "/CKS" : "/NCS");
+    return {};
+  }
+  if (*tailSwitch == *line.checksums) return {};
+  return std::string(kProgram) + "option '" + option + "' and the switch '" +
+         tail.substr(tail.size() - 4) + "' disagree\n" + std::string(kTryHelp);
+}
+
+// --checksums and --no-checksums, each meant once or more, never both.
+std::string takeChecksumOption(CommandLine& line, bool on) {
+  if (line.checksums && *line.checksums != on) {
+    return std::string(kProgram) +
+           "options '--checksums' and '--no-checksums' cannot be given together\n" +
+           std::string(kTryHelp);
+  }
+  line.checksums = on;
+  return {};
+}
+
+}  // namespace
+
 StandardInputUse standardInputUseOf(std::string_view tail) {
   if (tail == "-") return StandardInputUse::kWithoutSwitch;
   if (tail.size() < 4) return StandardInputUse::kNone;
@@ -105,6 +152,14 @@ CommandLine parseCommandLine(int argc, char** argv) {
       case 'V':
         line.request = CommandLine::Request::kVersion;
         return line;
+      case 'q':
+        line.quiet = true;
+        break;
+      case kChecksumsOn:
+      case kChecksumsOff:
+        line.error = takeChecksumOption(line, result == kChecksumsOn);
+        if (!line.error.empty()) return line;
+        break;
       default:
         line.error = refusedOptionMessage(result, optopt, argv[optind - 1], kLongOptions) +
                      std::string(kTryHelp);
@@ -112,6 +167,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
   }
   line.operands.assign(argv + optind, argv + argc);
+  line.error = applyChecksumOption(line);
+  if (!line.error.empty()) return line;
   switch (standardInputUseOf(commandTailOf(line.operands))) {
     case StandardInputUse::kNone:
       break;

@@ -7,6 +7,7 @@
 
 #include <getopt.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ struct CommandLine {
   std::vector<std::string> operands;
   // The tail names "-" with its switch: the source is the standard input.
   bool sourceIsStandardInput = false;
+  // --checksums (true) or --no-checksums (false): the checksum question
+  // answered for the whole run; a tail without a switch gets the switch's
+  // short form as its last word.
+  std::optional<bool> checksums;
+  // -q, --quiet: no title and no running count on a redirected output, no
+  // running count on a terminal.
+  bool quiet = false;
   // When the line is not understood: the lines for the standard error.
   std::string error;
 };
@@ -48,5 +56,10 @@ std::string refusedOptionMessage(int result, int refused, std::string_view word,
 // is read from, and is refused.
 enum class StandardInputUse { kNone, kSource, kWithoutSwitch };
 StandardInputUse standardInputUseOf(std::string_view tail);
+
+// The switch that ends a command tail, as the driver reads it (its last
+// four characters, in any case): true for /CKS, false for /NCS, nothing
+// without one.
+std::optional<bool> tailSwitchOf(std::string_view tail);
 
 }  // namespace t2a

@@ -1,5 +1,6 @@
 #include "control/conversion_driver.h"
 
+#include "base/failure.h"
 #include "control/file_names.h"
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
@@ -9,7 +10,6 @@
 #include "convert/field_cutter.h"
 #include "convert/record_name.h"
 #include "convert/two_line_check.h"
-#include "base/failure.h"
 #include "files/file_name.h"
 
 namespace t2a {
@@ -24,7 +24,25 @@ constexpr std::string_view kChecksumQuestion =
 // The marker for "hand over to the results viewer".
 constexpr StepNumber kViewer = 2000;
 
+// The word of an incompatible tail that makes it so: from the first "/"
+// after a blank up to the next blank, or to the end when only blanks follow.
+Text unknownSwitchIn(const Text& tail) {
+  const std::size_t at = tail.find(" /");
+  if (at == Text::npos) return {};
+  const std::size_t start = at + 1;
+  std::size_t end = tail.find(' ', start);
+  if (end != Text::npos && tail.find_first_not_of(' ', end) == Text::npos) end = Text::npos;
+  return tail.substr(start, end == Text::npos ? Text::npos : end - start);
+}
+
 }  // namespace
+
+ConversionDriver::ConversionDriver(Console& console, TextFile& files, const RunOptions& options)
+    : console_(console),
+      files_(files),
+      options_(options),
+      quietStream_(options.quiet && console.outputRedirected() && !console.outputIsDumbTerminal()) {
+}
 
 void ConversionDriver::runFrom(StepNumber first) {
   StepNumber next = first;
@@ -77,9 +95,11 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
       [[fallthrough]];
     default:
       Steps::begin(170);
-      console_.endLine();
-      console_.write(kTitle);
-      console_.endLine();
+      if (!quietStream_) {
+        console_.endLine();
+        console_.write(kTitle);
+        console_.endLine();
+      }
       return 190;
   }
 }
@@ -144,6 +164,7 @@ StepNumber ConversionDriver::commandTailSteps(StepNumber) {
 // Step 240: nothing of the command tail is used.
 StepNumber ConversionDriver::incompatibleTail() {
   Steps::begin(240);
+  unknownSwitch_ = unknownSwitchIn(commandTail_);
   console_.write("Incompatible command line argument");
   console_.endLine();
   return 280;
@@ -161,9 +182,13 @@ StepNumber ConversionDriver::prompt() {
   }
 }
 
-// Steps 300 to 320.
+// Steps 300 to 320; an option answers the question for the whole run.
 StepNumber ConversionDriver::checksumQuestion() {
   Steps::begin(300);
+  if (options_.checksums) {
+    checksums_ = *options_.checksums;
+    return 330;
+  }
   console_.write(kChecksumQuestion);
   const Text key = pollForKey(console_, 310);
   Steps::begin(320);
@@ -178,16 +203,20 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   // A FIFO's open waits for its writer: the screen shows what came before.
   console_.flush();
   files_.openForReading(kSourceChannel, sourceName_);
-  console_.endLine();
-  console_.endLine();
-  console_.write("Processing data, please QRX.");
+  if (!quietStream_) {
+    console_.endLine();
+    console_.endLine();
+    console_.write("Processing data, please QRX.");
+  }
   Steps::begin(340);
-  console_.write("  Records processed: ");
-  console_.write(recordCount_.printed());
-  // The count column is the column of the count's first character.
-  countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
-  countRow_ = console_.cursorRow();
-  console_.endLine();
+  if (!quietStream_) {
+    console_.write("  Records processed: ");
+    console_.write(recordCount_.printed());
+    // The count column is the column of the count's first character.
+    countColumn_ = static_cast<std::int16_t>(console_.cursorColumn() - 3);
+    console_.markRow(console_.cursorRow());
+    console_.endLine();
+  }
   Steps::begin(360);
   // AMSAT.KEP appears when the channel is closed, with whole blocks.
   files_.openForReplacing(kOutputChannel, kOutputName);
@@ -196,10 +225,14 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 }
 
 // Steps 370 to 960, record after record, until the source ends (on to 970)
-// or turns out incompatible (the end).
+// or turns out incompatible (the end). Quiet on a terminal, the count is
+// written once, after the last record.
 StepNumber ConversionDriver::recordLoop() {
   for (;;) {
-    if (!readRecord()) return 970;
+    if (!readRecord()) {
+      if (options_.quiet && !quietStream_ && convertedAny()) showCount();
+      return 970;
+    }
     switch (checkRecord()) {
       case RecordCheck::kIncompatible:
         return kEnd;
@@ -207,7 +240,7 @@ StepNumber ConversionDriver::recordLoop() {
         break;
       case RecordCheck::kConvertible:
         convertRecord();
-        showCount();
+        if (!options_.quiet) showCount();
         break;
     }
   }
@@ -300,13 +333,16 @@ void ConversionDriver::convertRecord() {
   files_.markWholeBlock(kOutputChannel);
 }
 
-// Steps 950 and 960: the count at its saved position, then the cursor back.
+// Steps 950 and 960: the count on its line, then the cursor back; nothing
+// while the line is off the screen.
 void ConversionDriver::showCount() {
   Steps::begin(950);
   std::int16_t returnColumn = console_.cursorColumn();
   std::int16_t returnRow = console_.cursorRow();
   Steps::begin(960);
-  console_.placeCursor(countRow_, countColumn_);
+  const std::int16_t row = console_.markedRow();
+  if (row == 0) return;
+  console_.placeCursor(row, countColumn_);
   console_.write(recordCount_.printed());
   console_.placeCursor(returnRow, returnColumn);
 }

@@ -2,23 +2,35 @@
 // record loop, step by step, and hands over to the results viewer.
 #pragma once
 
+#include <optional>
+
+#include "base/steps.h"
+#include "base/text.h"
+#include "console/console.h"
 #include "control/record_count.h"
 #include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
 #include "convert/element_record.h"
-#include "console/console.h"
-#include "base/steps.h"
-#include "base/text.h"
 #include "files/text_file.h"
 
 namespace t2a {
+
+// What the command line's options ask of a run.
+struct RunOptions {
+  // --checksums or --no-checksums: the checksum question answered for the
+  // whole run (the tail's switch, when it has one, agrees).
+  std::optional<bool> checksums;
+  // -q: on a redirected output no title and no count line; on a terminal
+  // no count updates while converting, the count written once at the end.
+  bool quiet = false;
+};
 
 class ConversionDriver {
  public:
   static constexpr int kSourceChannel = 1;
   static constexpr int kOutputChannel = 2;
 
-  ConversionDriver(Console& console, TextFile& files) : console_(console), files_(files) {}
+  ConversionDriver(Console& console, TextFile& files, const RunOptions& options = {});
 
   // Runs the steps from `first` (140 at the start; 160 or 170 when the error
   // trap continues the run) through the record loop and the results viewer.
@@ -35,6 +47,8 @@ class ConversionDriver {
   // The records converted and those skipped at step 430 so far.
   bool convertedAny() const { return recordCount_.value() > 0; }
   std::uint64_t skipped() const { return skipped_; }
+  // The word that made the last command tail incompatible, or empty.
+  const Text& unknownSwitch() const { return unknownSwitch_; }
 
  private:
   // Runs the group of steps that begins at `number` and returns the step
@@ -59,6 +73,10 @@ class ConversionDriver {
 
   Console& console_;
   TextFile& files_;
+  RunOptions options_;
+  // -q on a redirected output (a dumb terminal is a terminal here).
+  bool quietStream_;
+  Text unknownSwitch_;
 
   Text sourceName_;
   bool commandTailSpent_ = false;
@@ -70,7 +88,8 @@ class ConversionDriver {
   ChecksumChoice checksums_ = false;
   Text commandTail_;
   RecordCount recordCount_;
-  std::int16_t countRow_ = 0;
+  // The count's column; its row is the screen's marked row, which follows
+  // the count's line as the screen scrolls.
   std::int16_t countColumn_ = 0;
   ElementRecord record_;
   // Where the items of a record are read to.

@@ -2,7 +2,6 @@
 // conversion; its exit status is the run's.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,21 +30,10 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
  public:
   explicit ProcessEnvironment(t2a::ProcessConsole& process) : process_(process) {}
 
-  void writeStandardOutput(std::string_view bytes) override {
-    process_.host().writeOutput(bytes);
-  }
+  void writeStandardOutput(std::string_view bytes) override { process_.host().writeOutput(bytes); }
   void waitForAnyKey() override { process_.waitAnyKey(); }
   void restoreTerminal() override { process_.restoreTerminal(); }
   void writeStandardError(std::string_view bytes) override { t2a::writeAll(STDERR_FILENO, bytes); }
-  // The screen is on the standard output's terminal, also when that is a
-  // dumb one written as a stream.
-  bool standardErrorIsScreen(bool) override {
-    struct stat output;
-    struct stat error;
-    return isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1 &&
-           fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
-           output.st_rdev == error.st_rdev;
-  }
 
  private:
   t2a::ProcessConsole& process_;
@@ -148,7 +136,7 @@ int main(int argc, char** argv) try {
                    process->host().inputIsTerminal() ? STDIN_FILENO : -1);
   t2a::TextFile files(*hostFiles);
   ProcessEnvironment environment(*process);
-  return t2a::runProgram(process->console(), files, environment);
+  return t2a::runProgram(process->console(), files, environment, {line.checksums, line.quiet});
 } catch (...) {
   // Something outside the run itself failed: the program could not start.
   endWithoutReport();

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "control/conversion_driver.h"
-#include "control/error_trap.h"
 #include "base/failure.h"
 #include "base/steps.h"
+#include "control/conversion_driver.h"
+#include "control/error_trap.h"
 
 namespace t2a {
 
@@ -31,9 +31,13 @@ enum class Ending { kRegular, kPendingFailure, kNoWait };
 
 class Run {
  public:
-  Run(Console& console, TextFile& files, ProgramEnvironment& environment)
-      : console_(console), files_(files), environment_(environment),
-        driver_(console, files), trap_(console, files, driver_) {}
+  Run(Console& console, TextFile& files, ProgramEnvironment& environment, const RunOptions& options)
+      : console_(console),
+        files_(files),
+        environment_(environment),
+        quiet_(options.quiet),
+        driver_(console, files, options),
+        trap_(console, files, driver_) {}
 
   Ending conversion();
   void commonEnd(Ending ending);
@@ -55,14 +59,15 @@ class Run {
   Console& console_;
   TextFile& files_;
   ProgramEnvironment& environment_;
+  bool quiet_;
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
-  bool cutFailed_ = false;    // AMSAT.KEP could not be cut back to whole blocks
-  bool rawWritten_ = false;   // bytes went to the terminal past the screen model
-  bool rawLineOpen_ = false;  // and the last of them left the cursor after text
-  int requestStatus_ = 0;     // set by a stop or a request to terminate; wins
-  std::string failure_;       // why the status is 1; empty while it is 0
+  bool cutFailed_ = false;     // AMSAT.KEP could not be cut back to whole blocks
+  bool rawWritten_ = false;    // bytes went to the terminal past the screen model
+  bool rawLineOpen_ = false;   // and the last of them left the cursor after text
+  int requestStatus_ = 0;      // set by a stop or a request to terminate; wins
+  std::string failure_;        // why the status is 1; empty while it is 0
   std::string missingSource_;  // the source not found, while the dialogue asks again
 };
 
@@ -170,10 +175,15 @@ void Run::rememberMissingSource(const Failure& failure) {
 // operation that failed with the host's reason; a later report (the
 // fallback after the one of step 3030) is the one that counts.
 void Run::reported(const Failure& failure) {
-  if (!missingSource_.empty() && failure.step() == 280 &&
-      failure.code() == errc::kInputPastEndOfFile) {
-    failure_ = missingSource_;
-    return;
+  if (failure.step() == 280 && failure.code() == errc::kInputPastEndOfFile) {
+    if (!missingSource_.empty()) {
+      failure_ = missingSource_;
+      return;
+    }
+    if (const Text& word = driver_.unknownSwitch(); !word.empty()) {
+      failure_ = "unknown switch '" + word + "' (use /CKS or /NCS)";
+      return;
+    }
   }
   failure_ = "error " + std::to_string(failure.code()) + " (" + errorMessage(failure.code()) +
              ") at step " + std::to_string(failure.step());
@@ -194,10 +204,17 @@ void Run::takeLateRequests() {
   }
 }
 
-// On a terminal the shell's prompt must start a line of its own.
+// On a terminal the shell's prompt must start a line of its own; a quiet
+// redirected output ends with a line end too.
 void Run::endAtLineStart() {
-  if (console_.outputRedirected()) return;
-  if (rawWritten_ ? rawLineOpen_ : console_.model().column() != 1) {
+  bool lineOpen = rawLineOpen_;
+  if (console_.outputRedirected()) {
+    if (!quiet_) return;
+    if (!rawWritten_) lineOpen = !console_.streamAtLineStart();
+  } else if (!rawWritten_) {
+    lineOpen = console_.model().column() != 1;
+  }
+  if (lineOpen) {
     environment_.writeStandardOutput("\r\n");
     rawLineOpen_ = false;
   }
@@ -210,11 +227,10 @@ int Run::status() const {
 }
 
 // Goes to the standard error so that a job's mail shows the failure even
-// when the output goes to a log; not when it would land on the screen
-// itself.
+// when the output goes to a log; on the screen's terminal it is the last
+// line the user sees, written after the terminal was put back.
 void Run::reportStatus() {
   if (status() != exitstatus::kFailed) return;
-  if (environment_.standardErrorIsScreen(console_.outputRedirected())) return;
   constexpr std::string_view kNotCut =
       "AMSAT.KEP could not be cut back to its last complete block; the output is left in "
       "AMSAT.KEP.part";
@@ -271,8 +287,9 @@ void Run::commonEnd(Ending ending) {
 
 }  // namespace
 
-int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment) {
-  Run run(console, files, environment);
+int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment,
+               const RunOptions& options) {
+  Run run(console, files, environment, options);
   stepConsole = &console;
   Steps::setHook(nullptr);
   Steps::begin(130);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "control/conversion_driver.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -22,11 +23,9 @@ class ProgramEnvironment {
   virtual void waitForAnyKey() = 0;
   // Puts the terminal back as the program found it.
   virtual void restoreTerminal() = 0;
-  // Writes bytes to the standard error.
+  // Writes bytes to the standard error; called only once the terminal has
+  // been put back, so that on the screen's terminal the line comes last.
   virtual void writeStandardError(std::string_view bytes) = 0;
-  // Whether the standard error is the terminal the screen is on (by
-  // default: whenever the screen is not a redirected stream).
-  virtual bool standardErrorIsScreen(bool outputRedirected) { return !outputRedirected; }
 };
 
 // The exit statuses of a run.
@@ -39,9 +38,9 @@ inline constexpr int kStopped = 130;  // a stop request: Ctrl+C, SIGINT
 inline constexpr int kSignalBase = 128;
 }  // namespace exitstatus
 
-// Runs the program and returns its exit status. With status 1 and the
-// standard error not the terminal the screen is on, one line on the
-// standard error says why.
-int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment);
+// Runs the program and returns its exit status. With status 1, one line on
+// the standard error says why, after the screen has been given back.
+int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment,
+               const RunOptions& options = {});
 
 }  // namespace t2a

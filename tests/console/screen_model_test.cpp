@@ -29,9 +29,15 @@ Op bytes(std::string text) { return {Op::kBytes, std::move(text)}; }
 void run(ScreenModel& model, const std::vector<Op>& ops) {
   for (const Op& op : ops) {
     switch (op.kind) {
-      case Op::kPlace: model.placeCursor(op.row, op.column); break;
-      case Op::kItem: model.writeItem(op.text); break;
-      case Op::kEnd: model.lineEnd(); break;
+      case Op::kPlace:
+        model.placeCursor(op.row, op.column);
+        break;
+      case Op::kItem:
+        model.writeItem(op.text);
+        break;
+      case Op::kEnd:
+        model.lineEnd();
+        break;
       case Op::kBytes:
         for (char b : op.text) model.putByte(static_cast<unsigned char>(b));
         break;
@@ -42,8 +48,8 @@ void run(ScreenModel& model, const std::vector<Op>& ops) {
 struct CursorCase {
   const char* name;
   std::vector<Op> ops;
-  int rawRow, rawColumn;        // the model's own cursor (column 81: pending wrap)
-  int queryRow, queryColumn;    // what the cursor queries answer
+  int rawRow, rawColumn;      // the model's own cursor (column 81: pending wrap)
+  int queryRow, queryColumn;  // what the cursor queries answer
 };
 
 void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
@@ -64,7 +70,11 @@ const std::vector<CursorCase> kCursorCases = {
     {"PendingWrapMovesEveryItem", {item(k80), item("a")}, 2, 2, 2, 2},
     {"EmptyItemInPendingWrapWritesNothing", {item(k80), item("")}, 1, 81, 2, 1},
     {"CountAfterCountLine",
-     {item("Processing data, please QRX."), item("  Records processed: "), item(" 0 ")}, 1, 53, 1, 53},
+     {item("Processing data, please QRX."), item("  Records processed: "), item(" 0 ")},
+     1,
+     53,
+     1,
+     53},
     {"LineEndOnRowOutsideTextArea", {place(25, 5), end()}, 24, 1, 24, 1},
     {"TabFromColumnOne", {bytes("\t")}, 1, 9, 1, 9},
     {"TabFromColumnEight", {place(1, 8), bytes("\t")}, 1, 9, 1, 9},
@@ -101,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenCursor, ::testing::ValuesIn(kCursorCases),
 
 TEST(ScreenModel, OneByteAfterFullLastTextRowScrollsTextAreaOnly) {
   ScreenModel model;
-  run(model, {place(1, 1), item("top"), place(25, 1), item("status"), place(24, 1), item(k80),
-              item("!")});
+  run(model,
+      {place(1, 1), item("top"), place(25, 1), item("status"), place(24, 1), item(k80), item("!")});
   EXPECT_EQ(model.scrollCount(), 1u);
   EXPECT_EQ(screenRow(model, 1), "");  // "top" scrolled away
   EXPECT_EQ(screenRow(model, 23), k80);
@@ -125,6 +135,26 @@ TEST(ScreenModel, CountLandsInColumnsFiftyToFiftyTwo) {
   EXPECT_EQ(model.cell(1, 50), ' ');
   EXPECT_EQ(model.cell(1, 51), '0');
   EXPECT_EQ(model.cell(1, 52), ' ');
+}
+
+// A marked row follows its text: up with every scroll, 0 once the text is
+// gone (scrolled off, or the screen cleared); row R stays where it is.
+TEST(ScreenModel, MarkedRowMovesWithItsText) {
+  ScreenModel model;
+  model.markRow(3);
+  run(model, {place(3, 1), item("mark"), place(24, 1), end(), end()});
+  EXPECT_EQ(model.markedRow(), 1);
+  EXPECT_EQ(screenRow(model, 1), "mark");
+  run(model, {end()});
+  EXPECT_EQ(model.markedRow(), 0) << "scrolled off";
+  run(model, {end()});
+  EXPECT_EQ(model.markedRow(), 0) << "it never comes back";
+  model.markRow(25);
+  run(model, {end(), end()});
+  EXPECT_EQ(model.markedRow(), 25);
+  model.markRow(10);
+  model.putByte(0x0C);
+  EXPECT_EQ(model.markedRow(), 0) << "cleared";
 }
 
 TEST(ScreenModel, ClearBlanksEverythingAndShowsFunctionKeyLineWhenOn) {
@@ -157,8 +187,8 @@ void PrintTo(const PlaceCase& c, std::ostream* os) {
 }
 
 const PlaceCase kPlaceCases[] = {
-    {25, 1, false, true},  {25, 80, false, true}, {24, 80, true, true}, {1, 1, true, true},
-    {25, 1, true, false},  {0, 1, false, false},  {26, 1, false, false}, {1, 0, false, false},
+    {25, 1, false, true},  {25, 80, false, true},  {24, 80, true, true},  {1, 1, true, true},
+    {25, 1, true, false},  {0, 1, false, false},   {26, 1, false, false}, {1, 0, false, false},
     {1, 81, false, false}, {-1, -1, false, false},
 };
 

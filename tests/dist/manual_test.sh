@@ -37,3 +37,19 @@ codes=$(sed -n 's/^ *{\([0-9][0-9]*\), "[^"]*"},$/\1/p' "$source/src/base/failur
 for code in $codes; do
   grep -E -q "^       ([0-9]+, )*$code(,| |\$)" "$scratch/errors" || fail "no entry for error $code"
 done
+
+# Every key of KEYS has one entry.
+twice=$(awk '/^\.SH KEYS/ { keys = 1; next } /^\.SH/ { keys = 0 }
+  keys && previous ~ /^\.TP/ { print $2 } { previous = $0 }' "$page" | sort | uniq -d)
+[ -z "$twice" ] || fail "KEYS lists more than once: $twice"
+
+# The notions of the old PC systems are said in Linux terms where they
+# appear: the drive letter, the device names, the glyphs of code page 437,
+# the fallback report's module and address, "Redo from start".
+MANWIDTH=2000 man -l "$page" 2>/dev/null >"$scratch/wide"
+for phrase in "a name could begin with a drive letter" "LPT1: the first printer port" \
+  "Code page 437 is the character set of the first PCs" \
+  "The module is the program's name cut to eight letters" "the address is not a memory address" \
+  "type the whole line again"; do
+  grep -q -F "$phrase" "$scratch/wide" || fail "the manual does not say: $phrase"
+done

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"LongOptionsKeepTheirCase",
          {"--HELP"},
          "tle2amsat: unrecognized option '--HELP'\n" + kTryHelp},
-        {"UnknownShortOption", {"-q", "a.tle"}, "tle2amsat: invalid option -- 'q'\n" + kTryHelp},
+        {"UnknownShortOption", {"-k", "a.tle"}, "tle2amsat: invalid option -- 'k'\n" + kTryHelp},
         {"UnknownShortOptionAfterAFolder",
          {"-Csub", "-x", "a.tle"},
          "tle2amsat: invalid option -- 'x'\n" + kTryHelp},
@@ -117,6 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
         {"SecondFolderNotThere",
          {"-C", "sub", "-C", "sub", "a.tle", "/NCS"},
          "tle2amsat: cannot change to 'sub': No such file or directory\n"},
+        {"BothChecksumOptions",
+         {"--checksums", "--no-checksums", "a.tle"},
+         "tle2amsat: options '--checksums' and '--no-checksums' cannot be given together\n" +
+             kTryHelp},
+        {"BothChecksumOptionsWithoutASource",
+         {"--no-check", "--check"},
+         "tle2amsat: options '--checksums' and '--no-checksums' cannot be given together\n" +
+             kTryHelp},
+        {"ChecksumsAgainstTheTailsSwitch",
+         {"--checksums", "a.tle", "/NCS"},
+         "tle2amsat: option '--checksums' and the switch '/NCS' disagree\n" + kTryHelp},
+        {"NoChecksumsAgainstAJoinedSwitch",
+         {"--no-checksums", "sub/a.tle/cks"},
+         "tle2amsat: option '--no-checksums' and the switch '/cks' disagree\n" + kTryHelp},
+        {"ChecksumsAgainstTheStandardInputsSwitch",
+         {"--checksums", "-", "/NCS"},
+         "tle2amsat: option '--checksums' and the switch '/NCS' disagree\n" + kTryHelp},
+        {"ChecksumOptionWithAValue",
+         {"--checksums=yes", "a.tle"},
+         "tle2amsat: option '--checksums' doesn't allow an argument\n" + kTryHelp},
+        {"QuietWithAValue",
+         {"--quiet=1", "a.tle"},
+         "tle2amsat: option '--quiet' doesn't allow an argument\n" + kTryHelp},
     }),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
 
@@ -155,6 +178,153 @@ INSTANTIATE_TEST_SUITE_P(Forms, FolderOption,
                          [](const testing::TestParamInfo<FolderCase>& info) {
                            return std::string(info.param.label);
                          });
+
+struct ChecksumOptionCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::string input;  // the answers, then "n" to the results question
+  const char* golden;
+};
+
+void PrintTo(const ChecksumOptionCase& c, std::ostream* out) { *out << c.label; }
+
+class ChecksumOption : public testing::TestWithParam<ChecksumOptionCase> {};
+
+// --checksums and --no-checksums answer the checksum question wherever it
+// would be asked, also after the prompt and after a name not found; a
+// switch in the tail that agrees is no conflict.
+TEST_P(ChecksumOption, AnswersTheQuestion) {
+  const ChecksumOptionCase& c = GetParam();
+  ScratchDir dir;
+  dir.write("a.tle", readExample("amateur.tle"));
+  RunResult run = runProgram(dir, c.arguments, c.input);
+  EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.find("Do you want Amsat-format checksums"), std::string::npos) << run.output;
+  EXPECT_EQ(dir.read("AMSAT.KEP"), readExample(c.golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChecksumOption,
+    testing::ValuesIn(std::vector<ChecksumOptionCase>{
+        {"On", {"--checksums", "a.tle"}, "n", "amateur.cks.kep"},
+        {"Off", {"--no-checksums", "a.tle"}, "n", "amateur.ncs.kep"},
+        {"Abbreviated", {"--check", "a.tle"}, "n", "amateur.cks.kep"},
+        {"OffAbbreviated", {"--no", "a.tle"}, "n", "amateur.ncs.kep"},
+        {"GivenTwice", {"--checksums", "--checksums", "a.tle"}, "n", "amateur.cks.kep"},
+        {"AgreeingSwitch", {"--checksums", "a.tle", "/cks"}, "n", "amateur.cks.kep"},
+        {"AgreeingSwitchJoined", {"--no-checksums", "a.tle/NCS"}, "n", "amateur.ncs.kep"},
+        {"NameAtThePrompt", {"--checksums"}, "a.tle\rn", "amateur.cks.kep"},
+        {"NameNotFound", {"--no-checksums", "missing.tle"}, "a.tle\rn", "amateur.ncs.kep"},
+        {"UnknownSwitchThenThePrompt",
+         {"--checksums", "a.tle", "/X"},
+         "a.tle\rn",
+         "amateur.cks.kep"},
+    }),
+    [](const testing::TestParamInfo<ChecksumOptionCase>& info) {
+      return std::string(info.param.label);
+    });
+
+const std::string kQuietLine1 =
+    withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99");
+const std::string kQuietLine2 =
+    withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353");
+
+// 300 sets; every seventh fails its line 1 check (flagged), every
+// eleventh has a short line 2 (skipped). `messages` gets their lines.
+std::string manySets(std::string* messages) {
+  std::string source;
+  for (int i = 1; i <= 300; ++i) {
+    const std::string name = "SAT " + std::to_string(i);
+    std::string line1 = kQuietLine1;
+    std::string line2 = kQuietLine2;
+    if (i % 11 == 0) {
+      line2.pop_back();
+      *messages += "Unable to checksum " + name + " - skipping it\r\n";
+    } else if (i % 7 == 0) {
+      line1.back() = line1.back() == '9' ? '0' : static_cast<char>(line1.back() + 1);
+      *messages += "checksum error in " + name + " - flagged\r\n";
+    }
+    source += name + "\n" + line1 + "\n" + line2 + "\n";
+  }
+  return source;
+}
+
+struct QuietCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string before;  // the output before the messages about sets
+  std::string after;   // and after them
+  int exitStatus;
+  std::string tail;  // added to the source
+};
+
+void PrintTo(const QuietCase& c, std::ostream* out) { *out << c.label; }
+
+class QuietRun : public testing::TestWithParam<QuietCase> {};
+
+// Quiet on a redirected output: no title, no count line, no running count;
+// the dialogue, the messages about sets, "All done", the questions and the
+// report stay, and the output ends with a line end. AMSAT.KEP is the same.
+TEST_P(QuietRun, KeepsOnlyTheDialogueAndTheMessages) {
+  const QuietCase& c = GetParam();
+  ScratchDir dir;
+  std::string messages;
+  dir.write("src.tle", manySets(&messages) + c.tail);
+  RunResult run = runProgram(dir, c.arguments, c.input);
+  EXPECT_EQ(run.exitStatus, c.exitStatus) << run.errors;
+  EXPECT_EQ(run.output, c.before + messages + c.after);
+  const std::string quietKep = dir.read("AMSAT.KEP");
+  std::vector<std::string> loud = c.arguments;
+  loud.erase(loud.begin());
+  RunResult loudRun = runProgram(dir, loud, c.input);
+  EXPECT_EQ(loudRun.exitStatus, c.exitStatus);
+  EXPECT_NE(loudRun.output.find("Kepler conversion by TARNO\r\n"), std::string::npos);
+  EXPECT_NE(loudRun.output.find(" 272  273 "), std::string::npos) << "the running count";
+  EXPECT_EQ(dir.read("AMSAT.KEP"), quietKep);
+}
+
+const std::string kChecksumQuestion = "Do you want Amsat-format checksums on the output ? (Y/N) ";
+const std::string kDone = "All done\r\n" + kResultsQuestion;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietRun,
+    testing::ValuesIn(std::vector<QuietCase>{
+        {"InputEndsAtTheResultsQuestion", {"-q", "src.tle", "/NCS"}, "", "", kDone + "\r\n", 0, ""},
+        {"ResultsDeclined", {"--quiet", "src.tle", "/CKS"}, "n", "", kDone + "n\r\n", 0, ""},
+        {"Dialogue",
+         {"-q"},
+         "src.tle\ryn",
+         "Source filename in full: src.tle\r\n" + kChecksumQuestion + "y\r\n",
+         kDone + "n\r\n",
+         0,
+         ""},
+        {"IncompatibleTail",
+         {"-q", "src.tle", "/X"},
+         "src.tle\rnn",
+         "Incompatible command line argument\r\nSource filename in full: src.tle\r\n" +
+             kChecksumQuestion + "n\r\n",
+         kDone + "n\r\n",
+         0,
+         ""},
+        {"NameNotFound",
+         {"-q", "missing.tle", "/NCS"},
+         "src.tle\rnn",
+         "Can't see 'missing.tle' try again\r\nSource filename in full: src.tle\r\n" +
+             kChecksumQuestion + "n\r\n",
+         kDone + "n\r\n",
+         0,
+         ""},
+        {"Report",
+         {"-q", "src.tle", "/NCS"},
+         "n",
+         "",
+         "Error - terminating, error No  62  in line  380 \r\n",
+         1,
+         "ORPHAN\n"},
+    }),
+    [](const testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.label); });
 
 // "--" ends the options, and so does the first operand: what follows is the
 // command tail, words beginning with "-" included.
@@ -212,6 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"OneWordAfterTheEndOfOptions", {"--", "- /ncs"}, "", "amateur.ncs.kep"},
         {"SwitchJoinedAfterTheEndOfOptions", {"--", "-/NCS"}, "", "amateur.ncs.kep"},
         {"InAFolder", {"-C", "sub", "-", "/CKS"}, "sub/", "amateur.cks.kep"},
+        {"ChecksumOption", {"--no-checksums", "-"}, "", "amateur.ncs.kep"},
     }),
     [](const testing::TestParamInfo<StandardInputCase>& info) {
       return std::string(info.param.label);

@@ -37,11 +37,29 @@ TEST_P(AskingAboutTheProgram, AnswersAndTouchesNoFile) {
   if (GetParam().help) {
     EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1),
               "Usage: tle2amsat [OPTION]... [SOURCE] [/CKS | /NCS]\n");
-    for (const char* part :
-         {"-C, --directory=DIR", "-h, --help", "-V, --version", "--  ",
-          "\"-\" is the\nstandard input", "/CKS", "/NCS", "AMSAT.KEP ", "AMSAT.KEP.part",
-          "AMSAT.BAK", "Ctrl+C", "  0 ", "  1 ", "  2    the command line was not understood",
-          "129", "130", "143", "man tle2amsat"}) {
+    for (const char* part : {"      --checksums ",
+                             "      --no-checksums ",
+                             "-q, --quiet",
+                             "as --checksums",
+                             "as --no-checksums",
+                             "-C, --directory=DIR",
+                             "-h, --help",
+                             "-V, --version",
+                             "--  ",
+                             "\"-\" is the\nstandard input",
+                             "/CKS",
+                             "/NCS",
+                             "AMSAT.KEP ",
+                             "AMSAT.KEP.part",
+                             "AMSAT.BAK",
+                             "Ctrl+C",
+                             "  0 ",
+                             "  1 ",
+                             "  2    the command line was not understood",
+                             "129",
+                             "130",
+                             "143",
+                             "man tle2amsat"}) {
       EXPECT_NE(run.output.find(part), std::string::npos) << part;
     }
   } else {

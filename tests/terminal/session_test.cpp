@@ -25,8 +25,10 @@ using termtest::VtermScreen;
 
 constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by TARNO";
 constexpr std::string_view kPrompt = "Source filename in full: ";
-constexpr std::string_view kChecksumQuestion = "Do you want Amsat-format checksums on the output ? (Y/N) ";
-constexpr std::string_view kResultsQuestion = "Do you want to see the results on the screen Y or N ";
+constexpr std::string_view kChecksumQuestion =
+    "Do you want Amsat-format checksums on the output ? (Y/N) ";
+constexpr std::string_view kResultsQuestion =
+    "Do you want to see the results on the screen Y or N ";
 constexpr std::string_view kCountLabel = "Processing data, please QRX.  Records processed: ";
 constexpr std::string_view kEndWait = "Hit any key to return to system";
 
@@ -174,7 +176,7 @@ TEST_F(SessionTest, TitleOnTheClearedScreenThenThePrompt) {
 // --help on a terminal: the text as it is, no screen clearing, no raw mode
 // (on a screen tall enough to keep its first line).
 TEST_F(SessionTest, HelpLeavesTheTerminalAlone) {
-  auto session = start({"--help"}, 40);
+  auto session = start({"--help"}, 60);
   expectCleanEnd(*session);
   EXPECT_EQ(session->output().find('\033'), std::string::npos) << session->output();
   EXPECT_NE(session->rowWith("Usage: tle2amsat [OPTION]... [SOURCE] [/CKS | /NCS]"), 0)
@@ -192,7 +194,8 @@ TEST_P(CountTest, CountAtColumn50) {
   ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
   const int countRow = session->rowWith(kCountLabel);
   ASSERT_NE(countRow, 0) << session->screen().dump();
-  EXPECT_EQ(cells(session->screen(), countRow, 1, static_cast<int>(kCountLabel.size())), kCountLabel);
+  EXPECT_EQ(cells(session->screen(), countRow, 1, static_cast<int>(kCountLabel.size())),
+            kCountLabel);
   EXPECT_EQ(cells(session->screen(), countRow, 50, 4), " 12 ");
   EXPECT_EQ(session->rowWith("All done"), countRow + 1);
   session->type("n");
@@ -203,33 +206,73 @@ TEST_P(CountTest, CountAtColumn50) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CountTest,
                          ::testing::Values(std::array<int, 2>{25, 80}, std::array<int, 2>{30, 100}),
                          [](const auto& info) {
-                           return std::to_string(info.param[1]) + "x" + std::to_string(info.param[0]);
+                           return std::to_string(info.param[1]) + "x" +
+                                  std::to_string(info.param[0]);
                          });
 
-// Flag messages scroll the text area; each count is written at the count's
-// saved place, row 5 (the title on row 2, two empty rows, then the count
-// line), whatever has scrolled into that row since, and then moves up with
-// the text. Row R is never touched.
-TEST_P(CountTest, FlagMessagesScrollWhileTheCountStays) {
-  const auto [rows, columns] = GetParam();
-  const int records = 40;
+// Flag messages scroll the text area, and the count's line moves up with
+// them: each count is written on that line while it is on the screen, and
+// nowhere once it has scrolled off, so the line shows the true count and no
+// message line gets digits. The screen is then the run's lines in order,
+// its last R - 1 in the text area; row R is never touched.
+// Quiet, the count is written once, at the end, on the line where it is
+// then: the same screen.
+struct ScrolledCountCase {
+  int rows;
+  int columns;
+  int flagged;  // records, each with a flag message
+  bool quiet = false;
+};
+
+void PrintTo(const ScrolledCountCase& c, std::ostream* out) {
+  *out << c.flagged << " flagged on " << c.columns << "x" << c.rows << (c.quiet ? " quiet" : "");
+}
+
+class ScrolledCountTest : public SessionTest,
+                          public ::testing::WithParamInterface<ScrolledCountCase> {};
+
+TEST_P(ScrolledCountTest, CountFollowsItsLine) {
+  const auto [rows, columns, records, quiet] = GetParam();
   writeSource("FLAGS.TLE", sourceText(records, std::vector<bool>(records, true)));
-  auto session = start({"flags.tle", "/NCS"}, rows, columns);
+  std::vector<std::string> arguments{"flags.tle", "/NCS"};
+  if (quiet) arguments.insert(arguments.begin(), "-q");
+  auto session = start(arguments, rows, columns);
   ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
-  const VtermScreen& screen = session->screen();
-  // One flag message after each count, and "All done" after the last one.
-  for (int row = 1; row <= 4; ++row) {
-    EXPECT_EQ(cells(screen, row, 50, 4), " " + std::to_string(36 + row) + " ") << screen.dump();
+  std::vector<std::string> lines{"", std::string(kTitle), "", "",
+                                 std::string(kCountLabel) + " " + std::to_string(records)};
+  for (int i = 1; i <= records; ++i) {
+    lines.push_back("checksum error in SAT-" + std::to_string(i) + " - flagged");
   }
-  EXPECT_EQ(session->rowWith("Records processed:"), 0) << "the count's line has scrolled away";
-  EXPECT_EQ(screen.rowText(rows - 3), "checksum error in SAT-40 - flagged");
-  EXPECT_EQ(screen.rowText(rows - 2), "All done");
-  EXPECT_EQ(screen.rowText(rows - 1), kResultsQuestion.substr(0, kResultsQuestion.size() - 1));
-  EXPECT_EQ(screen.rowText(rows), "") << "row R stays out of the scrolling";
-  EXPECT_EQ(screen.cursorRow(), rows - 1);
+  lines.push_back("All done");
+  lines.push_back(std::string(kResultsQuestion.substr(0, kResultsQuestion.size() - 1)));
+  const std::size_t first = lines.size() > static_cast<std::size_t>(rows - 1)
+                                ? lines.size() - static_cast<std::size_t>(rows - 1)
+                                : 0;
+  const VtermScreen& screen = session->screen();
+  for (int row = 1; row <= rows; ++row) {
+    const std::size_t index = first + static_cast<std::size_t>(row - 1);
+    const std::string expected = row < rows && index < lines.size() ? lines[index] : "";
+    EXPECT_EQ(screen.rowText(row), expected) << "row " << row << "\n" << screen.dump();
+  }
   session->type("n");
   expectCleanEnd(*session);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ScrolledCountTest,
+                         ::testing::Values(
+                             // the count's line moved up, still on the screen
+                             ScrolledCountCase{25, 80, 20}, ScrolledCountCase{25, 80, 21},
+                             // scrolled off during the run
+                             ScrolledCountCase{25, 80, 30}, ScrolledCountCase{30, 100, 40},
+                             ScrolledCountCase{25, 80, 3, true},
+                             ScrolledCountCase{25, 80, 20, true},
+                             ScrolledCountCase{25, 80, 30, true}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.flagged) + "_on_" +
+                                  std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows) +
+                                  (info.param.quiet ? "_quiet" : "");
+                         });
 
 TEST_F(SessionTest, PromptEditedIntoTheIntendedName) {
   writeSource("AMATEUR.TLE", readFile(fs::path(T2A_SOURCE_DIR) / "examples" / "amateur.tle"));
@@ -339,6 +382,25 @@ TEST_F(SessionTest, EscInANameIsDrawnAsAGlyph) {
   expectCleanEnd(*session, 1);  // its one record skipped: nothing converted
 }
 
+// A name holding a form feed clears the screen as it is written: the count's
+// line is gone with it, and the counts after it are written nowhere.
+TEST_F(SessionTest, ClearedScreenTakesTheCountsLineAway) {
+  Record skipped = goodRecords().front();
+  skipped[0] = "CLEAR\fME";
+  skipped[2].pop_back();  // 68 characters: the record is skipped with its name
+  writeSource("CLEAR.TLE",
+              skipped[0] + "\r\n" + skipped[1] + "\r\n" + skipped[2] + "\r\n" + sourceText(3));
+  auto session = start({"clear.tle", "/NCS"});
+  ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
+  const VtermScreen& screen = session->screen();
+  EXPECT_EQ(screen.rowText(1), "ME - skipping it") << screen.dump();
+  EXPECT_EQ(screen.rowText(2), "All done") << screen.dump();
+  EXPECT_EQ(screen.rowText(3), kResultsQuestion.substr(0, kResultsQuestion.size() - 1));
+  for (int row = 4; row <= screen.rows(); ++row) EXPECT_EQ(screen.rowText(row), "") << row;
+  session->type("n");
+  expectCleanEnd(*session);
+}
+
 // Requests from outside: SIGINT is a stop (with the key wait), SIGTERM and
 // SIGHUP end at once; a fatal signal still restores the terminal.
 TEST_F(SessionTest, SigintIsAStop) {
@@ -394,8 +456,9 @@ TEST_F(SessionTest, FunctionKeyLineAndTheLongestEntry) {
   ASSERT_TRUE(session->waitUntil([](const VtermScreen& s) { return s.rowText(25).empty(); }));
   const int bellsBefore = session->screen().bells();
   session->type(std::string(255, 'q') + "zz");
-  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) { return s.bells() >= bellsBefore + 2; }))
-      << "two refused characters, two bells";
+  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) {
+    return s.bells() >= bellsBefore + 2;
+  })) << "two refused characters, two bells";
   const std::string all = std::string(kPrompt) + std::string(255, 'q');  // 280 characters
   for (int i = 0; i < 3; ++i) EXPECT_EQ(session->screen().rowText(row + i), all.substr(80 * i, 80));
   EXPECT_EQ(session->screen().rowText(row + 3), all.substr(240));
@@ -431,7 +494,9 @@ TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
   ASSERT_TRUE(session->waitForText(kResultsQuestion, 30000)) << session->screen().dump();
   session->type("y");
   ASSERT_TRUE(session->waitForText("Satellite: SAT-20 ")) << session->screen().dump();
-  const auto settle = [&](int ms) { session->waitUntil([](const VtermScreen&) { return false; }, ms); };
+  const auto settle = [&](int ms) {
+    session->waitUntil([](const VtermScreen&) { return false; }, ms);
+  };
   session->type("\036");
   settle(300);
   const std::size_t held = session->output().size();
@@ -439,9 +504,9 @@ TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
   EXPECT_EQ(session->output().size(), held) << "the listing goes on while held";
   EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0);
   session->type("\036");
-  ASSERT_TRUE(session->waitUntil([&](const VtermScreen&) {
-    return session->output().size() > held + 2000;
-  }, 3000)) << "the listing does not go on";
+  ASSERT_TRUE(session->waitUntil(
+      [&](const VtermScreen&) { return session->output().size() > held + 2000; }, 3000))
+      << "the listing does not go on";
   session->type(kCtrlC);
   ASSERT_TRUE(session->waitForText("*Break*", 2000)) << session->screen().dump();
   EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0) << "the listing ran to its end";
@@ -455,7 +520,8 @@ TEST_F(SessionTest, PrinterEchoGoesToTheSpooler) {
   writeSource("A.TLE", sourceText(3));
   fs::create_directories(dir / "bin");
   const fs::path printed = dir / "printed";
-  std::ofstream(dir / "bin" / "lpr") << "#!/bin/sh\nexec /bin/cat >> '" << printed.string() << "'\n";
+  std::ofstream(dir / "bin" / "lpr")
+      << "#!/bin/sh\nexec /bin/cat >> '" << printed.string() << "'\n";
   fs::permissions(dir / "bin" / "lpr", fs::perms::owner_all);
   auto session = start({}, 25, 80, (dir / "bin").string());
   ASSERT_TRUE(session->waitForText(kPrompt));
@@ -480,7 +546,8 @@ TEST_F(SessionTest, UnreachablePrinterRaises57) {
   ASSERT_TRUE(session->waitForText("Error - terminating, error No  57  in line  280"))
       << session->screen().dump();
   expectCleanEnd(*session, 1);
-  EXPECT_EQ(session->rowWith("tle2amsat:"), 0) << "the screen shows the report already";
+  const int reason = session->rowWith("tle2amsat: error 57 (Device I/O error) at step 280");
+  EXPECT_EQ(reason, session->rowWith("Error - terminating") + 1) << session->screen().dump();
 }
 
 // With the standard output redirected and the input a terminal, the entry
@@ -492,18 +559,19 @@ TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
   PtySession session(options);
   // The cleared terminal shows that the keyboard is in raw mode: keys typed
   // before that would meet the terminal's own line editing.
-  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
-    return session.output().find("\033[2J") != std::string::npos;
-  }));
+  ASSERT_TRUE(session.waitUntil(
+      [&](const VtermScreen&) { return session.output().find("\033[2J") != std::string::npos; }));
   session.type("a.tl");
   ASSERT_TRUE(session.waitForText("a.tl")) << session.screen().dump();
   EXPECT_EQ(session.rowWith(kTitle), 0) << "the dialogue goes to the output, not the terminal";
   session.type("e\r");
-  for (int i = 0; i < 100 && readFile(dir / "out").find(kChecksumQuestion) == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kChecksumQuestion) == std::string::npos;
+       ++i) {
     session.waitForExit(50);
   }
   session.type("n");
-  for (int i = 0; i < 100 && readFile(dir / "out").find(kResultsQuestion) == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kResultsQuestion) == std::string::npos;
+       ++i) {
     session.waitForExit(50);
   }
   session.type("n");
@@ -563,7 +631,8 @@ TEST_P(SuspendTest, StopsWithTheShellsModesAndComesBackDrawnAgain) {
 
   kill(job, SIGCONT);
   ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
-      << "not drawn again:\n" << session.screen().dump();
+      << "not drawn again:\n"
+      << session.screen().dump();
   EXPECT_EQ(session.screen().cursorRow(), cursorRow);
   EXPECT_EQ(session.screen().cursorColumn(), cursorColumn);
   EXPECT_FALSE(termtest::sameModes(session.modesNow(), session.modesAtStart())) << "raw again";
@@ -601,7 +670,8 @@ TEST_F(SessionTest, SuspendWithARedirectedInputDrawsTheScreenAgain) {
   ASSERT_TRUE(session.waitForText("$ fg"));
   kill(job, SIGCONT);
   ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
-      << "not drawn again:\n" << session.screen().dump();
+      << "not drawn again:\n"
+      << session.screen().dump();
   std::ofstream(dir / "f", std::ios::binary) << sourceText(3);
   expectCleanEnd(session);
   EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
@@ -640,6 +710,69 @@ TEST_F(SessionTest, CtrlZWithoutJobControlGoesOn) {
   expectCleanEnd(*session, 130);
 }
 
+// A failed run says why on the standard error; on the terminal the screen
+// is on, that line comes once the screen is given back, below the last
+// screen line: the last thing the user sees.
+struct FailureReasonCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  bool keysFromFile;       // the keys: an empty file, else typed "n" for the results question
+  std::string lastScreen;  // the last line the program wrote on its screen
+  std::string reason;      // the line of the standard error
+};
+
+void PrintTo(const FailureReasonCase& c, std::ostream* out) { *out << c.label; }
+
+class FailureReasonTest : public SessionTest,
+                          public ::testing::WithParamInterface<FailureReasonCase> {};
+
+TEST_P(FailureReasonTest, ComesAfterTheScreenAsItsLastLine) {
+  const FailureReasonCase& c = GetParam();
+  fs::create_directory(dir / "sub");
+  writeSource("EMPTY.TLE", "");
+  writeSource("keys", "");
+  // Wide enough for the longest reason on one row.
+  PtySession::Options options{c.arguments, dir, 25, 100, {}, {}};
+  if (c.keysFromFile) options.standardInput = dir / "keys";
+  PtySession session(options);
+  if (!c.keysFromFile) {
+    ASSERT_TRUE(session.waitForText(kResultsQuestion)) << session.screen().dump();
+    session.type("n");
+  }
+  expectCleanEnd(session, 1);
+  const VtermScreen& screen = session.screen();
+  const int row = session.rowWith(c.reason);
+  ASSERT_NE(row, 0) << screen.dump();
+  EXPECT_EQ(screen.rowText(row), c.reason);
+  EXPECT_EQ(screen.rowText(row - 1), c.lastScreen) << screen.dump();
+  EXPECT_EQ(screen.cursorRow(), row + 1) << screen.dump();
+  for (int below = row + 1; below <= screen.rows(); ++below) {
+    EXPECT_EQ(screen.rowText(below), "") << screen.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailureReasonTest,
+    ::testing::ValuesIn(std::vector<FailureReasonCase>{
+        {"Folder",
+         {"sub", "/NCS"},
+         true,
+         "Error - terminating, error No  75  in line  330",
+         "tle2amsat: error 75 (Path/File access error) at step 330: cannot open 'sub': Is a "
+         "directory"},
+        {"MissingFile",
+         {"missing.tle", "/CKS"},
+         true,
+         "Source filename in full: Error - terminating, error No  62  in line  280",
+         "tle2amsat: cannot open the source 'missing.tle': No such file or directory"},
+        {"EmptySource",
+         {"empty.tle", "/NCS"},
+         false,
+         std::string(kResultsQuestion) + "n",
+         "tle2amsat: no element set converted from 'empty.tle'"},
+    }),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // With the input redirected the keyboard is its bytes, also on a terminal
 // screen: 1Ah answers the checksum question as a key (not yes), it does
 // not suspend the run.
@@ -650,7 +783,8 @@ TEST_F(SessionTest, SuspendByteOfARedirectedInputIsAKey) {
   options.standardInput = dir / "keys";
   PtySession session(options);
   expectCleanEnd(session);
-  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0) << session.screen().dump();
+  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0)
+      << session.screen().dump();
   const std::string written = readFile(dir / "AMSAT.KEP");
   EXPECT_NE(written.find("Satellite: SAT-3"), std::string::npos);
   EXPECT_EQ(written.find("Checksum:"), std::string::npos) << "1Ah is no yes";
@@ -659,6 +793,25 @@ TEST_F(SessionTest, SuspendByteOfARedirectedInputIsAKey) {
 // TERM=dumb: the screen goes to the terminal as a stream, as to a
 // redirected output, with no control sequence at all; the entry is echoed
 // as typed and the keys still come from the raw terminal.
+// Quiet on a dumb terminal, a terminal all the same: the title and the
+// count line stay, the running count goes, and the count comes once at the
+// end.
+TEST_F(SessionTest, QuietDumbTerminalGetsTheCountOnce) {
+  writeSource("A.TLE", sourceText(3));
+  PtySession::Options options{{"-q", "a.tle", "/NCS"}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
+  PtySession session(options);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
+    return session.output().find(kResultsQuestion) != std::string::npos;
+  })) << session.output();
+  session.type("n");
+  expectCleanEnd(session);
+  std::string out = session.output();
+  for (std::size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
+  EXPECT_EQ(out.find(std::string(kTitle) + "\r\n"), 2u) << out;
+  EXPECT_NE(out.find(std::string(kCountLabel) + " 0 \r\n 3 All done\r\n"), std::string::npos)
+      << out;
+}
+
 TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
   writeSource("A.TLE", sourceText(3));
   PtySession::Options options{{}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
@@ -679,9 +832,9 @@ TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
   // The terminal's output processing (ONLCR) puts a CR before every LF.
   for (std::size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
   EXPECT_EQ(out.find(std::string(kTitle) + "\r\n"), 2u) << out;
-  EXPECT_NE(out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) +
-                     "n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) + "n\r\n"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find(std::string(kCountLabel) + " 0 \r\n 1  2  3 All done\r\n" +
                      std::string(kResultsQuestion) + "n\r\n"),
