@@ -1,5 +1,8 @@
 #include "control/conversion_driver.h"
 
+#include <utility>
+
+#include "base/failure.h"
 #include "control/file_names.h"
 #include "control/key_poll.h"
 #include "control/results_viewer.h"
@@ -7,7 +10,6 @@
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
-#include "base/failure.h"
 #include "files/file_name.h"
 
 namespace t2a {
@@ -28,7 +30,7 @@ constexpr StepNumber kViewer = 2000;
 void ConversionDriver::runFrom(StepNumber first) {
   StepNumber next = first;
   while (next != kEnd && next != kViewer) next = step(next);
-  if (next == kViewer) ResultsViewer(console_, files_).run();
+  if (next == kViewer) ResultsViewer(console_, files_, convertedAny()).run();
 }
 
 StepNumber ConversionDriver::step(StepNumber number) {
@@ -64,15 +66,12 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
       Steps::begin(150);
       console_.clearScreen();
       // One run at a time in a folder: a second would mix its blocks into
-      // the first's and rotate the files under it.
+      // the first's and put its output in place under it.
       files_.lockFolder();
-      rotateOutput();
       [[fallthrough]];
     case 160:
       Steps::begin(160);
-      // Without an output file to keep there is nothing to rename.
-      if (outputBefore_ == TextFile::Content::kNoFile) raise(errc::kFileNotFound);
-      files_.rename(kOutputName, kBackupName);
+      checkOwnFiles();
       [[fallthrough]];
     default:
       Steps::begin(170);
@@ -83,20 +82,25 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
   }
 }
 
-// Step 150: only a previous output that holds data replaces the backup, so
-// a run that writes nothing never costs the last good output. An empty
-// previous output is deleted instead; without one nothing is deleted.
-void ConversionDriver::rotateOutput() {
-  outputBefore_ = files_.contentOf(kOutputName);
-  switch (outputBefore_) {
-    case TextFile::Content::kData:
-      files_.deleteFile(kBackupName);
-      break;
-    case TextFile::Content::kEmptyFile:
-      files_.deleteFile(kOutputName);
-      break;
-    case TextFile::Content::kNoFile:
-      break;
+// Step 160: nothing changes in the folder before the run has succeeded;
+// what stands at the two names is only looked at. Someone else's entry (a
+// link, a FIFO, a device, another user's file) is never deleted, renamed
+// or opened; a folder AMSAT.BAK matters only when a previous output with
+// data would become the backup. A folder AMSAT.KEP is refused at step 360.
+void ConversionDriver::checkOwnFiles() {
+  const TextFile::OwnEntry output = files_.entryAt(kOutputName);
+  const TextFile::OwnEntry backup = files_.entryAt(kBackupName);
+  for (const auto& [entry, name] :
+       {std::pair{&output, kOutputName}, std::pair{&backup, kBackupName}}) {
+    if (entry->standing == TextFile::OwnEntry::kSomeoneElses) {
+      raise(errc::kFileAlreadyExists, std::string(name.name) + " is someone else's",
+            entry->foreign);
+    }
+  }
+  if (output.standing == TextFile::OwnEntry::kData &&
+      backup.standing == TextFile::OwnEntry::kDirectory) {
+    raise(errc::kFileAlreadyExists, "cannot keep AMSAT.KEP as AMSAT.BAK",
+          "a folder AMSAT.BAK is in the way");
   }
 }
 
@@ -188,7 +192,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   countRow_ = console_.cursorRow();
   console_.endLine();
   Steps::begin(360);
-  // AMSAT.KEP appears when the channel is closed, with whole blocks.
+  // AMSAT.KEP.part becomes AMSAT.KEP only after "All done" with a block.
   files_.openForReplacing(kOutputChannel, kOutputName);
   files_.keepWholeBlocks(kOutputChannel);
   return 370;
@@ -232,8 +236,8 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
     console_.endLine();
     Steps::begin(410);
     endedIncompatible_ = true;
+    // AMSAT.KEP and AMSAT.BAK stay as they were; the part file goes.
     files_.closeAll();
-    files_.deleteFile(kOutputName);
     return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
@@ -287,6 +291,7 @@ StepNumber ConversionDriver::allDone() {
   console_.write("All done");
   console_.endLine();
   allDoneWritten_ = true;
+  if (convertedAny()) files_.putInPlace(kOutputChannel, kBackupName);
   files_.closeAll();
   return kViewer;
 }

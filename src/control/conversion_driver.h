@@ -2,13 +2,13 @@
 // record loop, step by step, and hands over to the results viewer.
 #pragma once
 
+#include "base/steps.h"
+#include "base/text.h"
+#include "console/console.h"
 #include "control/record_count.h"
 #include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
 #include "convert/element_record.h"
-#include "console/console.h"
-#include "base/steps.h"
-#include "base/text.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -41,7 +41,7 @@ class ConversionDriver {
   // the next group begins at; kEnd ends the program.
   StepNumber step(StepNumber number);
   StepNumber startUp(StepNumber number);
-  void rotateOutput();
+  void checkOwnFiles();
   StepNumber commandTailSteps(StepNumber number);
   StepNumber incompatibleTail();
   StepNumber prompt();
@@ -61,8 +61,6 @@ class ConversionDriver {
   Text sourceName_;
   bool commandTailSpent_ = false;
   bool allDoneWritten_ = false;
-  // What "AMSAT.KEP" was at step 150.
-  TextFile::Content outputBefore_ = TextFile::Content::kData;
   bool endedIncompatible_ = false;
   std::uint64_t skipped_ = 0;
   ChecksumChoice checksums_ = false;
@@ -71,7 +69,7 @@ class ConversionDriver {
   std::int16_t countRow_ = 0;
   std::int16_t countColumn_ = 0;
   ElementRecord record_;
-  Text flaggedName_;  // the block name of a record that failed the two-line check
+  Text flaggedName_;      // the block name of a record that failed the two-line check
   ElementFields fields_;  // the record's, views into record_'s lines
   AmsatChecksum checksum_;
   AmsatWriter writer_;

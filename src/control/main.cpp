@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/quoting.h"
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/program.h"
@@ -31,9 +32,7 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
  public:
   explicit ProcessEnvironment(t2a::ProcessConsole& process) : process_(process) {}
 
-  void writeStandardOutput(std::string_view bytes) override {
-    process_.host().writeOutput(bytes);
-  }
+  void writeStandardOutput(std::string_view bytes) override { process_.host().writeOutput(bytes); }
   void waitForAnyKey() override { process_.waitAnyKey(); }
   void restoreTerminal() override { process_.restoreTerminal(); }
   void writeStandardError(std::string_view bytes) override { t2a::writeAll(STDERR_FILENO, bytes); }
@@ -100,7 +99,8 @@ int answer(std::string_view text) {
 std::string enterDirectories(const std::vector<std::string>& directories) {
   for (const std::string& directory : directories) {
     if (chdir(directory.c_str()) != 0) {
-      return "tle2amsat: cannot change to '" + directory + "': " + std::strerror(errno) + "\n";
+      return "tle2amsat: cannot change to " + t2a::quotedWord(directory) + ": " +
+             std::strerror(errno) + "\n";
     }
   }
   return {};

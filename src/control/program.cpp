@@ -1,11 +1,13 @@
 #include "control/program.h"
 
 #include <new>
+#include <optional>
 
+#include "base/failure.h"
+#include "base/quoting.h"
+#include "base/steps.h"
 #include "control/conversion_driver.h"
 #include "control/error_trap.h"
-#include "base/failure.h"
-#include "base/steps.h"
 
 namespace t2a {
 
@@ -32,8 +34,11 @@ enum class Ending { kRegular, kPendingFailure, kNoWait };
 class Run {
  public:
   Run(Console& console, TextFile& files, ProgramEnvironment& environment)
-      : console_(console), files_(files), environment_(environment),
-        driver_(console, files), trap_(console, files, driver_) {}
+      : console_(console),
+        files_(files),
+        environment_(environment),
+        driver_(console, files),
+        trap_(console, files, driver_) {}
 
   Ending conversion();
   void commonEnd(Ending ending);
@@ -58,11 +63,11 @@ class Run {
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
-  bool cutFailed_ = false;    // AMSAT.KEP could not be cut back to whole blocks
-  bool rawWritten_ = false;   // bytes went to the terminal past the screen model
-  bool rawLineOpen_ = false;  // and the last of them left the cursor after text
-  int requestStatus_ = 0;     // set by a stop or a request to terminate; wins
-  std::string failure_;       // why the status is 1; empty while it is 0
+  bool cutFailed_ = false;     // AMSAT.KEP could not be cut back to whole blocks
+  bool rawWritten_ = false;    // bytes went to the terminal past the screen model
+  bool rawLineOpen_ = false;   // and the last of them left the cursor after text
+  int requestStatus_ = 0;      // set by a stop or a request to terminate; wins
+  std::string failure_;        // why the status is 1; empty while it is 0
   std::string missingSource_;  // the source not found, while the dialogue asks again
 };
 
@@ -152,7 +157,7 @@ void Run::failed(std::string why) {
 // not hand on an empty AMSAT.KEP.
 void Run::nothingConverted() {
   if (!driver_.allDoneWritten() || driver_.convertedAny()) return;
-  std::string why = "no element set converted from '" + driver_.sourceName() + "'";
+  std::string why = "no element set converted from " + quotedWord(driver_.sourceName());
   if (const std::uint64_t skipped = driver_.skipped(); skipped > 0) {
     why += " (" + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped)";
   }
@@ -162,7 +167,7 @@ void Run::nothingConverted() {
 // The source was not found and the dialogue began again: when the input
 // then ends at the prompt, that missing file is the reason to give.
 void Run::rememberMissingSource(const Failure& failure) {
-  missingSource_ = "cannot open the source '" + driver_.sourceName() + "'";
+  missingSource_ = "cannot open the source " + quotedWord(driver_.sourceName());
   if (const FailureCause* cause = failure.cause()) missingSource_ += ": " + cause->reason;
 }
 
@@ -213,14 +218,25 @@ int Run::status() const {
 // when the output goes to a log; not when it would land on the screen
 // itself.
 void Run::reportStatus() {
-  if (status() != exitstatus::kFailed) return;
+  const std::optional<std::uint64_t> blocks = files_.blocksLeftInPart();
+  const std::string left = blocks ? "the " + std::to_string(*blocks) +
+                                        " complete blocks converted are left in AMSAT.KEP.part"
+                                  : std::string();
+  const bool failedRun = status() == exitstatus::kFailed;
+  if (!failedRun && (left.empty() || requestStatus_ == 0)) return;
   if (environment_.standardErrorIsScreen(console_.outputRedirected())) return;
   constexpr std::string_view kNotCut =
       "AMSAT.KEP could not be cut back to its last complete block; the output is left in "
       "AMSAT.KEP.part";
   const bool cutFailed = cutFailed_ || trap_.cutFailed();
-  std::string why = failure_.empty() ? std::string(kNotCut) : failure_;
-  if (cutFailed && !failure_.empty()) why += "; " + std::string(kNotCut);
+  std::string why;
+  if (failedRun) {
+    why = failure_.empty() ? std::string(kNotCut) : failure_;
+    if (cutFailed && !failure_.empty()) why += "; " + std::string(kNotCut);
+    if (!left.empty() && !cutFailed) why += "; " + left;
+  } else {
+    why = left;  // after a stop or a request to terminate
+  }
   environment_.writeStandardError("tle2amsat: " + why + "\n");
 }
 
