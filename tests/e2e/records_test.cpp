@@ -60,6 +60,15 @@ TEST(RecordChecks, FailingChecksumIsFlaggedAndConverted) {
             "Satellite: EXAMPLE 1         (bad 2-L checksum)\r\n");
 }
 
+// Files and logs are no terminal: a name's control bytes reach them as
+// they are.
+TEST(RecordChecks, ARedirectedOutputKeepsTheBytesOfAName) {
+  ScratchDir dir;
+  RunResult run = convert(dir, "\x1b]0;X\a\n" + kLine1 + "\n" + kLine2.substr(0, 68) + "\n");
+  EXPECT_NE(run.output.find("Unable to checksum \x1b]0;X\a - skipping it\r\n"), std::string::npos)
+      << run.output;
+}
+
 TEST(RecordChecks, CountAdvancesOnTheOutputStream) {
   ScratchDir dir;
   std::string source;

@@ -25,8 +25,10 @@ using termtest::VtermScreen;
 
 constexpr std::string_view kTitle = "2-Line to Amsat format Kepler conversion by TARNO";
 constexpr std::string_view kPrompt = "Source filename in full: ";
-constexpr std::string_view kChecksumQuestion = "Do you want Amsat-format checksums on the output ? (Y/N) ";
-constexpr std::string_view kResultsQuestion = "Do you want to see the results on the screen Y or N ";
+constexpr std::string_view kChecksumQuestion =
+    "Do you want Amsat-format checksums on the output ? (Y/N) ";
+constexpr std::string_view kResultsQuestion =
+    "Do you want to see the results on the screen Y or N ";
 constexpr std::string_view kCountLabel = "Processing data, please QRX.  Records processed: ";
 constexpr std::string_view kEndWait = "Hit any key to return to system";
 
@@ -192,7 +194,8 @@ TEST_P(CountTest, CountAtColumn50) {
   ASSERT_TRUE(session->waitForText(kResultsQuestion)) << session->screen().dump();
   const int countRow = session->rowWith(kCountLabel);
   ASSERT_NE(countRow, 0) << session->screen().dump();
-  EXPECT_EQ(cells(session->screen(), countRow, 1, static_cast<int>(kCountLabel.size())), kCountLabel);
+  EXPECT_EQ(cells(session->screen(), countRow, 1, static_cast<int>(kCountLabel.size())),
+            kCountLabel);
   EXPECT_EQ(cells(session->screen(), countRow, 50, 4), " 12 ");
   EXPECT_EQ(session->rowWith("All done"), countRow + 1);
   session->type("n");
@@ -203,7 +206,8 @@ TEST_P(CountTest, CountAtColumn50) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CountTest,
                          ::testing::Values(std::array<int, 2>{25, 80}, std::array<int, 2>{30, 100}),
                          [](const auto& info) {
-                           return std::to_string(info.param[1]) + "x" + std::to_string(info.param[0]);
+                           return std::to_string(info.param[1]) + "x" +
+                                  std::to_string(info.param[0]);
                          });
 
 // Flag messages scroll the text area; each count is written at the count's
@@ -394,8 +398,9 @@ TEST_F(SessionTest, FunctionKeyLineAndTheLongestEntry) {
   ASSERT_TRUE(session->waitUntil([](const VtermScreen& s) { return s.rowText(25).empty(); }));
   const int bellsBefore = session->screen().bells();
   session->type(std::string(255, 'q') + "zz");
-  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) { return s.bells() >= bellsBefore + 2; }))
-      << "two refused characters, two bells";
+  ASSERT_TRUE(session->waitUntil([&](const VtermScreen& s) {
+    return s.bells() >= bellsBefore + 2;
+  })) << "two refused characters, two bells";
   const std::string all = std::string(kPrompt) + std::string(255, 'q');  // 280 characters
   for (int i = 0; i < 3; ++i) EXPECT_EQ(session->screen().rowText(row + i), all.substr(80 * i, 80));
   EXPECT_EQ(session->screen().rowText(row + 3), all.substr(240));
@@ -431,7 +436,9 @@ TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
   ASSERT_TRUE(session->waitForText(kResultsQuestion, 30000)) << session->screen().dump();
   session->type("y");
   ASSERT_TRUE(session->waitForText("Satellite: SAT-20 ")) << session->screen().dump();
-  const auto settle = [&](int ms) { session->waitUntil([](const VtermScreen&) { return false; }, ms); };
+  const auto settle = [&](int ms) {
+    session->waitUntil([](const VtermScreen&) { return false; }, ms);
+  };
   session->type("\036");
   settle(300);
   const std::size_t held = session->output().size();
@@ -439,9 +446,9 @@ TEST_F(SessionTest, ListingIsHeldAndBrokenByItsKeys) {
   EXPECT_EQ(session->output().size(), held) << "the listing goes on while held";
   EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0);
   session->type("\036");
-  ASSERT_TRUE(session->waitUntil([&](const VtermScreen&) {
-    return session->output().size() > held + 2000;
-  }, 3000)) << "the listing does not go on";
+  ASSERT_TRUE(session->waitUntil(
+      [&](const VtermScreen&) { return session->output().size() > held + 2000; }, 3000))
+      << "the listing does not go on";
   session->type(kCtrlC);
   ASSERT_TRUE(session->waitForText("*Break*", 2000)) << session->screen().dump();
   EXPECT_EQ(session->rowWith("Satellite: SAT-300 "), 0) << "the listing ran to its end";
@@ -455,7 +462,8 @@ TEST_F(SessionTest, PrinterEchoGoesToTheSpooler) {
   writeSource("A.TLE", sourceText(3));
   fs::create_directories(dir / "bin");
   const fs::path printed = dir / "printed";
-  std::ofstream(dir / "bin" / "lpr") << "#!/bin/sh\nexec /bin/cat >> '" << printed.string() << "'\n";
+  std::ofstream(dir / "bin" / "lpr")
+      << "#!/bin/sh\nexec /bin/cat >> '" << printed.string() << "'\n";
   fs::permissions(dir / "bin" / "lpr", fs::perms::owner_all);
   auto session = start({}, 25, 80, (dir / "bin").string());
   ASSERT_TRUE(session->waitForText(kPrompt));
@@ -492,18 +500,19 @@ TEST_F(SessionTest, RedirectedOutputEchoesTheEntryOnTheTerminal) {
   PtySession session(options);
   // The cleared terminal shows that the keyboard is in raw mode: keys typed
   // before that would meet the terminal's own line editing.
-  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
-    return session.output().find("\033[2J") != std::string::npos;
-  }));
+  ASSERT_TRUE(session.waitUntil(
+      [&](const VtermScreen&) { return session.output().find("\033[2J") != std::string::npos; }));
   session.type("a.tl");
   ASSERT_TRUE(session.waitForText("a.tl")) << session.screen().dump();
   EXPECT_EQ(session.rowWith(kTitle), 0) << "the dialogue goes to the output, not the terminal";
   session.type("e\r");
-  for (int i = 0; i < 100 && readFile(dir / "out").find(kChecksumQuestion) == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kChecksumQuestion) == std::string::npos;
+       ++i) {
     session.waitForExit(50);
   }
   session.type("n");
-  for (int i = 0; i < 100 && readFile(dir / "out").find(kResultsQuestion) == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && readFile(dir / "out").find(kResultsQuestion) == std::string::npos;
+       ++i) {
     session.waitForExit(50);
   }
   session.type("n");
@@ -563,7 +572,8 @@ TEST_P(SuspendTest, StopsWithTheShellsModesAndComesBackDrawnAgain) {
 
   kill(job, SIGCONT);
   ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
-      << "not drawn again:\n" << session.screen().dump();
+      << "not drawn again:\n"
+      << session.screen().dump();
   EXPECT_EQ(session.screen().cursorRow(), cursorRow);
   EXPECT_EQ(session.screen().cursorColumn(), cursorColumn);
   EXPECT_FALSE(termtest::sameModes(session.modesNow(), session.modesAtStart())) << "raw again";
@@ -601,7 +611,8 @@ TEST_F(SessionTest, SuspendWithARedirectedInputDrawsTheScreenAgain) {
   ASSERT_TRUE(session.waitForText("$ fg"));
   kill(job, SIGCONT);
   ASSERT_TRUE(session.waitUntil([&](const VtermScreen& screen) { return screen.dump() == shown; }))
-      << "not drawn again:\n" << session.screen().dump();
+      << "not drawn again:\n"
+      << session.screen().dump();
   std::ofstream(dir / "f", std::ios::binary) << sourceText(3);
   expectCleanEnd(session);
   EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
@@ -650,7 +661,8 @@ TEST_F(SessionTest, SuspendByteOfARedirectedInputIsAKey) {
   options.standardInput = dir / "keys";
   PtySession session(options);
   expectCleanEnd(session);
-  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0) << session.screen().dump();
+  EXPECT_NE(session.rowWith(std::string(kChecksumQuestion) + "\u2192"), 0)
+      << session.screen().dump();
   const std::string written = readFile(dir / "AMSAT.KEP");
   EXPECT_NE(written.find("Satellite: SAT-3"), std::string::npos);
   EXPECT_EQ(written.find("Checksum:"), std::string::npos) << "1Ah is no yes";
@@ -679,15 +691,37 @@ TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
   // The terminal's output processing (ONLCR) puts a CR before every LF.
   for (std::size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
   EXPECT_EQ(out.find(std::string(kTitle) + "\r\n"), 2u) << out;
-  EXPECT_NE(out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) +
-                     "n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(std::string(kPrompt) + "a.tlx\b \be\r\n" + std::string(kChecksumQuestion) + "n\r\n"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find(std::string(kCountLabel) + " 0 \r\n 1  2  3 All done\r\n" +
                      std::string(kResultsQuestion) + "n\r\n"),
             std::string::npos)
       << out;
   EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
+}
+
+// A satellite name holding an escape sequence reaches a dumb terminal as
+// the screen shows it, each control byte as its glyph, never raw; the
+// AMSAT.KEP written keeps its bytes.
+TEST_F(SessionTest, DumbTerminalShowsTheControlBytesOfANameAsGlyphs) {
+  // The first record fails its two-line check: its name is on the screen.
+  std::string source = sourceText(2, {true});
+  source.replace(source.find("SAT-1"), 5, "\x1b]0;X\a");
+  writeSource("A.TLE", source);
+  PtySession::Options options{{"a.tle", "/NCS"}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
+  PtySession session(options);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
+    return session.output().find(kResultsQuestion) != std::string::npos;
+  })) << session.output();
+  session.type("n");
+  expectCleanEnd(session);
+  const std::string out = session.output();
+  EXPECT_EQ(out.find('\033'), std::string::npos) << out;
+  EXPECT_EQ(out.find('\a'), std::string::npos) << out;
+  EXPECT_NE(out.find("\u2190]0;X\u2022"), std::string::npos) << out;
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: \x1b]0;X\a"), std::string::npos);
 }
 
 }  // namespace
