@@ -63,11 +63,6 @@ std::string linkTarget(const std::string& path) {
   return n < 0 ? std::string() : std::string(target, static_cast<size_t>(n));
 }
 
-bool endsWholeBlock(const std::string& output) {
-  return output.empty() ||
-         (output.size() >= 4 && output.compare(output.size() - 4, 4, "\r\n\r\n") == 0);
-}
-
 // Whether a process holds the write lock of the folder's lock file.
 bool lockHeld(const ScratchDir& dir) {
   const int fd = open(dir.file(".AMSAT.KEP.lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -178,7 +173,7 @@ struct FailingRun {
   std::function<FaultResult(const ScratchDir&)> run;
   int exitStatus;
   std::string report;  // on the screen; "" for none
-  enum Part { kGone, kSomeBlocks, kBlocks } part = kGone;
+  enum Part { kGone, kBlocks } part = kGone;
   // For kBlocks: the whole blocks AMSAT.KEP.part keeps.
   std::function<std::string()> blocks = nullptr;
 };
@@ -227,19 +222,23 @@ const FailingRun kFailingRuns[] = {
      },
      1, "Error - terminating, error No  61  in line  ", FailingRun::kBlocks,
      [] { return test::wholeBlocksWithin(outputOf(test::sampleRecords(40)), 2000); }},
+    // A request to terminate while the source, a FIFO, waits for more.
     {"Terminated",
      [](const ScratchDir& d) {
-       d.write("bad.tle", test::sampleRecords(200000));
-       const ino_t leftover = entryOf(d.file("AMSAT.KEP.part")).st_ino;
-       RunningProgram program(d, launchOn("bad.tle"));
-       program.waitUntil([&] {
-         const struct stat part = entryOf(d.file("AMSAT.KEP.part"));
-         return part.st_mode != 0 && part.st_ino != leftover;
-       });
+       if (!d.exists("feed")) {
+         EXPECT_EQ(mkfifo(d.file("feed").c_str(), 0600), 0);
+       }
+       RunningProgram program(d, launchOn("feed"));
+       const int writer = open(d.file("feed").c_str(), O_WRONLY | O_CLOEXEC);
+       const std::string five = test::sampleRecords(5);
+       EXPECT_EQ(write(writer, five.data(), five.size()), static_cast<ssize_t>(five.size()));
+       std::this_thread::sleep_for(std::chrono::milliseconds(300));
        program.send(SIGTERM);
-       return program.finish(20);
+       FaultResult result = program.finish(20);
+       close(writer);
+       return result;
      },
-     143, "", FailingRun::kSomeBlocks},
+     143, "", FailingRun::kBlocks, [] { return outputOf(test::sampleRecords(5)); }},
 };
 
 class FailingAfterGoodRuns : public testing::TestWithParam<FailingRun> {};
@@ -264,11 +263,8 @@ TEST_P(FailingAfterGoodRuns, LeaveTheGoodOutputsInPlace) {
     if (c.part == FailingRun::kGone) {
       EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
     } else {
-      const std::string part = dir.read("AMSAT.KEP.part");
-      EXPECT_TRUE(endsWholeBlock(part));
-      EXPECT_FALSE(part.empty());
-      if (c.part == FailingRun::kBlocks) {
-        EXPECT_EQ(part, c.blocks());
+      {
+        EXPECT_EQ(dir.read("AMSAT.KEP.part"), c.blocks());
         EXPECT_NE(result.errors.find(" complete blocks converted are left in AMSAT.KEP.part\n"),
                   std::string::npos)
             << result.errors;
