@@ -271,7 +271,7 @@ void ConversionDriver::convertRecord() {
   FieldCutter::cut(record_.line1, record_.line2, fields_);
   ChannelOutput output(files_, kOutputChannel);
   writer_.writeBlock(blockName, fields_, weights, checksums_, output, checksum_);
-  // The block's closing empty line is written: AMSAT.KEP may end here.
+  // The block's closing empty line is written: the output may end here.
   files_.markWholeBlock(kOutputChannel);
 }
 

@@ -63,7 +63,7 @@ class Run {
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
-  bool cutFailed_ = false;     // AMSAT.KEP could not be cut back to whole blocks
+  bool cutFailed_ = false;     // the output could not be cut back to whole blocks
   bool rawWritten_ = false;    // bytes went to the terminal past the screen model
   bool rawLineOpen_ = false;   // and the last of them left the cursor after text
   int requestStatus_ = 0;      // set by a stop or a request to terminate; wins
@@ -246,9 +246,9 @@ void Run::reportStatus() {
 // failure is pending and both standard streams are the console, and on a
 // terminal a line end when the cursor is not at the start of a line.
 void Run::commonEnd(Ending ending) {
-  // After a failure or a request, AMSAT.KEP ends after its last whole
-  // block; the fallback report that a failing close may still give is
-  // followed by the same cut.
+  // After a failure or a request, the output left aside ends after its
+  // last whole block; the fallback report that a failing close may still
+  // give is followed by the same cut.
   const bool cutBack = fallbackWritten_ || requestStatus_ != 0 || !failure_.empty();
   if (cutBack && !files_.cutToWholeBlocks()) cutFailed_ = true;
   try {

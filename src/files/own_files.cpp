@@ -59,9 +59,17 @@ std::string TextFile::Channels::folderPath() {
   return directory.empty() ? "." : directory;
 }
 
+// Someone else's entry put there since the output was put in place (a
+// link to a file this user may read, a FIFO) is not listed as the output.
 void TextFile::Channels::openExactForReading(int channel, std::string_view name) {
   requireFree(channel);
   const std::string path = exactPath(name);
+  HostFiles::Look look;
+  if (host.lookAt(path, look) == 0) {
+    if (const std::string foreign = foreignKind(look); !foreign.empty()) {
+      raise(errc::kFileNotFound, "cannot open " + std::string(name), "someone else's: " + foreign);
+    }
+  }
   HostFiles::Handle handle;
   bool created = false;
   if (const int error = openAt(path, false, handle, created); error != 0) {

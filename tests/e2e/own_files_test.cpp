@@ -445,6 +445,53 @@ INSTANTIATE_TEST_SUITE_P(Questions, ARunWaiting,
                          }),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Once the output is in place the lock is released, and someone may put a
+// link at AMSAT.KEP before the answer to the results question: the listing
+// refuses it rather than show what it names.
+TEST(OwnFilesShared, TheListingNeverFollowsALinkPutInPlaceOfTheOutput) {
+  ScratchDir dir;
+  dir.write("src.tle", test::sampleRecords(1));
+  dir.write("secret", "SECRET DATA\n");
+  ASSERT_EQ(mkfifo(dir.file("keys").c_str(), 0600), 0);
+  Launch waiting;
+  waiting.arguments = {"src.tle", "/CKS"};
+  waiting.in = Stream::kDevNull;
+  waiting.prefix = {"/bin/sh", "-c", "exec \"$0\" \"$@\" <> keys"};
+  RunningProgram holder(dir, waiting);
+  ASSERT_TRUE(holder.waitUntil([&] { return dir.exists("AMSAT.KEP") && !lockHeld(dir); }));
+  ASSERT_EQ(rename(dir.file("AMSAT.KEP").c_str(), dir.file("mine").c_str()), 0);
+  ASSERT_EQ(symlink("secret", dir.file("AMSAT.KEP").c_str()), 0);
+  const int keys = open(dir.file("keys").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(keys, 0);
+  ASSERT_EQ(write(keys, "Y", 1), 1);
+  const FaultResult result = holder.finish(10);
+  close(keys);
+  EXPECT_EQ(result.output.find("SECRET"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Error - terminating, error No  53  in line  2040 "),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.errors,
+            "tle2amsat: error 53 (File not found) at step 2040: cannot open AMSAT.KEP: someone "
+            "else's: a symbolic link\n");
+}
+
+// A terminal device without a terminal is no device here.
+TEST(OwnFilesShared, TheTerminalWithoutATerminalIsNoDevice) {
+  if (access("/usr/bin/setsid", X_OK) != 0) GTEST_SKIP() << "no setsid to leave the terminal";
+  ScratchDir dir;
+  Launch launch = launchOn("/dev/tty", "/NCS");
+  launch.prefix = {"/usr/bin/setsid", "--wait"};
+  const FaultResult result = runFaulty(dir, launch);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.output.find("Error - terminating, error No  68  in line  330 "),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.errors,
+            "tle2amsat: error 68 (Device unavailable) at step 330: cannot open '/dev/tty': No "
+            "such device or address\n");
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+}
+
 // Reading the folder gives no lock: a flock on the folder, which anyone
 // who may read it can take, blocks nothing, and the lock file is no file
 // that others may open.
