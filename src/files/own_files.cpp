@@ -159,6 +159,17 @@ void TextFile::Channels::putInPlace(int channel, std::string_view backupName) {
     raise(errc::kFileAlreadyExists, shown + " is someone else's", foreign);
   }
   const bool previousFile = old.exists && old.kind == HostFiles::EntryKind::kOrdinaryFile;
+  // The backup is replaced only by a previous output with data; what
+  // stands there then is looked at again, as the look at the start may be
+  // old.
+  const std::string backup = exactPath(backupName);
+  const std::string shownBackup(backupName);
+  HostFiles::Look before;
+  if (previousFile && old.size > 0 && host.lookAt(backup, before) == 0) {
+    if (const std::string foreign = foreignKind(before); !foreign.empty()) {
+      raise(errc::kFileAlreadyExists, shownBackup + " is someone else's", foreign);
+    }
+  }
   if (previousFile) host.setMode(*c.handle, old.mode);
   const std::uint64_t blocks = wholeBlocks.active && wholeBlocks.channel == channel
                                    ? wholeBlocks.blocksWithin(c.accepted)
@@ -172,8 +183,6 @@ void TextFile::Channels::putInPlace(int channel, std::string_view backupName) {
   if (const int error = host.close(*closing->handle); error != 0) {
     leftInPart(FileOperation::kBlockWrite, error, "cannot close " + closing->shown);
   }
-  const std::string backup = exactPath(backupName);
-  const std::string shownBackup(backupName);
   const std::string shownPart = closing->shown;
   if (previousFile && old.size > 0) {
     int error = host.exchange(part, path);
