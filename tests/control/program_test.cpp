@@ -322,6 +322,55 @@ TEST_F(ProgramRun, TheOutputIsSyncedPutInPlaceAndItsFolderSynced) {
   }
 }
 
+// The ways a previous output with data becomes the backup, from the best
+// the file system offers: an exchange of the two names, else a second name
+// for the previous output, else two renames. Each ends with the new output
+// in place, the previous one as AMSAT.BAK and no part file.
+struct BackupWay {
+  const char* label;
+  void (*setup)(FakeHostFiles& host);
+  // The journal entry that kept the previous output.
+  std::string (*call)(const FilesTempDir& dir);
+};
+
+void PrintTo(const BackupWay& c, std::ostream* out) { *out << c.label; }
+
+const BackupWay kBackupWays[] = {
+    {"Exchange", [](FakeHostFiles&) {},
+     [](const FilesTempDir& d) {
+       return "exchange " + d.at("AMSAT.KEP.part") + " " + d.at("AMSAT.KEP");
+     }},
+    {"HardLink", [](FakeHostFiles& host) { host.inject(HostCall::kExchange, EINVAL); },
+     [](const FilesTempDir& d) { return "link " + d.at("AMSAT.KEP") + " " + d.at("AMSAT.BAK"); }},
+    {"Renames",
+     [](FakeHostFiles& host) {
+       host.inject(HostCall::kExchange, EINVAL);
+       host.inject(HostCall::kLink, EPERM);
+     },
+     [](const FilesTempDir& d) {
+       return "replace " + d.at("AMSAT.KEP") + " " + d.at("AMSAT.BAK");
+     }},
+};
+
+class BackupWayRun : public ProgramRun, public ::testing::WithParamInterface<BackupWay> {};
+
+TEST_P(BackupWayRun, KeepsThePreviousOutputAsTheBackup) {
+  dir.writeFile("AMSAT.KEP", "older");
+  dir.writeFile("AMSAT.BAK", "oldest");
+  GetParam().setup(host);
+  run(records(2), "n");
+  EXPECT_EQ(status, 0) << output << environment.errors;
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), faultlessOutput(records(2), {"src.tle", "/CKS"}));
+  EXPECT_EQ(dir.readFile("AMSAT.BAK"), "older");
+  EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
+  const std::vector<std::string>& calls = host.journal();
+  const std::string call = GetParam().call(dir);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackupWayRun, ::testing::ValuesIn(kBackupWays),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // A failure inside the second block leaves the first one alone: the second
 // record's name sums to 32,760, so the digits of its fields overflow the
 // total after the block's lines up to "Epoch rev:" were written.
