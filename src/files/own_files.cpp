@@ -94,8 +94,9 @@ void TextFile::Channels::openForReplacing(int channel, std::string_view name) {
   }
   const std::string partPath = path + std::string(kPartSuffix);
   if (host.lookAt(partPath, look) == 0 && look.exists) {
-    if (!look.ours)
+    if (!look.ours) {
       raise(errc::kFileAlreadyExists, "cannot remove " + shownPart, "another user's file");
+    }
     if (const int error = host.unlink(partPath); error != 0 && error != ENOENT) {
       raise(errc::kFileAlreadyExists, "cannot remove " + shownPart, std::strerror(error));
     }
@@ -106,6 +107,7 @@ void TextFile::Channels::openForReplacing(int channel, std::string_view name) {
   if (error != 0) raiseHostError(FileOperation::kOpenWrite, error, "cannot create " + shownPart);
   occupy(channel, FileChannel::Mode::kWriting, handle, path, shownPart, true);
   slots[channel]->partPath = partPath;
+  keptBlocks.reset();
   blocksLeft.reset();
 }
 
