@@ -58,6 +58,17 @@ Console::~Console() {
 
 // ---- output ---------------------------------------------------------------
 
+namespace {
+
+bool holdsControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    return code < 0x20 || code == 0x7F;
+  });
+}
+
+}  // namespace
+
 void Console::clearScreen() {
   model_.clear();
   screenChanged();
@@ -67,7 +78,12 @@ void Console::write(std::string_view item) {
   if (item.empty()) return;
   if (outputRedirected_) {
     stream_.fit(item.size());
-    stream_.write(item);
+    // A file or a log keeps its bytes; a dumb terminal is sent no control.
+    if (echoOnStream_ && holdsControlByte(item)) {
+      stream_.writeShown(host_.shownOnDumbTerminal(item), item.size());
+    } else {
+      stream_.write(item);
+    }
   } else {
     model_.writeItem(item);
     screenChanged();
@@ -360,8 +376,7 @@ void Console::showEntry(const LineEditor& editor, EntryView& view) {
 
 // The cursor on the cell of `position`; at the end of a line that ends in
 // the last column it stays in the pending wrap, as after writing the line.
-void Console::placeEntryCursor(const EntryView& view, std::size_t position,
-                               std::size_t length) {
+void Console::placeEntryCursor(const EntryView& view, std::size_t position, std::size_t length) {
   const long width = model_.width();
   const long offset = view.column - 1 + static_cast<long>(position);
   long row = view.row + offset / width;

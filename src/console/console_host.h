@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/control_requests.h"
@@ -22,6 +23,9 @@ class ConsoleHost {
   // dumb one): it is written as a redirected output is, and a line entry is
   // echoed there as it is typed. outputIsTerminal() is false then.
   virtual bool outputIsDumbTerminal() const { return false; }
+  // How a dumb terminal shows text that holds control bytes: each as the
+  // screen shows it, never raw. As it is by default.
+  virtual std::string shownOnDumbTerminal(std::string_view text) const { return std::string(text); }
   // The terminal's size on the standard output, 80 x 25 when unknown or when
   // the output is redirected.
   virtual int screenWidth() const = 0;

@@ -97,6 +97,13 @@ class StreamOutput {
     append(bytes);
   }
 
+  // Writes `shown`, what `length` bytes of text look like on a dumb
+  // terminal: one column each.
+  void writeShown(std::string_view shown, std::size_t length) {
+    column_ += static_cast<long>(length);
+    append(shown);
+  }
+
   // CR LF; the column is 1 after.
   void lineEnd() {
     column_ = 1;

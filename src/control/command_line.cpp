@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/quoting.h"
 #include "console/console.h"
 #include "files/file_name.h"
 
@@ -53,12 +54,32 @@ std::string unknownLongOption(std::string_view word, std::span<const option> lon
     ++count;
     possibilities += " '--" + std::string(o.name) + "'";
   }
-  const std::string quoted = "'" + std::string(word) + "'";
+  const std::string quoted = quotedWord(word);
   if (count > 1) {
     return std::string(kProgram) + "option " + quoted +
            " is ambiguous; possibilities:" + possibilities;
   }
   return std::string(kProgram) + "unrecognized option " + quoted;
+}
+
+bool isSwitch(std::string_view word) {
+  return sameNameIgnoringCase(word, "/CKS") || sameNameIgnoringCase(word, "/NCS");
+}
+
+// The source "-" takes its switch and nothing else: a mistyped switch or a
+// second name would leave the dialogue to ask for what the pipe holds.
+std::string refusedAfterStandardInput(const std::vector<std::string>& operands) {
+  if (operands.size() < 2 || operands.front() != "-") return {};
+  if (!isSwitch(operands[1])) {
+    if (operands[1].starts_with("/")) {
+      return std::string(kProgram) + "the source '-' (standard input) takes /CKS or /NCS, not " +
+             quotedWord(operands[1]) + "\n";
+    }
+    return std::string(kProgram) + "extra operand " + quotedWord(operands[1]) + "\n";
+  }
+  if (operands.size() > 2)
+    return std::string(kProgram) + "extra operand " + quotedWord(operands[2]) + "\n";
+  return {};
 }
 
 }  // namespace
@@ -71,14 +92,15 @@ std::string refusedOptionMessage(int result, int refused, std::string_view word,
   if (result == ':') {
     line = longForm && known != nullptr
                ? std::string(kProgram) + "option '--" + known->name + "' requires an argument"
-               : std::string(kProgram) + "option requires an argument -- '" +
-                     static_cast<char>(refused) + "'";
+               : std::string(kProgram) + "option requires an argument -- " +
+                     quotedWord(std::string(1, static_cast<char>(refused)));
   } else if (refused == 0) {
     line = unknownLongOption(word, longOptions);
   } else if (known != nullptr && known->has_arg == no_argument && longForm) {
     line = std::string(kProgram) + "option '--" + known->name + "' doesn't allow an argument";
   } else {
-    line = std::string(kProgram) + "invalid option -- '" + static_cast<char>(refused) + "'";
+    line = std::string(kProgram) + "invalid option -- " +
+           quotedWord(std::string(1, static_cast<char>(refused)));
   }
   return line + "\n";
 }
@@ -167,6 +189,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
   }
   line.operands.assign(argv + optind, argv + argc);
+  if (std::string refused = refusedAfterStandardInput(line.operands); !refused.empty()) {
+    line.error = refused + std::string(kTryHelp);
+    return line;
+  }
   line.error = applyChecksumOption(line);
   if (!line.error.empty()) return line;
   switch (standardInputUseOf(commandTailOf(line.operands))) {

@@ -1,5 +1,7 @@
 #include "control/conversion_driver.h"
 
+#include <utility>
+
 #include "base/failure.h"
 #include "control/file_names.h"
 #include "control/key_poll.h"
@@ -47,7 +49,7 @@ ConversionDriver::ConversionDriver(Console& console, TextFile& files, const RunO
 void ConversionDriver::runFrom(StepNumber first) {
   StepNumber next = first;
   while (next != kEnd && next != kViewer) next = step(next);
-  if (next == kViewer) ResultsViewer(console_, files_).run();
+  if (next == kViewer) ResultsViewer(console_, files_, convertedAny()).run();
 }
 
 StepNumber ConversionDriver::step(StepNumber number) {
@@ -83,15 +85,12 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
       Steps::begin(150);
       console_.clearScreen();
       // One run at a time in a folder: a second would mix its blocks into
-      // the first's and rotate the files under it.
+      // the first's and put its output in place under it.
       files_.lockFolder();
-      rotateOutput();
       [[fallthrough]];
     case 160:
       Steps::begin(160);
-      // Without an output file to keep there is nothing to rename.
-      if (outputBefore_ == TextFile::Content::kNoFile) raise(errc::kFileNotFound);
-      files_.rename(kOutputName, kBackupName);
+      checkOwnFiles();
       [[fallthrough]];
     default:
       Steps::begin(170);
@@ -104,20 +103,25 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
   }
 }
 
-// Step 150: only a previous output that holds data replaces the backup, so
-// a run that writes nothing never costs the last good output. An empty
-// previous output is deleted instead; without one nothing is deleted.
-void ConversionDriver::rotateOutput() {
-  outputBefore_ = files_.contentOf(kOutputName);
-  switch (outputBefore_) {
-    case TextFile::Content::kData:
-      files_.deleteFile(kBackupName);
-      break;
-    case TextFile::Content::kEmptyFile:
-      files_.deleteFile(kOutputName);
-      break;
-    case TextFile::Content::kNoFile:
-      break;
+// Step 160: nothing changes in the folder before the run has succeeded;
+// what stands at the two names is only looked at. Someone else's entry (a
+// link, a FIFO, a device, another user's file) is never deleted, renamed
+// or opened; a folder AMSAT.BAK matters only when a previous output with
+// data would become the backup. A folder AMSAT.KEP is refused at step 360.
+void ConversionDriver::checkOwnFiles() {
+  const TextFile::OwnEntry output = files_.entryAt(kOutputName);
+  const TextFile::OwnEntry backup = files_.entryAt(kBackupName);
+  for (const auto& [entry, name] :
+       {std::pair{&output, kOutputName}, std::pair{&backup, kBackupName}}) {
+    if (entry->standing == TextFile::OwnEntry::kSomeoneElses) {
+      raise(errc::kFileAlreadyExists, std::string(name.name) + " is someone else's",
+            entry->foreign);
+    }
+  }
+  if (output.standing == TextFile::OwnEntry::kData &&
+      backup.standing == TextFile::OwnEntry::kDirectory) {
+    raise(errc::kFileAlreadyExists, "cannot keep AMSAT.KEP as AMSAT.BAK",
+          "a folder AMSAT.BAK is in the way");
   }
 }
 
@@ -218,7 +222,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
     console_.endLine();
   }
   Steps::begin(360);
-  // AMSAT.KEP appears when the channel is closed, with whole blocks.
+  // AMSAT.KEP.part becomes AMSAT.KEP only after "All done" with a block.
   files_.openForReplacing(kOutputChannel, kOutputName);
   files_.keepWholeBlocks(kOutputChannel);
   return 370;
@@ -297,8 +301,8 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
     console_.endLine();
     Steps::begin(410);
     endedIncompatible_ = true;
+    // AMSAT.KEP and AMSAT.BAK stay as they were; the part file goes.
     files_.closeAll();
-    files_.deleteFile(kOutputName);
     return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
@@ -329,7 +333,7 @@ void ConversionDriver::convertRecord() {
   FieldCutter::cut(record_.line1, record_.line2, fields_);
   ChannelOutput output(files_, kOutputChannel);
   writer_.writeBlock(blockName, fields_, weights, checksums_, output, checksum_);
-  // The block's closing empty line is written: AMSAT.KEP may end here.
+  // The block's closing empty line is written: the output may end here.
   files_.markWholeBlock(kOutputChannel);
 }
 
@@ -352,6 +356,7 @@ StepNumber ConversionDriver::allDone() {
   console_.write("All done");
   console_.endLine();
   allDoneWritten_ = true;
+  if (convertedAny()) files_.putInPlace(kOutputChannel, kBackupName);
   files_.closeAll();
   return kViewer;
 }

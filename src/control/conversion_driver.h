@@ -55,7 +55,7 @@ class ConversionDriver {
   // the next group begins at; kEnd ends the program.
   StepNumber step(StepNumber number);
   StepNumber startUp(StepNumber number);
-  void rotateOutput();
+  void checkOwnFiles();
   StepNumber commandTailSteps(StepNumber number);
   StepNumber incompatibleTail();
   StepNumber prompt();
@@ -81,8 +81,6 @@ class ConversionDriver {
   Text sourceName_;
   bool commandTailSpent_ = false;
   bool allDoneWritten_ = false;
-  // What "AMSAT.KEP" was at step 150.
-  TextFile::Content outputBefore_ = TextFile::Content::kData;
   bool endedIncompatible_ = false;
   std::uint64_t skipped_ = 0;
   ChecksumChoice checksums_ = false;

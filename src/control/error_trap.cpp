@@ -34,8 +34,8 @@ StepNumber ErrorTrap::handle(const Failure& failure) {
   console_.write(" in line ");
   console_.write(NumberText::formatPrinted(static_cast<std::int32_t>(step)));
   console_.endLine();
-  // AMSAT.KEP ends after its last whole block, not inside the one the
-  // failure cut off.
+  // The output left aside ends after its last whole block, not inside the
+  // one the failure cut off.
   if (!files_.cutToWholeBlocks()) cutFailed_ = true;
   files_.closeAll();
   return kEnd;

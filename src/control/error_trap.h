@@ -1,14 +1,14 @@
 // The one error handler. Every failure from step 130 on reaches it with the
 // step that was running; it continues the run at step 160 or 170, restarts
 // the dialogue after a source file that was not found, or reports the
-// failure, cuts AMSAT.KEP back to its last whole block, closes all channels
-// and ends the program.
+// failure, cuts the output (AMSAT.KEP.part) back to its last whole block,
+// closes all channels and ends the program.
 #pragma once
 
-#include "control/conversion_driver.h"
-#include "console/console.h"
 #include "base/failure.h"
 #include "base/text.h"
+#include "console/console.h"
+#include "control/conversion_driver.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -30,7 +30,7 @@ class ErrorTrap {
   // field, " at address " and the location as XXXX:XXXX, a line end.
   static Text fallbackReport(ErrorCode code, StepNumber step);
 
-  // True when the report's cut of AMSAT.KEP back to its last whole block
+  // True when the report's cut of the output back to its last whole block
   // failed.
   bool cutFailed() const { return cutFailed_; }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/quoting.h"
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/program.h"
@@ -88,7 +89,8 @@ int answer(std::string_view text) {
 std::string enterDirectories(const std::vector<std::string>& directories) {
   for (const std::string& directory : directories) {
     if (chdir(directory.c_str()) != 0) {
-      return "tle2amsat: cannot change to '" + directory + "': " + std::strerror(errno) + "\n";
+      return "tle2amsat: cannot change to " + t2a::quotedWord(directory) + ": " +
+             std::strerror(errno) + "\n";
     }
   }
   return {};

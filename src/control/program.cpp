@@ -1,8 +1,10 @@
 #include "control/program.h"
 
 #include <new>
+#include <optional>
 
 #include "base/failure.h"
+#include "base/quoting.h"
 #include "base/steps.h"
 #include "control/conversion_driver.h"
 #include "control/error_trap.h"
@@ -63,7 +65,7 @@ class Run {
   ConversionDriver driver_;
   ErrorTrap trap_;
   bool fallbackWritten_ = false;
-  bool cutFailed_ = false;     // AMSAT.KEP could not be cut back to whole blocks
+  bool cutFailed_ = false;     // the output could not be cut back to whole blocks
   bool rawWritten_ = false;    // bytes went to the terminal past the screen model
   bool rawLineOpen_ = false;   // and the last of them left the cursor after text
   int requestStatus_ = 0;      // set by a stop or a request to terminate; wins
@@ -157,7 +159,7 @@ void Run::failed(std::string why) {
 // not hand on an empty AMSAT.KEP.
 void Run::nothingConverted() {
   if (!driver_.allDoneWritten() || driver_.convertedAny()) return;
-  std::string why = "no element set converted from '" + driver_.sourceName() + "'";
+  std::string why = "no element set converted from " + quotedWord(driver_.sourceName());
   if (const std::uint64_t skipped = driver_.skipped(); skipped > 0) {
     why += " (" + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped)";
   }
@@ -167,7 +169,7 @@ void Run::nothingConverted() {
 // The source was not found and the dialogue began again: when the input
 // then ends at the prompt, that missing file is the reason to give.
 void Run::rememberMissingSource(const Failure& failure) {
-  missingSource_ = "cannot open the source '" + driver_.sourceName() + "'";
+  missingSource_ = "cannot open the source " + quotedWord(driver_.sourceName());
   if (const FailureCause* cause = failure.cause()) missingSource_ += ": " + cause->reason;
 }
 
@@ -230,13 +232,24 @@ int Run::status() const {
 // when the output goes to a log; on the screen's terminal it is the last
 // line the user sees, written after the terminal was put back.
 void Run::reportStatus() {
-  if (status() != exitstatus::kFailed) return;
+  const std::optional<std::uint64_t> blocks = files_.blocksLeftInPart();
+  const std::string left = blocks ? "the " + std::to_string(*blocks) +
+                                        " complete blocks converted are left in AMSAT.KEP.part"
+                                  : std::string();
+  const bool failedRun = status() == exitstatus::kFailed;
+  if (!failedRun && (left.empty() || requestStatus_ == 0)) return;
   constexpr std::string_view kNotCut =
       "AMSAT.KEP could not be cut back to its last complete block; the output is left in "
       "AMSAT.KEP.part";
   const bool cutFailed = cutFailed_ || trap_.cutFailed();
-  std::string why = failure_.empty() ? std::string(kNotCut) : failure_;
-  if (cutFailed && !failure_.empty()) why += "; " + std::string(kNotCut);
+  std::string why;
+  if (failedRun) {
+    why = failure_.empty() ? std::string(kNotCut) : failure_;
+    if (cutFailed && !failure_.empty()) why += "; " + std::string(kNotCut);
+    if (!left.empty() && !cutFailed) why += "; " + left;
+  } else {
+    why = left;  // after a stop or a request to terminate
+  }
   environment_.writeStandardError("tle2amsat: " + why + "\n");
 }
 
@@ -246,9 +259,9 @@ void Run::reportStatus() {
 // failure is pending and both standard streams are the console, and on a
 // terminal a line end when the cursor is not at the start of a line.
 void Run::commonEnd(Ending ending) {
-  // After a failure or a request, AMSAT.KEP ends after its last whole
-  // block; the fallback report that a failing close may still give is
-  // followed by the same cut.
+  // After a failure or a request, the output left aside ends after its
+  // last whole block; the fallback report that a failing close may still
+  // give is followed by the same cut.
   const bool cutBack = fallbackWritten_ || requestStatus_ != 0 || !failure_.empty();
   if (cutBack && !files_.cutToWholeBlocks()) cutFailed_ = true;
   try {

@@ -1,8 +1,8 @@
 #include "control/results_viewer.h"
 
+#include "base/steps.h"
 #include "control/file_names.h"
 #include "control/key_poll.h"
-#include "base/steps.h"
 
 namespace t2a {
 
@@ -32,6 +32,12 @@ bool ResultsViewer::wantsListing() {
 void ResultsViewer::list() {
   Steps::begin(2040);
   console_.endLine();
+  if (!hasResults_) {
+    // As the listing of an empty output ends.
+    Steps::begin(2050);
+    files_.closeAll();
+    return;
+  }
   files_.openForReading(kChannel, kOutputName);
   for (;;) {
     Steps::begin(2050);

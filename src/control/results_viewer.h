@@ -13,7 +13,10 @@ class ResultsViewer {
   // The pause after each listed line on a terminal.
   static constexpr int kPauseMilliseconds = 4;
 
-  ResultsViewer(Console& console, TextFile& files) : console_(console), files_(files) {}
+  // `hasResults`: this run put an output in place; without one a listing
+  // shows nothing, never an AMSAT.KEP of an earlier run.
+  ResultsViewer(Console& console, TextFile& files, bool hasResults = true)
+      : console_(console), files_(files), hasResults_(hasResults) {}
 
   // Steps 2000 to 2080.
   void run();
@@ -24,6 +27,7 @@ class ResultsViewer {
 
   Console& console_;
   TextFile& files_;
+  bool hasResults_;
 };
 
 }  // namespace t2a

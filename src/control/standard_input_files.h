@@ -1,8 +1,9 @@
 // The host files of a run whose source is "-": the standard input. It is
 // moved to a descriptor of its own and /dev/null takes its place, so that
 // the console reads no key from it (every key poll sees an input that has
-// ended) and the source is read as any other: a pipe is waited on with the
-// requests watched, a file read from where the input stands.
+// ended) and the source is read through a copy of its descriptor: a pipe is
+// waited on with the requests watched, a file read from where the input
+// stands.
 #pragma once
 
 #include <string>
@@ -13,8 +14,7 @@ namespace t2a {
 
 class StandardInputFiles : public PosixHostFiles {
  public:
-  // Takes the standard input over. "-" is named in the current directory,
-  // which must not change afterwards.
+  // Takes the standard input over.
   StandardInputFiles();
   ~StandardInputFiles() override;
   StandardInputFiles(const StandardInputFiles&) = delete;

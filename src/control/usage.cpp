@@ -38,7 +38,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Files, in the current folder:\n"
     "  AMSAT.KEP       the output\n"
-    "  AMSAT.KEP.part  the output while it is written; renamed AMSAT.KEP at the end\n"
+    "  AMSAT.KEP.part  the output while it is written; AMSAT.KEP after a good run\n"
     "  AMSAT.BAK       the previous AMSAT.KEP, kept when it held data\n"
     "\n"
     "Keys: Ctrl+C (or SIGINT) stops the run; Ctrl+^ holds it until pressed\n"

@@ -39,15 +39,17 @@ struct FileChannel {
   std::optional<HostFiles::Handle> handle;
   std::string path;
   std::string shown;  // the file as the messages name it
-  // Set when the bytes go to a file of this path that the close renames to
-  // `path` (TextFile::openForReplacing).
+  // Set when the bytes go to a file of this path that is put in place at
+  // `path` only after a good run (TextFile::openForReplacing).
   std::string partPath;
   std::uint64_t bytesRead = 0;
   // The size of a file read when it was opened: a file shorter than what
   // was read from it at its end was cut. Files that tell no size (those of
   // /proc) are never taken for cut.
   std::uint64_t sizeAtOpen = 0;
-  bool cutFailed = false;  // a replacing file that could not be cut stays aside
+  bool cutFailed = false;  // a part file that could not be cut stays aside
+  // The modification time of a file read when it was opened (0: unknown).
+  std::int64_t modifiedAtOpen = 0;
   // One block, and room after it for the last 16-byte load of a scan.
   std::array<char, kBlock + kScanSlack> buffer{};
   size_t fill = 0;
@@ -62,13 +64,12 @@ struct FileChannel {
   size_t aheadTaken = 0;
 };
 
-// A file written for replacing whose channel a failing write freed: it is
-// put in place by the next close of all channels, after the cut.
+// A part file whose channel a failing write freed: the next close of all
+// channels, after the cut, closes it and keeps or removes it.
 struct PendingReplace {
   std::optional<HostFiles::Handle> handle;
   std::string partPath;
-  std::string path;
-  std::string shown;
+  bool cutFailed = false;
 };
 
 struct TextFile::Channels {
@@ -80,6 +81,12 @@ struct TextFile::Channels {
   ItemReader reader;
   WholeBlocks wholeBlocks;
   std::optional<PendingReplace> pendingReplace;
+  // The folder's lock file, while the lock is held.
+  std::optional<HostFiles::Handle> folderLock;
+  // The whole blocks the last cut kept (none: no cut was made).
+  std::optional<std::uint64_t> keptBlocks;
+  // The whole blocks of this run left in a part file at its close.
+  std::optional<std::uint64_t> blocksLeft;
 
   void takeRequests() {
     if (requestCheck) requestCheck();
@@ -123,12 +130,16 @@ struct TextFile::Channels {
   // The program's own files (own_files.cpp).
   std::string exactPath(std::string_view name);
   std::string currentDirectory();
+  std::string folderPath();
   void openExactForReading(int channel, std::string_view name);
   void openForReplacing(int channel, std::string_view name);
   void closeReplacing(int channel);
-  void putInPlace(HostFiles::Handle handle, const std::string& partPath, const std::string& path,
-                  const std::string& shown);
+  // A part file whose run made no output: kept when a cut left whole
+  // blocks in it (or could not be made), else removed.
+  void settlePart(const std::string& partPath, bool cutFailed);
   void finishPendingReplace();
+  void putInPlace(int channel, std::string_view backupName);
+  void releaseFolder();
 
   // Whole blocks (whole_blocks.cpp).
   bool cutToWholeBlocks();

@@ -26,9 +26,14 @@ bool isForbidden(char c) {
 // Adds one component of the name to the path: "." is dropped, ".." drops the
 // component before it (64 above the root), empty components (doubled
 // separators) are dropped.
-void addComponent(std::vector<std::string>& components, const std::string& component) {
+void addComponent(std::vector<std::string>& components, const std::string& component,
+                  bool relative) {
   if (component.empty() || component == ".") return;
   if (component == "..") {
+    if (relative && (components.empty() || components.back() == "..")) {
+      components.push_back(component);
+      return;
+    }
     if (components.empty()) raise(errc::kBadFileName);
     components.pop_back();
     return;
@@ -61,10 +66,10 @@ bool FullPath::isPattern() const {
 }
 
 std::string FullPath::hostPath() const {
-  if (components.empty()) return "/";
+  if (components.empty()) return relative ? "." : "/";
   std::string path;
   for (const std::string& component : components) {
-    path += '/';
+    if (!relative || !path.empty()) path += '/';
     path += component;
   }
   return path;
@@ -86,18 +91,19 @@ FullPath normaliseName(std::string_view name, std::string_view currentDirectory,
   if (hasDrive(name) && upper(name[0]) != 'C') raise(errc::kDeviceUnavailable);
   std::string_view rest = afterDrive(name);
   FullPath path;
+  path.relative = isRelativeName(name) && currentDirectory.empty();
   if (isRelativeName(name)) path.components = splitHostPath(currentDirectory);
   std::string component;
   for (char c : rest) {
     if (isSeparator(c)) {
-      addComponent(path.components, component);
+      addComponent(path.components, component, path.relative);
       component.clear();
       continue;
     }
     if (isForbidden(c)) raise(errc::kBadFileName);
     component += keepCase ? c : upper(c);
   }
-  addComponent(path.components, component);
+  addComponent(path.components, component, path.relative);
   if (path.hostPath().size() > kMaxFullPathLength) raise(errc::kBadFileName);
   return path;
 }

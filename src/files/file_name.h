@@ -25,11 +25,16 @@ inline constexpr std::size_t kMaxFullPathLength = 4095;
 // bytes; those that came from the name are upper-cased.
 struct FullPath {
   std::vector<std::string> components;
+  // The components lead from the current directory, not from the root: a
+  // relative name with no current directory given. Leading ".." components
+  // then stay, for the host to follow.
+  bool relative = false;
 
   // True when the last component holds "*" or "?".
   bool isPattern() const;
   // The path as the host spells it: "/" before every component, "/" alone
-  // for the root.
+  // for the root; a relative path with "/" between its components, "." for
+  // the current directory itself.
   std::string hostPath() const;
 };
 
@@ -44,11 +49,11 @@ bool isRelativeName(std::string_view name);
 
 // Turns a name into its full path. currentDirectory is the host's current
 // directory, an absolute host path ("/" separated), used only for a relative
-// name. Raises 68 for a drive other than C:, 64 for a forbidden byte (below
-// 20h or one of " + , : ; < = > [ ] |), for ".." above the root and for a
-// host path longer than kMaxFullPathLength. Patterns are accepted; the
-// caller rejects them where they are not allowed. With `keepCase` the
-// components from the name keep the case typed.
+// name; when it is empty a relative name gives a relative path. Raises 68 for a drive other than
+// C:, 64 for a forbidden byte (below 20h or one of " + , : ; < = > [ ] |), for ".." above the root
+// and for a host path longer than kMaxFullPathLength. Patterns are accepted; the caller rejects
+// them where they are not allowed. With `keepCase` the components from the name keep the case
+// typed.
 FullPath normaliseName(std::string_view name, std::string_view currentDirectory,
                        bool keepCase = false);
 

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/quoting.h"
+
 namespace t2a {
 
 namespace {
 
 constexpr int kConditionCount = static_cast<int>(HostCondition::kOther) + 1;
-constexpr int kOperationCount = static_cast<int>(FileOperation::kRename) + 1;
+constexpr int kOperationCount = static_cast<int>(FileOperation::kPutInPlace) + 1;
 
 struct HostError {
   int error;
@@ -33,7 +35,7 @@ constexpr HostError kHostErrors[] = {
     {EEXIST, kExists},
     {ENOTEMPTY, kExists},
     {EROFS, kReadOnlyMedium},
-    {ENXIO, kNotReady},
+    {ENXIO, kNoDevice},
     {ENODEV, kNotReady},
     {ENOMEDIUM, kNotReady},
     {EMEDIUMTYPE, kMediaType},
@@ -47,13 +49,14 @@ constexpr HostError kHostErrors[] = {
 // Rows: operations in the order of FileOperation; columns: conditions in
 // the order of HostCondition.
 constexpr ErrorCode kCodes[kOperationCount][kConditionCount] = {
-    //  miss mdir refu isdr lock full exis rofs nrdy medi dev many xdev long othr
-    {53, 76, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // open for reading
-    {53, 76, 75, 75, 70, 67, 67, 70, 71, 72, 57, 67, 67, 64, 67},  // open for writing
-    {57, 57, 75, 75, 70, 57, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block read
-    {57, 57, 75, 75, 70, 61, 57, 70, 71, 72, 57, 57, 57, 57, 57},  // block write
-    {53, 53, 75, 75, 70, 53, 53, 70, 71, 72, 57, 53, 53, 64, 53},  // delete
-    {53, 76, 58, 58, 70, 5, 58, 70, 71, 72, 57, 5, 74, 64, 5},     // rename
+    //  miss mdir refu isdr lock full exis rofs nrdy ndev medi dev many xdev long othr
+    {53, 76, 75, 75, 70, 53, 53, 70, 71, 68, 72, 57, 53, 53, 64, 53},  // open for reading
+    {53, 76, 75, 75, 70, 67, 58, 70, 71, 68, 72, 57, 67, 67, 64, 67},  // open for writing
+    {57, 57, 75, 75, 70, 57, 57, 70, 71, 71, 72, 57, 57, 57, 57, 57},  // block read
+    {57, 57, 75, 75, 70, 61, 57, 70, 71, 71, 72, 57, 57, 57, 57, 57},  // block write
+    {53, 53, 75, 75, 70, 53, 53, 70, 71, 71, 72, 57, 53, 53, 64, 53},  // delete
+    {53, 76, 58, 58, 70, 5, 58, 70, 71, 71, 72, 57, 5, 74, 64, 5},     // rename
+    {53, 76, 75, 75, 70, 61, 58, 70, 71, 71, 72, 57, 67, 74, 64, 57},  // put in place
 };
 
 }  // namespace
@@ -79,6 +82,6 @@ void raiseHostError(FileOperation operation, int error, std::string what, bool d
   raise(hostErrorCode(operation, error, directoryMissing), std::move(what), std::strerror(error));
 }
 
-std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string quoted(std::string_view name) { return quotedWord(name); }
 
 }  // namespace t2a

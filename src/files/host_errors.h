@@ -19,6 +19,7 @@ enum class HostCondition {
   kExists,
   kReadOnlyMedium,
   kNotReady,  // the drive or medium is gone
+  kNoDevice,  // no such device (a terminal device without a terminal)
   kMediaType,
   kDeviceError,
   kTooManyOpen,
@@ -27,9 +28,18 @@ enum class HostCondition {
   kOther,
 };
 
-// A block write also stands for cutting the file to length 0, closing it and
-// putting it in place.
-enum class FileOperation { kOpenRead, kOpenWrite, kRead, kBlockWrite, kDelete, kRename };
+// A block write also stands for cutting the file to length 0, syncing and
+// closing it; the put-in-place is the renames that make a finished output
+// AMSAT.KEP and the previous one AMSAT.BAK.
+enum class FileOperation {
+  kOpenRead,
+  kOpenWrite,
+  kRead,
+  kBlockWrite,
+  kDelete,
+  kRename,
+  kPutInPlace
+};
 
 HostCondition conditionOf(int error);
 

@@ -35,15 +35,24 @@ void takeRequestsWhenDue(ReadingHost& host) {
   takeRequests(host);
 }
 
-// At the end of the data: a file now shorter than what was read from it
-// was cut while it was read, and its end is no end of the source.
+// At the end of the data: a file now shorter than when it was opened (or
+// than what was read from it) was cut while it was read, and one changed
+// while its size did not grow was written over: its end is no end of the
+// source.
 void requireWhole(ReadingHost& host, const FileChannel& c) {
   bool ordinary = false;
   std::uint64_t size = 0;
   if (!c.handle || host.files.sizeOf(*c.handle, ordinary, size) != 0) return;
-  if (ordinary && c.sizeAtOpen > 0 && size < c.bytesRead) {
+  if (!ordinary || c.sizeAtOpen == 0) return;
+  if (size < c.bytesRead || size < c.sizeAtOpen) {
     raise(errc::kInputPastEndOfFile, "cannot read " + c.shown,
           "the file became shorter while it was read");
+  }
+  std::int64_t modified = 0;
+  if (size == c.sizeAtOpen && c.modifiedAtOpen != 0 &&
+      host.files.modifiedAt(*c.handle, modified) == 0 && modified != c.modifiedAtOpen) {
+    raise(errc::kInputPastEndOfFile, "cannot read " + c.shown,
+          "the file changed while it was read");
   }
 }
 

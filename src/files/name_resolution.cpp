@@ -32,10 +32,20 @@ ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath, size_t count
   ResolvedPath resolved;
   bool matching = true;
   std::vector<HostFiles::Entry> entries;
+  const auto append = [&](const std::string& component) {
+    if (!fullPath.relative || !resolved.path.empty()) resolved.path += '/';
+    resolved.path += component;
+  };
+  const std::string top = fullPath.relative ? "." : "/";
   for (size_t i = 0; i < count; ++i) {
     std::string component = fullPath.components[i];
+    // A folder above the current one is no entry of a listing.
+    if (component == "..") {
+      append(component);
+      continue;
+    }
     if (matching) {
-      int error = host.listDirectory(resolved.path.empty() ? "/" : resolved.path, entries);
+      int error = host.listDirectory(resolved.path.empty() ? top : resolved.path, entries);
       std::optional<std::string> match;
       if (error == 0) match = matchEntry(entries, component);
       if (match) {
@@ -53,10 +63,9 @@ ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath, size_t count
         resolved.directoryMissing = dirGone;
       }
     }
-    resolved.path += '/';
-    resolved.path += component;
+    append(component);
   }
-  if (resolved.path.empty()) resolved.path = "/";
+  if (resolved.path.empty()) resolved.path = top;
   return resolved;
 }
 

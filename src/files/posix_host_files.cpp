@@ -55,11 +55,13 @@ bool noReplaceUnsupported(int error) {
 
 // For file systems without an atomic rename that refuses to replace: a new
 // link fails when the name exists, then the old name goes.
-int linkThenUnlink(const std::string& oldPath, const std::string& newPath) {
-  if (retry([&] { return ::link(oldPath.c_str(), newPath.c_str()); }) != 0) return errno;
-  if (retry([&] { return ::unlink(oldPath.c_str()); }) != 0) {
+int linkThenUnlink(int folder, const std::string& oldPath, const std::string& newPath) {
+  if (retry([&] { return ::linkat(folder, oldPath.c_str(), folder, newPath.c_str(), 0); }) != 0) {
+    return errno;
+  }
+  if (retry([&] { return ::unlinkat(folder, oldPath.c_str(), 0); }) != 0) {
     int error = errno;
-    ::unlink(newPath.c_str());
+    ::unlinkat(folder, newPath.c_str(), 0);
     return error;
   }
   return 0;
@@ -85,6 +87,18 @@ void clearNonBlocking(int fd) {
 }
 
 }  // namespace
+
+// Without a folder to open (it was removed), relative paths go through the
+// current directory, where they fail as the folder's own would.
+PosixHostFiles::PosixHostFiles() : folderFd_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  if (folderFd_ < 0) folderFd_ = AT_FDCWD;
+}
+
+PosixHostFiles::~PosixHostFiles() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+void PosixHostFiles::adopt(Handle handle) { setMayBlock(handle, waitsForOthers(handle)); }
 
 bool PosixHostFiles::mayBlock(Handle handle) const {
   return handle >= 0 && static_cast<std::size_t>(handle) < mayBlock_.size() && mayBlock_[handle];
@@ -126,7 +140,8 @@ int PosixHostFiles::pauseWatching() {
 // its end, together with the watched descriptors, so that the open still
 // waits for a writer but a request can end the wait.
 int PosixHostFiles::openForReading(const std::string& path, Handle& handle) {
-  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+  const int fd =
+      retry([&] { return ::openat(folderFd_, path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return errno;
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
@@ -148,19 +163,23 @@ int PosixHostFiles::openForWriting(const std::string& path, Handle& handle, bool
   created = false;
   struct stat info;
   int fd = -1;
-  if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+  if (::fstatat(folderFd_, path.c_str(), &info, 0) == 0 && S_ISFIFO(info.st_mode)) {
     for (;;) {
-      fd = retry([&] { return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); });
+      fd = retry(
+          [&] { return ::openat(folderFd_, path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); });
       if (fd >= 0) break;
       if (errno != ENXIO) return errno;
       if (const int error = pauseWatching(); error != 0) return error;
     }
     clearNonBlocking(fd);
   } else {
-    fd = retry([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    fd = retry([&] {
+      return ::openat(folderFd_, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
     created = fd >= 0;
     if (fd < 0 && errno == EEXIST) {
-      fd = retry([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
+      fd = retry(
+          [&] { return ::openat(folderFd_, path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
     }
     if (fd < 0) return errno;
   }
@@ -236,7 +255,7 @@ int PosixHostFiles::isDirectory(Handle handle, bool& directory) {
 
 int PosixHostFiles::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
   struct stat info;
-  if (retry([&] { return ::stat(path.c_str(), &info); }) != 0) return errno;
+  if (retry([&] { return ::fstatat(folderFd_, path.c_str(), &info, 0); }) != 0) return errno;
   kind = kindOf(info.st_mode);
   size = static_cast<std::uint64_t>(info.st_size);
   return 0;
@@ -244,8 +263,15 @@ int PosixHostFiles::status(const std::string& path, EntryKind& kind, std::uint64
 
 int PosixHostFiles::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   entries.clear();
-  DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return errno;
+  const int fd =
+      retry([&] { return ::openat(folderFd_, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
   int error = 0;
   for (;;) {
     errno = 0;
@@ -263,29 +289,31 @@ int PosixHostFiles::listDirectory(const std::string& path, std::vector<Entry>& e
 }
 
 int PosixHostFiles::unlink(const std::string& path) {
-  return retry([&] { return ::unlink(path.c_str()); }) == 0 ? 0 : errno;
+  return retry([&] { return ::unlinkat(folderFd_, path.c_str(), 0); }) == 0 ? 0 : errno;
 }
 
 int PosixHostFiles::renameNoReplace(const std::string& oldPath, const std::string& newPath) {
   if (retry([&] {
-        return ::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE);
+        return ::renameat2(folderFd_, oldPath.c_str(), folderFd_, newPath.c_str(),
+                           RENAME_NOREPLACE);
       }) == 0) {
     return 0;
   }
   int error = errno;
-  return noReplaceUnsupported(error) ? linkThenUnlink(oldPath, newPath) : error;
+  return noReplaceUnsupported(error) ? linkThenUnlink(folderFd_, oldPath, newPath) : error;
 }
 
+// Relative paths are resolved in the run's folder: no absolute path is
+// made, whatever the folder's name or its length.
 int PosixHostFiles::currentDirectory(std::string& path) {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return errno;
-  path = buffer;
+  path.clear();
   return 0;
 }
 
 int PosixHostFiles::createNew(const std::string& path, Handle& handle) {
   const int fd = retry([&] {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return ::openat(folderFd_, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
   });
   if (fd < 0) return errno;
   handle = fd;
@@ -297,12 +325,17 @@ int PosixHostFiles::sync(Handle handle) {
 }
 
 int PosixHostFiles::replace(const std::string& oldPath, const std::string& newPath) {
-  return retry([&] { return ::rename(oldPath.c_str(), newPath.c_str()); }) == 0 ? 0 : errno;
+  return retry([&] {
+           return ::renameat(folderFd_, oldPath.c_str(), folderFd_, newPath.c_str());
+         }) == 0
+             ? 0
+             : errno;
 }
 
 int PosixHostFiles::syncDirectory(const std::string& path) {
-  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return errno;
+  const int fd =
+      retry([&] { return ::openat(folderFd_, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return 0;  // a folder that cannot be read is synced no further
   int error = retry([&] { return ::fsync(fd); }) == 0 ? 0 : errno;
   // Some file systems cannot sync a directory; their entries are as durable
   // as they get.
@@ -311,16 +344,77 @@ int PosixHostFiles::syncDirectory(const std::string& path) {
   return error;
 }
 
-// The descriptor stays open, and so the lock held, until the process ends;
-// it is not inherited by the programs the run starts.
-int PosixHostFiles::lockDirectory(const std::string& path) {
-  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+// An open file description's lock: taken by no other descriptor of this
+// process or of any other, and released with the last close of the handle.
+int PosixHostFiles::lockFile(const std::string& path, Handle& handle) {
+  const int fd = retry([&] {
+    return ::openat(folderFd_, path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0660);
+  });
   if (fd < 0) return errno;
-  if (retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
-    const int error = errno;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return error;
+    return kNotAnOrdinaryFile;
   }
+  handle = fd;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (retry([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); }) == 0) return 0;
+  const int error = errno;
+  if (error == EAGAIN || error == EACCES) {
+    ::close(fd);
+    return EWOULDBLOCK;
+  }
+  if (error == EINVAL || error == EOPNOTSUPP) return ENOLCK;
+  return error;
+}
+
+int PosixHostFiles::mayWriteIn(const std::string& path) {
+  return ::faccessat(folderFd_, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+int PosixHostFiles::lookAt(const std::string& path, Look& look) {
+  look = Look{};
+  struct stat info;
+  if (retry([&] { return ::fstatat(folderFd_, path.c_str(), &info, AT_SYMLINK_NOFOLLOW); }) != 0) {
+    return errno == ENOENT ? 0 : errno;
+  }
+  look.exists = true;
+  look.kind = kindOf(info.st_mode);
+  look.link = S_ISLNK(info.st_mode);
+  look.ours = info.st_uid == ::geteuid();
+  look.size = static_cast<std::uint64_t>(info.st_size);
+  look.mode = static_cast<unsigned>(info.st_mode & 07777);
+  return 0;
+}
+
+int PosixHostFiles::exchange(const std::string& path, const std::string& otherPath) {
+  return retry([&] {
+           return ::renameat2(folderFd_, path.c_str(), folderFd_, otherPath.c_str(),
+                              RENAME_EXCHANGE);
+         }) == 0
+             ? 0
+             : errno;
+}
+
+int PosixHostFiles::linkTo(const std::string& oldPath, const std::string& newPath) {
+  return retry([&] {
+           return ::linkat(folderFd_, oldPath.c_str(), folderFd_, newPath.c_str(), 0);
+         }) == 0
+             ? 0
+             : errno;
+}
+
+int PosixHostFiles::setMode(Handle handle, unsigned mode) {
+  return retry([&] { return ::fchmod(handle, static_cast<mode_t>(mode)); }) == 0 ? 0 : errno;
+}
+
+int PosixHostFiles::modifiedAt(Handle handle, std::int64_t& nanoseconds) {
+  struct stat info;
+  if (::fstat(handle, &info) != 0) return errno;
+  nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   return 0;
 }
 

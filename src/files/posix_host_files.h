@@ -8,6 +8,13 @@ namespace t2a {
 
 class PosixHostFiles : public HostFiles {
  public:
+  // Opens the current directory, the run's folder, which every relative
+  // path is resolved in from then on.
+  PosixHostFiles();
+  ~PosixHostFiles() override;
+  PosixHostFiles(const PosixHostFiles&) = delete;
+  PosixHostFiles& operator=(const PosixHostFiles&) = delete;
+
   // The descriptors whose readability interrupts a wait (-1: none): the pipe
   // the signal handlers write to, and the keyboard when it is a terminal.
   void watch(int wakeFd, int keyboardFd) {
@@ -31,8 +38,21 @@ class PosixHostFiles : public HostFiles {
   int sync(Handle handle) override;
   int replace(const std::string& oldPath, const std::string& newPath) override;
   int syncDirectory(const std::string& path) override;
-  int lockDirectory(const std::string& path) override;
+  int lockFile(const std::string& path, Handle& handle) override;
+  int mayWriteIn(const std::string& path) override;
+  int lookAt(const std::string& path, Look& look) override;
+  int exchange(const std::string& path, const std::string& otherPath) override;
+  int linkTo(const std::string& oldPath, const std::string& newPath) override;
+  int setMode(Handle handle, unsigned mode) override;
+  int modifiedAt(Handle handle, std::int64_t& nanoseconds) override;
   int sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) override;
+
+ protected:
+  // A descriptor of the process read as a file of this host: the waits of
+  // a pipe, a terminal or a socket apply to it.
+  void adopt(Handle handle);
+  // The run's folder, for the *at calls.
+  int folder() const { return folderFd_; }
 
  private:
   // Waits until `handle` is ready for `events`: 0, or EINTR when a watched
@@ -47,6 +67,7 @@ class PosixHostFiles : public HostFiles {
   bool mayBlock(Handle handle) const;
   void setMayBlock(Handle handle, bool value);
 
+  int folderFd_;
   int wakeFd_ = -1;
   int keyboardFd_ = -1;
   std::vector<bool> mayBlock_;  // by descriptor: reads and writes may wait for ever

@@ -36,7 +36,7 @@ void TextFile::Channels::abandon(int channel) {
     wholeBlocks.freedAccepted = c.accepted;
   }
   if (!c.partPath.empty()) {
-    pendingReplace = PendingReplace{c.handle, c.partPath, c.path, c.shown};
+    pendingReplace = PendingReplace{c.handle, c.partPath};
   } else if (!kept && c.handle) {
     host.close(*c.handle);
   }
@@ -117,6 +117,9 @@ void TextFile::Channels::occupy(int channel, FileChannel::Mode mode, HostFiles::
   if (mode == FileChannel::Mode::kReading) {
     bool ordinary = false;
     if (host.sizeOf(handle, ordinary, opened->sizeAtOpen) != 0 || !ordinary) opened->sizeAtOpen = 0;
+    if (opened->sizeAtOpen == 0 || host.modifiedAt(handle, opened->modifiedAtOpen) != 0) {
+      opened->modifiedAtOpen = 0;
+    }
   }
   slots[channel] = std::move(opened);
 }
@@ -281,6 +284,7 @@ void TextFile::closeAll() {
     if (channels_->slots[channel]) channels_->close(channel);
   }
   channels_->finishPendingReplace();
+  channels_->releaseFolder();
 }
 
 void TextFile::deleteFiles(std::string_view name) {
@@ -297,9 +301,11 @@ void TextFile::deleteFiles(std::string_view name) {
   std::vector<std::string> names =
       matchingFiles(entries, fullPath.components.back(), fullPath.isPattern());
   if (names.empty()) raise(errc::kFileNotFound);
-  std::string prefix = directory.path == "/" ? "" : directory.path;
+  const std::string prefix = directory.path == "/"   ? "/"
+                             : directory.path == "." ? ""
+                                                     : directory.path + "/";
   for (const std::string& file : names) {
-    std::string path = prefix + "/" + file;
+    std::string path = prefix + file;
     if (channels_->isOpenPath(path)) raise(errc::kFileAlreadyOpen);
     if (int error = host_.unlink(path); error != 0) {
       raiseHostError(FileOperation::kDelete, error, "cannot delete " + quoted(file));

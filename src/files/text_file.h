@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/output.h"
@@ -37,11 +39,30 @@ class TextFile {
   void openForReading(int channel, ExactName name);
   void openForWriting(int channel, std::string_view name);
   // Opens for writing a file this call creates under the name followed by
-  // ".part" (removing, never opening, what stands there); its close syncs
-  // it and renames it over the name, whatever entry stands there, and syncs
-  // the directory. A failure of those is a failure of the close, which
-  // names where the file was left. A directory of the name is refused here.
+  // ".part" (removing, never opening, a leftover of this user there; 58 for
+  // another user's). A directory of the name is refused here. Only
+  // putInPlace makes it the name; any close before keeps it when a cut to
+  // whole blocks left at least one block in it (blocksLeftInPart), and
+  // removes it otherwise.
   void openForReplacing(int channel, ExactName name);
+  // Writes what waits, syncs and closes the file opened for replacing, and
+  // puts it in place: a previous file of the name that holds data becomes
+  // `backup` (by an exchange of the two names, else a second name, else a
+  // rename), and the new file takes the permission bits of the one it
+  // replaces; then the folder is synced. A failure names the file left and
+  // where it was left.
+  void putInPlace(int channel, ExactName backup);
+  // The whole blocks of this run left in the part file, when it stayed.
+  std::optional<std::uint64_t> blocksLeftInPart() const;
+  // What stands at one of the program's own names, itself: a link, a FIFO,
+  // a device, a socket or another user's file is someone else's (`foreign`
+  // says which).
+  struct OwnEntry {
+    enum Standing { kNothing, kEmptyFile, kData, kDirectory, kSomeoneElses };
+    Standing standing = kNothing;
+    std::string foreign;
+  };
+  OwnEntry entryAt(ExactName name);
   Text readItem(int channel);
   // The same, into `item`, whose storage is reused.
   void readItem(int channel, Text& item);
@@ -63,6 +84,7 @@ class TextFile {
   void write(int channel, std::string_view text, std::span<const StepStart> starts);
   void writeBlanks(int channel, std::int16_t n);
   void endLine(int channel);
+  // Closes every channel, and releases the folder's lock.
   void closeAll();
   void deleteFiles(std::string_view name);
   // Deletes the file of the name; 53 when there is no file (or link to one)
@@ -78,8 +100,10 @@ class TextFile {
   Content contentOf(ExactName name);
   void rename(std::string_view oldName, std::string_view newName);
   void rename(ExactName oldName, ExactName newName);
-  // Takes the lock of the current directory for this run, held until the
-  // process ends: 55 when another run holds it. A file system without locks
+  // Takes the write lock of the folder's lock file ".AMSAT.KEP.lock" for
+  // this run, released by the next closeAll: 55 when another run holds it
+  // or the file cannot be opened (or is no ordinary file), the delete's
+  // codes for a folder that cannot be written. A file system without locks
   // goes without.
   void lockFolder();
 

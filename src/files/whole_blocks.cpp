@@ -13,7 +13,16 @@ void WholeBlocks::markForgettingHeld(std::uint64_t accepted, std::uint64_t end) 
   size_t last = 0;
   while (last + 1 < marks.size() && marks[last + 1] <= accepted) ++last;
   marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(last));
+  dropped += last;
   marks.push_back(end);
+}
+
+std::uint64_t WholeBlocks::blocksWithin(std::uint64_t length) const {
+  std::uint64_t blocks = 0;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (marks[i] <= length) blocks = dropped + i;
+  }
+  return blocks;
 }
 
 std::uint64_t WholeBlocks::lastEndWithin(std::uint64_t length) const {
@@ -39,15 +48,13 @@ bool TextFile::Channels::cutToWholeBlocks() {
   wholeBlocks = WholeBlocks{};
   if (kept.channel == 0 || !slots[kept.channel]) {
     const std::uint64_t end = kept.lastEndWithin(kept.freedAccepted);
+    keptBlocks = kept.blocksWithin(end);
     if (!kept.freedHandle) return end == kept.freedAccepted;
     const bool cut = host.truncate(*kept.freedHandle, end) == 0;
-    // A file to be put in place keeps its descriptor for that; it is put in
-    // place only when cut.
+    // A part file keeps its descriptor for the next close of all channels,
+    // which keeps or removes it.
     if (pendingReplace && pendingReplace->handle == kept.freedHandle) {
-      if (!cut) {
-        host.close(*kept.freedHandle);
-        pendingReplace.reset();
-      }
+      if (!cut) pendingReplace->cutFailed = true;
       return cut;
     }
     host.close(*kept.freedHandle);
@@ -64,6 +71,7 @@ bool TextFile::Channels::cutToWholeBlocks() {
   c.fill = 0;
   c.emptyFirst = false;
   const std::uint64_t end = kept.lastEndWithin(c.accepted);
+  keptBlocks = kept.blocksWithin(end);
   if (!c.handle) return end == c.accepted;
   const bool cut = host.truncate(*c.handle, end) == 0;
   if (!cut) c.cutFailed = true;

@@ -25,6 +25,9 @@ struct WholeBlocks {
   // buffer. Those before the last one held go once there are kMarksKept.
   static constexpr size_t kMarksKept = 32;
   std::vector<std::uint64_t> marks;
+  // The marks dropped from the front: marks[i] is the end of block
+  // dropped + i (marks[0] was 0 blocks at first).
+  std::uint64_t dropped = 0;
 
   // Adds the mark `end` when the host holds `accepted` bytes.
   void mark(std::uint64_t accepted, std::uint64_t end) {
@@ -40,6 +43,8 @@ struct WholeBlocks {
   [[gnu::noinline]] void markForgettingHeld(std::uint64_t accepted, std::uint64_t end);
   // The end of the last marked block within the first `length` bytes.
   std::uint64_t lastEndWithin(std::uint64_t length) const;
+  // How many marked blocks lie within the first `length` bytes.
+  std::uint64_t blocksWithin(std::uint64_t length) const;
   // After a failing write: the blocks whose bytes were lost are whole no
   // more.
   void forgetLost(std::uint64_t accepted);

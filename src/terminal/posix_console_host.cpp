@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "terminal/glyph_map.h"
 #include "terminal/posix_terminal.h"
 
 namespace t2a {
@@ -93,6 +94,20 @@ bool waitWritable(int fd) {
 }
 
 }  // namespace
+
+std::string PosixConsoleHost::shownOnDumbTerminal(std::string_view text) const {
+  std::string shown;
+  shown.reserve(text.size() + 8);
+  for (const char byte : text) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x20 || code == 0x7F) {
+      appendGlyph(shown, code);
+    } else {
+      shown += byte;
+    }
+  }
+  return shown;
+}
 
 void PosixConsoleHost::writeOutput(std::string_view bytes) {
   // EPIPE and every other failure: nobody reads any more.

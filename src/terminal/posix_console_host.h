@@ -21,6 +21,8 @@ class PosixConsoleHost : public ConsoleHost {
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool outputIsDumbTerminal() const override { return outputIsDumbTerminal_; }
+  // Control bytes as their code page 437 glyphs.
+  std::string shownOnDumbTerminal(std::string_view text) const override;
   // TERM names the dumb terminal: no screen is drawn on any terminal.
   bool dumbTerminal() const { return dumbTerminal_; }
   int screenWidth() const override { return width_; }

@@ -4,10 +4,11 @@
 #include "control/program.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -101,16 +102,19 @@ std::string faultlessOutput(const std::string& source, std::vector<std::string> 
   return dir.readFile("AMSAT.KEP");
 }
 
-TEST_F(ProgramRun, RefusedDeleteOfTheBackupReportsStep150) {
+// The lock file cannot be made: the folder cannot be written, refused
+// before anything changes.
+TEST_F(ProgramRun, RefusedLockFileReportsStep150) {
   dir.writeFile("AMSAT.KEP", "previous");
   dir.writeFile("AMSAT.BAK", "older");
-  host.inject(HostCall::kUnlink, EACCES);
+  host.inject(HostCall::kLock, EACCES);
   run(records(1), "n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(output, reportOf(75, 150));
   EXPECT_EQ(environment.errors,
-            "tle2amsat: error 75 (Path/File access error) at step 150: cannot delete AMSAT.BAK: "
-            "Permission denied\n");
+            "tle2amsat: error 75 (Path/File access error) at step 150: cannot create "
+            ".AMSAT.KEP.lock: Permission denied\n");
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), "previous");
   EXPECT_EQ(dir.readFile("AMSAT.BAK"), "older");
   EXPECT_EQ(environment.restores, 1);
 }
@@ -137,7 +141,8 @@ TEST_F(ProgramRun, FullDiskReportsTheStepOfTheLineAndKeepsTheWholeBlocksStored) 
   // The disk took 600 bytes; the file is cut back to the blocks within them.
   const std::string kept = wholeBlocksWithin(full, 600);
   EXPECT_GT(kept.size(), 0u);
-  EXPECT_EQ(dir.readFile("AMSAT.KEP"), kept);
+  EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), kept);
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
   EXPECT_EQ(environment.raw, "");  // the channel was freed: no second failure at the close
 }
 
@@ -150,10 +155,11 @@ TEST_F(ProgramRun, FullDiskAtTheLastBlockReportsStep970) {
   EXPECT_EQ(environment.raw, "");
 }
 
-// Faults while AMSAT.KEP is written, each with its report, its exit status
-// and what AMSAT.KEP holds afterwards: the whole blocks of a faultless run
-// that lie within `kept` bytes (all of them for npos), or, for a file this
-// run did not create, exactly `kept` bytes of that run.
+// Faults while the output is written, each with its report, its exit
+// status and what AMSAT.KEP.part holds afterwards: the whole blocks of a
+// faultless run that lie within `kept` bytes (all of them for npos), or,
+// when the cut failed, exactly `kept` bytes of that run. AMSAT.KEP stays as
+// it was before the run.
 struct OutputFault {
   const char* label;
   void (*setup)(FakeHostFiles& host, FilesTempDir& dir);
@@ -162,14 +168,13 @@ struct OutputFault {
   StepNumber lastStep;
   std::size_t kept;
   bool cutBack = true;
-  const char* file = "AMSAT.KEP";  // where the output is afterwards
 };
 
 // 10 records without checksums: 3,560 bytes, six full 512-byte blocks and
 // the last one at the close.
 const OutputFault kOutputFaults[] = {
-    {"FullDiskAtTheFirstBlock", [](FakeHostFiles& host, FilesTempDir&) { host.setCapacity(0); },
-     61, 440, 940, 0},
+    {"FullDiskAtTheFirstBlock", [](FakeHostFiles& host, FilesTempDir&) { host.setCapacity(0); }, 61,
+     440, 940, 0},
     {"FullDiskAtAMiddleBlock", [](FakeHostFiles& host, FilesTempDir&) { host.setCapacity(1700); },
      61, 440, 940, 1700},
     {"FullDiskAtTheLastBlock", [](FakeHostFiles& host, FilesTempDir&) { host.setCapacity(3300); },
@@ -180,36 +185,42 @@ const OutputFault kOutputFaults[] = {
     {"IoErrorOnTheLastBlockAtTheClose",
      [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kWrite, EIO, 6); }, 57, 970,
      970, 3072},
-    // The host's close of AMSAT.KEP fails after every byte was taken: the
+    // The host's close of the output fails after every byte was taken: the
     // file is not put in place.
     {"IoErrorAtTheHostClose",
-     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kClose, EIO, 1); }, 57, 970,
-     970, std::string::npos, true, "AMSAT.KEP.part"},
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kClose, EIO); }, 57, 970, 970,
+     std::string::npos},
     // Nor when its sync or its rename fails.
     {"IoErrorAtTheSync",
      [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kSync, EIO); }, 57, 970, 970,
-     std::string::npos, true, "AMSAT.KEP.part"},
+     std::string::npos},
     {"RefusedRename",
      [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kReplace, EACCES); }, 75, 970,
-     970, std::string::npos, true, "AMSAT.KEP.part"},
-
+     970, std::string::npos},
+    {"RenameToAnotherDisk",
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kReplace, EXDEV); }, 74, 970,
+     970, std::string::npos},
+    {"DiskFullWhilePuttingInPlace",
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kReplace, ENOSPC); }, 61, 970,
+     970, std::string::npos},
+    {"OutputGoneWhilePuttingInPlace",
+     [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kReplace, ENOENT); }, 53, 970,
+     970, std::string::npos},
     {"LockConflictOnABlockWrite",
      [](FakeHostFiles& host, FilesTempDir&) { host.inject(HostCall::kWrite, EAGAIN, 2); }, 70, 440,
      940, 1024},
     // The cut itself is refused: the report stands, the 700 bytes stay
-    // aside, and AMSAT.KEP never ends inside a block.
+    // aside, and AMSAT.KEP is never a cut output.
     {"RefusedCut",
      [](FakeHostFiles& host, FilesTempDir&) {
        host.setCapacity(700);
        host.inject(HostCall::kTruncate, EIO, 1);
      },
-     61, 440, 940, 700, false, "AMSAT.KEP.part"},
-    // The rename of step 160 "found nothing", so an AMSAT.KEP was still
-    // there at the close: it is replaced by the whole blocks.
-    {"AnOutputLeftInPlace",
+     61, 440, 940, 700, false},
+    // A previous output stays as it was.
+    {"APreviousOutputStays",
      [](FakeHostFiles& host, FilesTempDir& dir) {
        dir.writeFile("AMSAT.KEP", "older");
-       host.inject(HostCall::kRename, ENOENT);
        host.setCapacity(700);
      },
      61, 440, 940, 700},
@@ -219,12 +230,14 @@ void PrintTo(const OutputFault& c, std::ostream* out) { *out << c.label; }
 
 class OutputFaultRun : public ProgramRun, public ::testing::WithParamInterface<OutputFault> {};
 
-TEST_P(OutputFaultRun, ReportsAndLeavesWholeBlocks) {
+TEST_P(OutputFaultRun, ReportsAndLeavesWholeBlocksAside) {
   const OutputFault& c = GetParam();
   const std::string source = records(10);
   const std::string full = faultlessOutput(source, {"src.tle", "/NCS"});
   ASSERT_EQ(full.size(), 3560u);
   c.setup(host, dir);
+  const bool hadOutput = dir.exists("AMSAT.KEP");
+  const std::string before = hadOutput ? dir.readFile("AMSAT.KEP") : "";
   run(source, "n", {"src.tle", "/NCS"});
   EXPECT_EQ(status, 1);
   const std::size_t at =
@@ -233,14 +246,20 @@ TEST_P(OutputFaultRun, ReportsAndLeavesWholeBlocks) {
   const StepNumber step = std::stoi(output.substr(at + 44));
   EXPECT_GE(step, c.firstStep);
   EXPECT_LE(step, c.lastStep);
+  EXPECT_EQ(dir.exists("AMSAT.KEP"), hadOutput);
+  if (hadOutput) {
+    EXPECT_EQ(dir.readFile("AMSAT.KEP"), before);
+  }
   const std::string expected = c.cutBack ? wholeBlocksWithin(full, c.kept) : full.substr(0, c.kept);
-  EXPECT_EQ(dir.readFile(c.file), expected);
-  if (std::string(c.file) != "AMSAT.KEP") {
-    EXPECT_FALSE(dir.exists("AMSAT.KEP"));
-    EXPECT_NE(environment.errors.find("the output is left in AMSAT.KEP.part"), std::string::npos)
-        << environment.errors;
-  } else {
+  if (expected.empty()) {
     EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
+  } else {
+    EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), expected);
+    const std::string left = c.cutBack
+                                 ? "; the " + std::to_string(expected.size() / 356) +
+                                       " complete blocks converted are left in AMSAT.KEP.part\n"
+                                 : "could not be cut back to its last complete block";
+    EXPECT_NE(environment.errors.find(left), std::string::npos) << environment.errors;
   }
   EXPECT_EQ(environment.raw, "");  // no fallback report after the report
 }
@@ -249,44 +268,108 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputFaultRun, ::testing::ValuesIn(kOutputFault
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A full disk frees the channel; the report's close then cuts the file and
-// fails to rename it: the fallback report, and the whole blocks aside.
-TEST_F(ProgramRun, ARefusedRenameAfterAFullDiskLeavesTheWholeBlocksAside) {
+// leaves its whole blocks aside, without trying to put it in place.
+TEST_F(ProgramRun, AFullDiskLeavesTheWholeBlocksAsideUnrenamed) {
   const std::string full = faultlessOutput(records(10), {"src.tle", "/NCS"});
   host.setCapacity(1700);
-  host.inject(HostCall::kReplace, EPERM);
+  host.inject(HostCall::kReplace, EPERM, 0, true);
   run(records(10), "n", {"src.tle", "/NCS"});
   EXPECT_EQ(status, 1);
   EXPECT_NE(output.find("error No  61  in line  "), std::string::npos) << output;
-  EXPECT_NE(environment.raw.find("in line 3030"), std::string::npos) << environment.raw;
+  EXPECT_EQ(environment.raw, "");
   EXPECT_FALSE(dir.exists("AMSAT.KEP"));
   EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), wholeBlocksWithin(full, 1700));
-  EXPECT_NE(environment.errors.find("at step 3030: cannot rename AMSAT.KEP.part to AMSAT.KEP: "
-                                    "Operation not permitted; the output is left in "
-                                    "AMSAT.KEP.part"),
+  EXPECT_EQ(host.calls(HostCall::kReplace), 0);
+  EXPECT_NE(environment.errors.find("cannot write AMSAT.KEP.part: No space left on device; the 4 "
+                                    "complete blocks converted are left in AMSAT.KEP.part\n"),
             std::string::npos)
       << environment.errors;
 }
 
-// The output is synced before it is renamed into place, and the folder after.
-TEST_F(ProgramRun, TheOutputIsSyncedRenamedAndItsFolderSynced) {
-  run(records(2), "n");
-  ASSERT_EQ(status, 0);
-  const std::vector<std::string>& calls = host.journal();
-  const std::string part = dir.at("AMSAT.KEP.part");
-  const auto at = [&](const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) - calls.begin();
-  };
-  const auto created = at("create " + part);
-  const auto replaced = at("replace " + part + " " + dir.at("AMSAT.KEP"));
-  const auto folderSynced = at("sync directory " + dir.path());
-  ASSERT_LT(replaced, static_cast<std::ptrdiff_t>(calls.size()));
-  ASSERT_LT(folderSynced, static_cast<std::ptrdiff_t>(calls.size()));
-  EXPECT_LT(created, replaced);
-  EXPECT_EQ(calls[replaced - 2], "sync");
-  EXPECT_EQ(calls[replaced - 1], "close");
-  EXPECT_EQ(folderSynced, replaced + 1);
-  EXPECT_EQ(calls.front(), "lock " + dir.path());
+// The output is synced before it is renamed into place, and the folder
+// after; the lock is the first call and a previous output is exchanged
+// with the new one before it becomes the backup.
+TEST_F(ProgramRun, TheOutputIsSyncedPutInPlaceAndItsFolderSynced) {
+  for (const bool previous : {false, true}) {
+    SCOPED_TRACE(previous ? "with a previous output" : "without one");
+    if (previous) dir.writeFile("AMSAT.KEP", "older");
+    const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(host.journal().size());
+    run(records(2), "n");
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string>& calls = host.journal();
+    const std::string part = dir.at("AMSAT.KEP.part");
+    const auto at = [&](const std::string& call) {
+      return std::find(calls.begin() + from, calls.end(), call) - calls.begin();
+    };
+    const std::string into = previous ? "exchange " + part + " " + dir.at("AMSAT.KEP")
+                                      : "replace " + part + " " + dir.at("AMSAT.KEP");
+    const auto created = at("create " + part);
+    const auto putInPlace = at(into);
+    const auto folderSynced = at("sync directory " + dir.path());
+    ASSERT_LT(putInPlace, static_cast<std::ptrdiff_t>(calls.size()));
+    ASSERT_LT(folderSynced, static_cast<std::ptrdiff_t>(calls.size()));
+    EXPECT_LT(created, putInPlace);
+    EXPECT_EQ(calls[putInPlace - 2], "sync");
+    EXPECT_EQ(calls[putInPlace - 1], "close");
+    if (previous) {
+      EXPECT_EQ(calls[putInPlace + 1], "replace " + part + " " + dir.at("AMSAT.BAK"));
+      EXPECT_EQ(dir.readFile("AMSAT.BAK"), "older");
+    }
+    EXPECT_EQ(folderSynced, putInPlace + (previous ? 2 : 1));
+    EXPECT_EQ(calls[from], "lock " + dir.at(".AMSAT.KEP.lock"));
+    EXPECT_EQ(dir.readFile("AMSAT.KEP"), faultlessOutput(records(2), {"src.tle", "/CKS"}));
+    EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
+  }
 }
+
+// The ways a previous output with data becomes the backup, from the best
+// the file system offers: an exchange of the two names, else a second name
+// for the previous output, else two renames. Each ends with the new output
+// in place, the previous one as AMSAT.BAK and no part file.
+struct BackupWay {
+  const char* label;
+  void (*setup)(FakeHostFiles& host);
+  // The journal entry that kept the previous output.
+  std::string (*call)(const FilesTempDir& dir);
+};
+
+void PrintTo(const BackupWay& c, std::ostream* out) { *out << c.label; }
+
+const BackupWay kBackupWays[] = {
+    {"Exchange", [](FakeHostFiles&) {},
+     [](const FilesTempDir& d) {
+       return "exchange " + d.at("AMSAT.KEP.part") + " " + d.at("AMSAT.KEP");
+     }},
+    {"HardLink", [](FakeHostFiles& host) { host.inject(HostCall::kExchange, EINVAL); },
+     [](const FilesTempDir& d) { return "link " + d.at("AMSAT.KEP") + " " + d.at("AMSAT.BAK"); }},
+    {"Renames",
+     [](FakeHostFiles& host) {
+       host.inject(HostCall::kExchange, EINVAL);
+       host.inject(HostCall::kLink, EPERM);
+     },
+     [](const FilesTempDir& d) {
+       return "replace " + d.at("AMSAT.KEP") + " " + d.at("AMSAT.BAK");
+     }},
+};
+
+class BackupWayRun : public ProgramRun, public ::testing::WithParamInterface<BackupWay> {};
+
+TEST_P(BackupWayRun, KeepsThePreviousOutputAsTheBackup) {
+  dir.writeFile("AMSAT.KEP", "older");
+  dir.writeFile("AMSAT.BAK", "oldest");
+  GetParam().setup(host);
+  run(records(2), "n");
+  EXPECT_EQ(status, 0) << output << environment.errors;
+  EXPECT_EQ(dir.readFile("AMSAT.KEP"), faultlessOutput(records(2), {"src.tle", "/CKS"}));
+  EXPECT_EQ(dir.readFile("AMSAT.BAK"), "older");
+  EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
+  const std::vector<std::string>& calls = host.journal();
+  const std::string call = GetParam().call(dir);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackupWayRun, ::testing::ValuesIn(kBackupWays),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A failure inside the second block leaves the first one alone: the second
 // record's name sums to 32,760, so the digits of its fields overflow the
@@ -297,7 +380,7 @@ TEST_F(ProgramRun, AFailureInsideABlockLeavesTheBlocksBeforeIt) {
   run(source, "n");
   EXPECT_EQ(status, 1);
   EXPECT_NE(output.find(reportOf(6, 1030)), std::string::npos) << output;
-  EXPECT_EQ(dir.readFile("AMSAT.KEP"), faultlessOutput(records(1), {"src.tle", "/CKS"}));
+  EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), faultlessOutput(records(1), {"src.tle", "/CKS"}));
 }
 
 // A source cut short while it is read: the record it cuts through ends the
@@ -332,7 +415,8 @@ TEST(ProgramFaults, SourceTruncatedWhileItIsRead) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find(reportOf(62, 380)), std::string::npos) << run.output;
   const std::string full = faultlessOutput(source, {"src.tle", "/NCS"});
-  EXPECT_EQ(dir.readFile("AMSAT.KEP"), full.substr(0, 4 * (full.size() / 8)));
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+  EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), full.substr(0, 4 * (full.size() / 8)));
 }
 
 // Cut between two records, below what the first read took: the reads that
@@ -354,6 +438,75 @@ TEST(ProgramFaults, SourceCutBelowWhatWasReadIsNoEndOfTheSource) {
             std::string::npos)
       << run.environment.errors;
 }
+
+// A source changed while it is read, ahead of the reader: cut to a record
+// boundary beyond what was read, or written over without growing. Its end
+// is no end of the source: 62, no "All done", nothing put in place.
+struct SourceChange {
+  const char* label;
+  void (*change)(const std::string& path, std::size_t recordLength);
+  const char* reason;
+};
+
+void PrintTo(const SourceChange& c, std::ostream* out) { *out << c.label; }
+
+class ChangingHost : public FakeHostFiles {
+ public:
+  ChangingHost(const FilesTempDir& dir, const SourceChange& change, std::size_t recordLength)
+      : FakeHostFiles(dir.path()),
+        path_(dir.at("src.tle")),
+        change_(change),
+        recordLength_(recordLength) {
+    readChunk = 512;
+  }
+  int read(Handle handle, char* data, std::size_t size, std::size_t& got) override {
+    const int error = FakeHostFiles::read(handle, data, size, got);
+    if (!changed_ && got > 0) {
+      changed_ = true;
+      change_.change(path_, recordLength_);
+    }
+    return error;
+  }
+
+ private:
+  std::string path_;
+  const SourceChange& change_;
+  std::size_t recordLength_;
+  bool changed_ = false;
+};
+
+const SourceChange kSourceChanges[] = {
+    {"CutAheadOfTheReader",
+     [](const std::string& path, std::size_t recordLength) {
+       std::filesystem::resize_file(path, 6 * recordLength);
+     },
+     "the file became shorter while it was read"},
+    {"WrittenOverInPlace",
+     [](const std::string& path, std::size_t) {
+       const timespec times[2] = {{0, UTIME_OMIT}, {946684800, 0}};
+       ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+     },
+     "the file changed while it was read"},
+};
+
+class SourceChangedAhead : public ::testing::TestWithParam<SourceChange> {};
+
+TEST_P(SourceChangedAhead, IsNoEndOfTheSource) {
+  FilesTempDir dir;
+  const std::string source = records(8);
+  dir.writeFile("src.tle", source);
+  ChangingHost host(dir, GetParam(), source.size() / 8);
+  const RedirectedRun run = runRedirected(host, {"src.tle", "/NCS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.find("All done"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(reportOf(62, 370)), std::string::npos) << run.output;
+  EXPECT_NE(run.environment.errors.find(GetParam().reason), std::string::npos)
+      << run.environment.errors;
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SourceChangedAhead, ::testing::ValuesIn(kSourceChanges),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProgramRun, NoDescriptorLeftForTheFoldersLockReports67AtStep150) {
   dir.writeFile("AMSAT.KEP", "older");

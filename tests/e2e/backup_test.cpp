@@ -1,8 +1,6 @@
-// The backup at the start of a run: only a previous AMSAT.KEP that holds
-// data replaces AMSAT.BAK, so runs that write nothing never cost the last
-// good output.
+// The backup after a good run: only a previous AMSAT.KEP that holds data
+// replaces AMSAT.BAK, and runs that fail or write nothing change neither.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +21,7 @@ const std::string kRecord =
 struct BackupCase {
   const char* label;
   std::function<void(const ScratchDir&)> before;  // puts AMSAT.KEP in place, or not
-  bool backupReplaced;                           // else AMSAT.BAK keeps "older"
+  bool backupReplaced;                            // else AMSAT.BAK keeps "older"
 };
 
 void PrintTo(const BackupCase& c, std::ostream* out) { *out << c.label; }
@@ -48,37 +46,28 @@ INSTANTIATE_TEST_SUITE_P(
         {"OutputWithData", [](const ScratchDir& d) { d.write("AMSAT.KEP", "previous"); }, true},
         // Someone else's file: it is neither kept nor touched.
         {"OutputInOtherCase", [](const ScratchDir& d) { d.write("amsat.kep", "previous"); }, false},
-        {"LinkToAFileWithData",
-         [](const ScratchDir& d) {
-           d.write("keps", "previous");
-           ASSERT_EQ(symlink("keps", d.file("AMSAT.KEP").c_str()), 0);
-         },
-         true},
         {"EmptyOutput", [](const ScratchDir& d) { d.write("AMSAT.KEP", ""); }, false},
         {"NoOutput", [](const ScratchDir&) {}, false},
-        {"LinkToNothing",
-         [](const ScratchDir& d) { ASSERT_EQ(symlink("gone", d.file("AMSAT.KEP").c_str()), 0); },
-         false},
     }),
     [](const testing::TestParamInfo<BackupCase>& info) { return std::string(info.param.label); });
 
-// The two runs in a row of a job whose download failed: the first moves the
-// good output to the backup, the second leaves it there.
-TEST(BackupRule, TwoRunsThatWriteNothingKeepTheBackup) {
+// The two runs in a row of a job whose download failed: neither touches
+// the good output or its backup.
+TEST(BackupRule, TwoRunsThatWriteNothingKeepTheOutput) {
   ScratchDir dir;
   dir.write("AMSAT.KEP", "good");
   RunResult mistyped = runProgram(dir, {"missing.tle", "/CKS"}, "");
   EXPECT_EQ(mistyped.exitStatus, 1);
-  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
-  EXPECT_EQ(dir.read("AMSAT.BAK"), "good");
+  EXPECT_EQ(dir.read("AMSAT.KEP"), "good");
+  EXPECT_FALSE(dir.exists("AMSAT.BAK"));
   dir.write("empty.tle", "");
-  RunResult empty = runProgram(dir, {"empty.tle", "/CKS"}, "n");
-  EXPECT_EQ(empty.exitStatus, 1);  // nothing converted
-  EXPECT_EQ(dir.read("AMSAT.KEP"), "");
-  RunResult again = runProgram(dir, {"empty.tle", "/CKS"}, "n");
-  EXPECT_EQ(again.exitStatus, 1);
-  EXPECT_EQ(dir.read("AMSAT.BAK"), "good");
-  EXPECT_EQ(dir.read("AMSAT.KEP"), "");
+  for (int run = 0; run < 2; ++run) {
+    RunResult empty = runProgram(dir, {"empty.tle", "/CKS"}, "n");
+    EXPECT_EQ(empty.exitStatus, 1);  // nothing converted
+    EXPECT_EQ(dir.read("AMSAT.KEP"), "good");
+    EXPECT_FALSE(dir.exists("AMSAT.BAK"));
+    EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
+  }
 }
 
 // A folder named AMSAT.KEP is no output to keep: the backup stays, and the

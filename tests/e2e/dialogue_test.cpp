@@ -14,8 +14,7 @@ const std::string kCrLf = "\r\n";
 const std::string kTitle = "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n";
 const std::string kPrompt = "Source filename in full: ";
 const std::string kQuestion = "Do you want Amsat-format checksums on the output ? (Y/N) ";
-const std::string kCountLine =
-    "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
+const std::string kCountLine = "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
 const std::string kResultsQuestion = "Do you want to see the results on the screen Y or N ";
 
 // The worked example's record, its line ends chosen by the caller.
@@ -23,8 +22,7 @@ std::string exampleRecord(const std::string& name, const std::string& end) {
   return name + end +
          withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99") +
          end +
-         withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353") +
-         end;
+         withChecksum("2 12345  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353") + end;
 }
 
 const std::string kExampleBlock =
@@ -77,9 +75,8 @@ TEST(Backup, WithoutAPreviousOutputTheBackupStays) {
   RunResult run = runProgram(dir, {"src.tle", "/NCS"}, "n");
   EXPECT_EQ(run.exitStatus, 1);  // nothing converted
   EXPECT_EQ(dir.read("AMSAT.BAK"), "older");
-  bool exists = false;
-  EXPECT_EQ(dir.read("AMSAT.KEP", &exists), "");
-  EXPECT_TRUE(exists);
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));  // nothing is put in place
+  EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
   EXPECT_EQ(run.output, kTitle + kCountLine + "All done\r\n" + kResultsQuestion + "n\r\n");
 }
 
@@ -113,11 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NoSwitchAsksTheQuestion", {"orbits.txt"}, "yn", kQuestion + "y\r\n" + kEmptyRun},
         {"SwitchAnswersTheQuestion", {"orbits.txt", "/cks"}, "n", kEmptyRun},
         {"SwitchWithoutBlank", {"orbits.txt/NCS"}, "n", kEmptyRun},
-        {"WholeTailWithBlankIsTheName",
-         {"orbits.txt", "other"},
-         "",
-         kQuestion,
-         1},
+        {"WholeTailWithBlankIsTheName", {"orbits.txt", "other"}, "", kQuestion, 1},
         {"BlanksStayInTheName",
          {"orbits.txt", "file.txt", "/CKS"},
          "orbits.txt\rnn",
@@ -141,8 +134,9 @@ TEST(CommandTail, WholeTailWithBlankIsNotFoundThenPrompted) {
   dir.write("orbits.txt", "");
   RunResult run = runProgram(dir, {"orbits.txt", "other"}, "xorbits.txt\nnn");
   EXPECT_EQ(run.exitStatus, 1);  // nothing converted
-  EXPECT_EQ(run.output, kTitle + kQuestion + "x\r\n" + "Can't see 'orbits.txt other' try again\r\n" +
-                            kTitle + kPrompt + "orbits.txt\r\n" + kQuestion + "n\r\n" + kEmptyRun);
+  EXPECT_EQ(run.output, kTitle + kQuestion + "x\r\n" +
+                            "Can't see 'orbits.txt other' try again\r\n" + kTitle + kPrompt +
+                            "orbits.txt\r\n" + kQuestion + "n\r\n" + kEmptyRun);
 }
 
 TEST(CommandTail, SwitchAloneGivesAnEmptyName) {

@@ -151,7 +151,12 @@ TEST_P(EndlessSource, ARequestWhileTheSourceWaitsKeepsTheWholeBlocks) {
   close(writer);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, GetParam().exitStatus);
-  EXPECT_EQ(dir.read("AMSAT.KEP"), faultlessOutput(five, "/NCS"));
+  // A stopped run puts nothing in place: its whole blocks stay aside.
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+  EXPECT_EQ(dir.read("AMSAT.KEP.part"), faultlessOutput(five, "/NCS"));
+  EXPECT_NE(result.errors.find("the 5 complete blocks converted are left in AMSAT.KEP.part"),
+            std::string::npos)
+      << result.errors;
 }
 
 TEST(FifoSource, ConvertsWhatTheWriterSends) {
@@ -310,18 +315,21 @@ TEST(Limits, FileSizeLimitIsAFullDisk) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.output.find("Error - terminating, error No  61  in line  "), std::string::npos)
       << result.output;
-  EXPECT_EQ(dir.read("AMSAT.KEP"), wholeBlocksWithin(faultlessOutput(source), 8192));
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+  EXPECT_EQ(dir.read("AMSAT.KEP.part"), wholeBlocksWithin(faultlessOutput(source), 8192));
 }
 
 TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
-  if (kUnderEmulator) GTEST_SKIP() << "the emulator needs descriptors of its own; the native build tests this";
+  if (kUnderEmulator)
+    GTEST_SKIP() << "the emulator needs descriptors of its own; the native build tests this";
   // Their runtime checks memory through a pipe, which the limit refuses.
-  if (kSanitized) GTEST_SKIP() << "the sanitizers need descriptors of their own; the plain build tests this";
+  if (kSanitized)
+    GTEST_SKIP() << "the sanitizers need descriptors of their own; the plain build tests this";
   ScratchDir dir;
   dir.write("src.tle", records(1));
   dir.write("AMSAT.KEP", "older");
   Launch launch = launchOn("src.tle", "/CKS");
-  launch.limits = {{RLIMIT_NOFILE, 5}};
+  launch.limits = {{RLIMIT_NOFILE, 6}};
   const FaultResult result = runFaulty(dir, launch);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.output.find("Error - terminating, error No  67  in line  150 "),
@@ -338,7 +346,8 @@ TEST(Limits, NoDescriptorsLeftIsTooManyFilesAtStep150) {
 // below what the loader itself needs, before the program starts).
 TEST(Limits, TightAddressSpaceNeverAborts) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than these limits give";
-  if (kUnderEmulator) GTEST_SKIP() << "the emulator needs more address space than these limits give";
+  if (kUnderEmulator)
+    GTEST_SKIP() << "the emulator needs more address space than these limits give";
   const std::string source = records(20);
   const std::string full = faultlessOutput(source);
   for (rlim_t kib = 4000; kib <= 10000; kib += 200) {
@@ -404,23 +413,19 @@ struct Refusal {
 
 void PrintTo(const Refusal& c, std::ostream* out) { *out << c.label; }
 
+// Nothing in a folder that cannot be written is changed: the run is
+// refused at its start, whatever stands there.
+const std::string kReadOnlyReport = "Error - terminating, error No  75  in line  150 ";
+const std::string kReadOnlyLine =
+    "tle2amsat: error 75 (Path/File access error) at step 150: cannot write in this folder: "
+    "Permission denied\n";
 const Refusal kRefusals[] = {
-    {"DeleteOfTheBackupAtStep150", "older", "oldest",
-     "Error - terminating, error No  75  in line  150 ",
-     "tle2amsat: error 75 (Path/File access error) at step 150: cannot delete AMSAT.BAK: "
-     "Permission denied\n"},
-    // Without a backup to delete, the rename of step 160 is the first refusal.
-    {"RenameOfThePreviousOutputAtStep160", "older", "",
-     "Error - terminating, error No  58  in line  160 ",
-     "tle2amsat: error 58 (File already exists) at step 160: cannot rename AMSAT.KEP to "
-     "AMSAT.BAK: Permission denied\n"},
-    {"OutputAtStep360", "", "", "Error - terminating, error No  75  in line  360 ",
-     "tle2amsat: error 75 (Path/File access error) at step 360: cannot create "
-     "AMSAT.KEP.part: Permission denied\n"},
+    {"OutputAndBackup", "older", "oldest", kReadOnlyReport, kReadOnlyLine},
+    {"OutputOnly", "older", "", kReadOnlyReport, kReadOnlyLine},
+    {"NoOutput", "", "", kReadOnlyReport, kReadOnlyLine},
 };
 
-class ReadOnlyFolderRefusal : public ReadOnlyFolder,
-                              public testing::WithParamInterface<Refusal> {};
+class ReadOnlyFolderRefusal : public ReadOnlyFolder, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(ReadOnlyFolderRefusal, ReportsItsCauseAndChangesNothing) {
   const Refusal& c = GetParam();
@@ -469,7 +474,8 @@ TEST_F(RealFullDisk, EndsWithTheReportAndWholeBlocks) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.output.find("Error - terminating, error No  61  in line  "), std::string::npos)
       << result.output;
-  const std::string kept = dir_.read("AMSAT.KEP");
+  EXPECT_FALSE(dir_.exists("AMSAT.KEP"));
+  const std::string kept = dir_.read("AMSAT.KEP.part");
   EXPECT_GT(kept.size(), 0u);
   EXPECT_EQ(kept, wholeBlocksWithin(faultlessOutput(source), kept.size()));
 }

@@ -105,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
         {"StandardInputWithoutSwitch",
          {"-"},
          "tle2amsat: the source '-' (standard input) needs /CKS or /NCS\n" + kTryHelp},
+        // With "-", nothing but its switch: a mistyped one or a second name
+        // would leave the dialogue to the piped lines.
+        {"StandardInputWithAMistypedSwitch",
+         {"-", "/CSK"},
+         "tle2amsat: the source '-' (standard input) takes /CKS or /NCS, not '/CSK'\n" + kTryHelp},
+        {"StandardInputWithASecondName",
+         {"-", "a.tle", "/CKS"},
+         "tle2amsat: extra operand 'a.tle'\n" + kTryHelp},
+        {"StandardInputWithAWordAfterItsSwitch",
+         {"-", "/NCS", "a.tle"},
+         "tle2amsat: extra operand 'a.tle'\n" + kTryHelp},
+        {"AnEscapeSequenceInAFolderName",
+         {"-C", "\x1b]0;X\a", "a.tle", "/NCS"},
+         "tle2amsat: cannot change to ''$'\\033'']0;X'$'\\a': No such file or directory\n"},
         {"StandardInputWithoutSwitchInAFolder",
          {"-C", "sub", "--", "-"},
          "tle2amsat: the source '-' (standard input) needs /CKS or /NCS\n" + kTryHelp},
@@ -159,6 +173,7 @@ TEST_P(FolderOption, ConvertsInTheFolder) {
   writeFolder(dir);
   auto expected = contentsOf(dir);
   expected["sub/AMSAT.KEP"] = readExample("amateur.ncs.kep");
+  expected["sub/.AMSAT.KEP.lock"] = "";
   RunResult run = runProgram(dir, GetParam().arguments, "n");
   EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
   EXPECT_EQ(contentsOf(dir), expected);

@@ -1,7 +1,6 @@
 // The record loop: the driver's record checks, their messages, the count
 // and the failures that end a conversion.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -15,8 +14,7 @@ namespace {
 const std::string kStart =
     "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
     "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
-const std::string kEnd =
-    "All done\r\nDo you want to see the results on the screen Y or N n\r\n";
+const std::string kEnd = "All done\r\nDo you want to see the results on the screen Y or N n\r\n";
 
 const std::string kLine1 =
     withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99");
@@ -30,7 +28,7 @@ RunResult convert(ScratchDir& dir, const std::string& source) {
   return runProgram(dir, {"src.tle", "/NCS"}, "n");
 }
 
-TEST(RecordChecks, EmptyLineEndsTheRunAndDeletesTheOutput) {
+TEST(RecordChecks, EmptyLineEndsTheRunAndKeepsThePreviousOutput) {
   for (const std::string end : {"\n", "\r\n"}) {
     ScratchDir dir;
     dir.write("AMSAT.KEP", "previous");
@@ -38,8 +36,9 @@ TEST(RecordChecks, EmptyLineEndsTheRunAndDeletesTheOutput) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.errors, "tle2amsat: incompatible file\n");
     EXPECT_EQ(run.output, kStart + " 1 Incompatible file - terminating\r\n");
-    EXPECT_FALSE(dir.exists("AMSAT.KEP"));
-    EXPECT_EQ(dir.read("AMSAT.BAK"), "previous");
+    EXPECT_EQ(dir.read("AMSAT.KEP"), "previous");
+    EXPECT_FALSE(dir.exists("AMSAT.BAK"));
+    EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
   }
 }
 
@@ -53,11 +52,21 @@ TEST(RecordChecks, WrongLengthIsSkippedAndNotCounted) {
 
 TEST(RecordChecks, FailingChecksumIsFlaggedAndConverted) {
   ScratchDir dir;
-  std::string badLine1 = kLine1.substr(0, 68) + static_cast<char>('0' + (kLine1[68] - '0' + 1) % 10);
+  std::string badLine1 =
+      kLine1.substr(0, 68) + static_cast<char>('0' + (kLine1[68] - '0' + 1) % 10);
   RunResult run = convert(dir, "EXAMPLE 1\r\n" + badLine1 + "\r\n" + kLine2 + "\r\n");
   EXPECT_EQ(run.output, kStart + "checksum error in EXAMPLE 1 - flagged\r\n 1 " + kEnd);
   EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 49),
             "Satellite: EXAMPLE 1         (bad 2-L checksum)\r\n");
+}
+
+// Files and logs are no terminal: a name's control bytes reach them as
+// they are.
+TEST(RecordChecks, ARedirectedOutputKeepsTheBytesOfAName) {
+  ScratchDir dir;
+  RunResult run = convert(dir, "\x1b]0;X\a\n" + kLine1 + "\n" + kLine2.substr(0, 68) + "\n");
+  EXPECT_NE(run.output.find("Unable to checksum \x1b]0;X\a - skipping it\r\n"), std::string::npos)
+      << run.output;
 }
 
 TEST(RecordChecks, CountAdvancesOnTheOutputStream) {
@@ -79,9 +88,12 @@ TEST(Failures, TruncatedLastRecordKeepsTheCompleteBlocks) {
   ScratchDir dir;
   RunResult run = convert(dir, record("ONE") + "TWO\n" + kLine1 + "\n");
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errors, "tle2amsat: error 62 (Input past end of file) at step 380\n");
+  EXPECT_EQ(run.errors,
+            "tle2amsat: error 62 (Input past end of file) at step 380; the 1 complete blocks "
+            "converted are left in AMSAT.KEP.part\n");
   EXPECT_EQ(run.output, kStart + " 1 Error - terminating, error No  62  in line  380 \r\n");
-  std::string kep = dir.read("AMSAT.KEP");
+  EXPECT_FALSE(dir.exists("AMSAT.KEP"));
+  std::string kep = dir.read("AMSAT.KEP.part");
   EXPECT_EQ(kep.substr(0, 16), "Satellite: ONE\r\n");
   EXPECT_EQ(kep.substr(kep.size() - 4), "\r\n\r\n");
 }
@@ -89,8 +101,11 @@ TEST(Failures, TruncatedLastRecordKeepsTheCompleteBlocks) {
 // Nothing but blanks, tabs and line ends before the end of the data is the
 // end of the source: every record converted, "All done", status 0.
 TEST(SourceEnd, BlankLinesAfterTheLastRecordAreTheEnd) {
-  for (const std::string& trailer : std::vector<std::string>{
-           "\r\n", "\r\n\r\n\r\n", "  \t\r\n \n\r", "\n\x1A" "junk\n", std::string(3000, '\n')}) {
+  for (const std::string& trailer :
+       std::vector<std::string>{"\r\n", "\r\n\r\n\r\n", "  \t\r\n \n\r",
+                                "\n\x1A"
+                                "junk\n",
+                                std::string(3000, '\n')}) {
     ScratchDir dir;
     RunResult run = convert(dir, record("ONE") + record("TWO") + trailer);
     EXPECT_EQ(run.exitStatus, 0);
@@ -120,8 +135,9 @@ TEST(Failures, DirectoryAsTheSourceReportsStep330) {
   EXPECT_EQ(run.errors,
             "tle2amsat: error 75 (Path/File access error) at step 330: cannot open 'orbits': Is a "
             "directory\n");
-  EXPECT_EQ(run.output, "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
-                        "Error - terminating, error No  75  in line  330 \r\n");
+  EXPECT_EQ(run.output,
+            "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
+            "Error - terminating, error No  75  in line  330 \r\n");
 }
 
 TEST(Failures, DirectoryInThePlaceOfTheOutputReportsStep360) {

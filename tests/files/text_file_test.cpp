@@ -183,7 +183,8 @@ const OpenFault kOpenFaults[] = {
     {"ReadTooMany", false, EMFILE, 53},
     {"ReadTooManySystem", false, ENFILE, 53},
     {"ReadIoError", false, EIO, 57},
-    {"ReadNoDevice", false, ENXIO, 71},
+    // A terminal device without a terminal (/dev/tty) is no device here.
+    {"ReadNoDevice", false, ENXIO, 68},
     {"ReadNoMedium", false, ENOMEDIUM, 71},
     {"ReadMediumType", false, EMEDIUMTYPE, 72},
     {"ReadOther", false, EINVAL, 53},
@@ -721,11 +722,13 @@ TEST(PosixHostFilesTest, ReportsErrnoValues) {
   EXPECT_EQ(host.listDirectory(dir.at("B"), entries), ENOTDIR);
 }
 
-TEST(PosixHostFilesTest, CurrentDirectoryIsTheProcesses) {
+// Relative paths are resolved in the folder the host was made in: no
+// current directory is looked up.
+TEST(PosixHostFilesTest, RelativePathsNeedNoCurrentDirectory) {
   PosixHostFiles host;
-  std::string path;
+  std::string path = "unset";
   ASSERT_EQ(host.currentDirectory(path), 0);
-  EXPECT_EQ(path, std::filesystem::current_path().string());
+  EXPECT_EQ(path, "");
 }
 
 }  // namespace

@@ -843,5 +843,27 @@ TEST_F(SessionTest, DumbTerminalGetsAPlainStream) {
   EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: SAT-3"), std::string::npos);
 }
 
+// A satellite name holding an escape sequence reaches a dumb terminal as
+// the screen shows it, each control byte as its glyph, never raw; the
+// AMSAT.KEP written keeps its bytes.
+TEST_F(SessionTest, DumbTerminalShowsTheControlBytesOfANameAsGlyphs) {
+  // The first record fails its two-line check: its name is on the screen.
+  std::string source = sourceText(2, {true});
+  source.replace(source.find("SAT-1"), 5, "\x1b]0;X\a");
+  writeSource("A.TLE", source);
+  PtySession::Options options{{"a.tle", "/NCS"}, dir, 25, 80, {{"TERM", "dumb"}}, {}};
+  PtySession session(options);
+  ASSERT_TRUE(session.waitUntil([&](const VtermScreen&) {
+    return session.output().find(kResultsQuestion) != std::string::npos;
+  })) << session.output();
+  session.type("n");
+  expectCleanEnd(session);
+  const std::string out = session.output();
+  EXPECT_EQ(out.find('\033'), std::string::npos) << out;
+  EXPECT_EQ(out.find('\a'), std::string::npos) << out;
+  EXPECT_NE(out.find("\u2190]0;X\u2022"), std::string::npos) << out;
+  EXPECT_NE(readFile(dir / "AMSAT.KEP").find("Satellite: \x1b]0;X\a"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace t2a

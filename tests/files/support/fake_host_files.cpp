@@ -72,7 +72,13 @@ class MemoryFolder : public HostFiles {
   int sync(Handle handle) override;
   int replace(const std::string& oldPath, const std::string& newPath) override;
   int syncDirectory(const std::string& path) override;
-  int lockDirectory(const std::string& path) override;
+  int lockFile(const std::string& path, Handle& handle) override;
+  int mayWriteIn(const std::string& path) override;
+  int lookAt(const std::string& path, Look& look) override;
+  int exchange(const std::string& path, const std::string& otherPath) override;
+  int linkTo(const std::string&, const std::string&) override { return ENOTSUP; }
+  int setMode(Handle handle, unsigned) override { return open_.count(handle) == 1 ? 0 : EBADF; }
+  int modifiedAt(Handle, std::int64_t&) override { return ENOSYS; }
   int sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) override;
 
  private:
@@ -232,7 +238,37 @@ int MemoryFolder::replace(const std::string& oldPath, const std::string& newPath
 
 int MemoryFolder::syncDirectory(const std::string& path) { return isFolder(path) ? 0 : ENOENT; }
 
-int MemoryFolder::lockDirectory(const std::string& path) { return isFolder(path) ? 0 : ENOENT; }
+int MemoryFolder::mayWriteIn(const std::string& path) { return isFolder(path) ? 0 : ENOENT; }
+
+int MemoryFolder::lockFile(const std::string& path, Handle& handle) {
+  if (files_.count(path) == 0) files_[path];
+  bool created = false;
+  return open(path, true, handle, created);
+}
+
+int MemoryFolder::lookAt(const std::string& path, Look& look) {
+  look = Look{};
+  if (isFolder(path)) {
+    look.exists = true;
+    look.kind = EntryKind::kDirectory;
+    return 0;
+  }
+  auto found = files_.find(path);
+  if (found == files_.end()) return 0;
+  look.exists = true;
+  look.kind = EntryKind::kOrdinaryFile;
+  look.size = found->second.size();
+  look.mode = 0644;
+  return 0;
+}
+
+int MemoryFolder::exchange(const std::string& path, const std::string& otherPath) {
+  auto one = files_.find(path);
+  auto other = files_.find(otherPath);
+  if (one == files_.end() || other == files_.end()) return ENOENT;
+  std::swap(one->second, other->second);
+  return 0;
+}
 
 int MemoryFolder::sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) {
   auto found = open_.find(handle);
@@ -378,10 +414,38 @@ int FakeHostFiles::syncDirectory(const std::string& path) {
   return medium_->syncDirectory(path);
 }
 
-int FakeHostFiles::lockDirectory(const std::string& path) {
+int FakeHostFiles::lockFile(const std::string& path, Handle& handle) {
   journal_.push_back("lock " + path);
   if (int error = enter(HostCall::kLock)) return error;
-  return memory_ != nullptr ? memory_->lockDirectory(path) : 0;
+  if (memory_ != nullptr) return memory_->lockFile(path, handle);
+  bool created = false;
+  if (const int error = medium_->openForWriting(path, handle, created); error != 0) return error;
+  return 0;
+}
+
+int FakeHostFiles::mayWriteIn(const std::string& path) { return medium_->mayWriteIn(path); }
+
+int FakeHostFiles::lookAt(const std::string& path, Look& look) {
+  if (int error = enter(HostCall::kLook)) return error;
+  return medium_->lookAt(path, look);
+}
+
+int FakeHostFiles::exchange(const std::string& path, const std::string& otherPath) {
+  journal_.push_back("exchange " + path + " " + otherPath);
+  if (int error = enter(HostCall::kExchange)) return error;
+  return medium_->exchange(path, otherPath);
+}
+
+int FakeHostFiles::linkTo(const std::string& oldPath, const std::string& newPath) {
+  journal_.push_back("link " + oldPath + " " + newPath);
+  if (int error = enter(HostCall::kLink)) return error;
+  return medium_->linkTo(oldPath, newPath);
+}
+
+int FakeHostFiles::setMode(Handle handle, unsigned mode) { return medium_->setMode(handle, mode); }
+
+int FakeHostFiles::modifiedAt(Handle handle, std::int64_t& nanoseconds) {
+  return medium_->modifiedAt(handle, nanoseconds);
 }
 
 int FakeHostFiles::sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) {

@@ -57,7 +57,10 @@ enum class HostCall {
   kReplace,
   kSyncDirectory,
   kLock,
-  kSize
+  kSize,
+  kLook,
+  kExchange,
+  kLink
 };
 
 class MemoryFolder;
@@ -113,9 +116,15 @@ class FakeHostFiles : public HostFiles {
   int sync(Handle handle) override;
   int replace(const std::string& oldPath, const std::string& newPath) override;
   int syncDirectory(const std::string& path) override;
-  // On disk it takes no real lock: tests in one process would hold each
-  // other's.
-  int lockDirectory(const std::string& path) override;
+  // On disk it takes no real lock (tests in one process would hold each
+  // other's), but opens the lock file as the host would.
+  int lockFile(const std::string& path, Handle& handle) override;
+  int mayWriteIn(const std::string& path) override;
+  int lookAt(const std::string& path, Look& look) override;
+  int exchange(const std::string& path, const std::string& otherPath) override;
+  int linkTo(const std::string& oldPath, const std::string& newPath) override;
+  int setMode(Handle handle, unsigned mode) override;
+  int modifiedAt(Handle handle, std::int64_t& nanoseconds) override;
   int sizeOf(Handle handle, bool& ordinary, std::uint64_t& size) override;
 
  private:
