@@ -6,6 +6,7 @@
 #include "convert/amsat_writer.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
+#include "convert/omm_elements.h"
 #include "convert/two_line_check.h"
 #include "base/failure.h"
 #include "files/file_name.h"
@@ -22,6 +23,19 @@ constexpr long kElementLineLength = 69;
 
 // The marker for "hand over to the results viewer".
 constexpr StepNumber kViewer = 2000;
+
+// The source's bytes, for the readers of formats with a grammar.
+class ChannelBytes : public ByteSource {
+ public:
+  ChannelBytes(TextFile& files, int channel) : files_(files), channel_(channel) {}
+  std::size_t read(char* data, std::size_t size) override {
+    return files_.readBytes(channel_, data, size);
+  }
+
+ private:
+  TextFile& files_;
+  int channel_;
+};
 
 }  // namespace
 
@@ -197,6 +211,10 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 // Steps 370 to 960, record after record, until the source ends (on to 970)
 // or turns out incompatible (the end).
 StepNumber ConversionDriver::recordLoop() {
+  Steps::begin(370);
+  // The first line that is not blank tells the format; nothing is read yet.
+  format_ = sourceFormatOf(files_.firstLine(kSourceChannel, kFormatLineLength));
+  if (format_ != SourceFormat::kElementLines) return ommRecordLoop();
   for (;;) {
     if (!readRecord()) return 970;
     switch (checkRecord()) {
@@ -227,13 +245,7 @@ bool ConversionDriver::readRecord() {
 ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
   Steps::begin(390);
   if (record_.nameLine.empty() || record_.line1.empty() || record_.line2.empty()) {
-    Steps::begin(400);
-    console_.write("Incompatible file - terminating");
-    console_.endLine();
-    Steps::begin(410);
-    endedIncompatible_ = true;
-    files_.closeAll();
-    files_.deleteFile(kOutputName);
+    endIncompatible();
     return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
@@ -248,6 +260,65 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
   console_.write(" - skipping it");
   console_.endLine();
   return RecordCheck::kSkipped;
+}
+
+// Steps 400 and 410.
+void ConversionDriver::endIncompatible() {
+  Steps::begin(400);
+  console_.write("Incompatible file - terminating");
+  console_.endLine();
+  Steps::begin(410);
+  endedIncompatible_ = true;
+  files_.closeAll();
+  files_.deleteFile(kOutputName);
+}
+
+// Steps 380 to 960 record after record, read as the document arrives; a
+// document that breaks off is an incompatible file, after the records
+// before the break.
+StepNumber ConversionDriver::ommRecordLoop() {
+  Steps::begin(380);
+  ChannelBytes bytes(files_, kSourceChannel);
+  const std::optional<OmmBreak> broke = readOmm(format_, bytes, *this);
+  if (!broke) return 970;
+  incompatibleCause_ = sourceName_ + " line " + std::to_string(broke->line) + ": " + broke->reason;
+  endIncompatible();
+  return kEnd;
+}
+
+// One OMM record: skipped at step 430 when a field cannot make its text,
+// else converted. OMM has no element-line checksums: nothing is flagged.
+void ConversionDriver::record(const OmmRecord& omm) {
+  Steps::begin(390);
+  if (OmmElements::make(omm, ommName_, texts_, refusal_)) {
+    convertTexts();
+    showCount();
+  } else {
+    Steps::begin(430);
+    ++skipped_;
+    console_.write("Unable to convert ");
+    console_.write(ommName_);
+    console_.write(" - skipping it: ");
+    console_.write(refusal_);
+    console_.endLine();
+  }
+  Steps::begin(380);
+}
+
+// Steps 440 to 940 for texts made from another form.
+void ConversionDriver::convertTexts() {
+  Steps::begin(440);
+  if (checksums_) {
+    checksum_.reset();
+    checksum_.addDigits(ommName_);
+  }
+  Steps::begin(450);
+  recordCount_.increment();
+  const ElementWeights weights = weighElementTexts(texts_);
+  FieldCutter::take(texts_, fields_);
+  ChannelOutput output(files_, kOutputChannel);
+  writer_.writeBlock(ommName_, fields_, weights, checksums_, output, checksum_);
+  files_.markWholeBlock(kOutputChannel);
 }
 
 // Steps 440 to 940: one converted record.

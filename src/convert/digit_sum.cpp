@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 
 #include "base/byte_lanes.h"
 #include "convert/amsat_checksum.h"
@@ -136,6 +137,19 @@ LineWeights weighLine(std::string_view line) {
 
 LineWeights weighElementLine(std::string_view line, int lineNumber) {
   return lineNumber == 1 ? weighLine<1>(line) : weighLine<2>(line);
+}
+
+ElementWeights weighElementTexts(const ElementTexts& texts) {
+  const auto sum = [](std::initializer_list<const Text*> summed) {
+    int weight = 0;
+    for (const Text* text : summed) weight += sumDigitWeights(*text, AmsatChecksum::kPlusWeight);
+    return weight;
+  };
+  ElementWeights weights;
+  weights.line1.summed = sum({&texts.catalogue, &texts.epoch, &texts.set});
+  weights.line2.summed = sum({&texts.inclination, &texts.node, &texts.perigee, &texts.anomaly,
+                              &texts.motion, &texts.revolution});
+  return weights;
 }
 
 }  // namespace t2a

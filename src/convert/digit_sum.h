@@ -48,4 +48,8 @@ inline ElementWeights weighElementLines(const ElementRecord& record) {
   return {weighElementLine(record.line1, 1), weighElementLine(record.line2, 2)};
 }
 
+// The same sums of texts made from another form (ElementTexts): only the
+// `summed` weights, of the texts the AMSAT checksum sums from each line.
+ElementWeights weighElementTexts(const ElementTexts& texts);
+
 }  // namespace t2a

@@ -1,0 +1,42 @@
+// The readers of each OMM format, private to src/files (readOmm chooses).
+#pragma once
+
+#include <optional>
+
+#include "files/omm_reader.h"
+
+namespace t2a::omm {
+
+std::optional<OmmBreak> readCsv(ByteSource& source, OmmRecordSink& sink);
+std::optional<OmmBreak> readKvn(ByteSource& source, OmmRecordSink& sink);
+std::optional<OmmBreak> readJson(ByteSource& source, OmmRecordSink& sink);
+std::optional<OmmBreak> readXml(ByteSource& source, OmmRecordSink& sink);
+
+// Bytes without a value, a key or a line end that could end one: more than
+// a value's worth (and some room for what surrounds it) is refused with 5.
+inline constexpr std::size_t kLongestToken = kLongestOmmValue + 4096;
+
+// The bytes of a source taken one at a time, a block read when needed.
+class Bytes {
+ public:
+  explicit Bytes(ByteSource& source) : source_(source) {}
+  // The next byte, or -1 at the end.
+  int take() {
+    if (position_ == fill_ && !refill()) return -1;
+    return static_cast<unsigned char>(block_[position_++]);
+  }
+  void giveBack() { --position_; }
+
+ private:
+  bool refill() {
+    fill_ = source_.read(block_, sizeof block_);
+    position_ = 0;
+    return fill_ > 0;
+  }
+  ByteSource& source_;
+  char block_[4096];
+  std::size_t fill_ = 0;
+  std::size_t position_ = 0;
+};
+
+}  // namespace t2a::omm

@@ -1,0 +1,142 @@
+// OMM in JSON: an array of objects, one record each (or one object alone),
+// read by nlohmann-json's SAX parser from the source as it arrives. A
+// number's value is the text the parser hands over, never its double.
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <streambuf>
+
+#include "base/failure.h"
+#include "files/omm_formats.h"
+
+namespace t2a::omm {
+
+namespace {
+
+// The source as a stream buffer for the parser. Bytes that pass without
+// a value or a key reaching the handler are counted: a token longer than
+// kLongestToken is refused before the parser holds it.
+class SourceBuffer : public std::streambuf {
+ public:
+  explicit SourceBuffer(ByteSource& source) : source_(source) {}
+  void event() { sinceEvent_ = 0; }
+
+ protected:
+  int_type underflow() override {
+    const std::size_t got = source_.read(block_, sizeof block_);
+    if (got == 0) return traits_type::eof();
+    sinceEvent_ += got;
+    if (sinceEvent_ > kLongestToken + sizeof block_) raise(errc::kIllegalFunctionCall);
+    setg(block_, block_, block_ + got);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  ByteSource& source_;
+  char block_[4096];
+  std::size_t sinceEvent_ = 0;
+};
+
+class JsonRecords {
+ public:
+  using json = nlohmann::json;
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  JsonRecords(OmmRecordSink& sink, SourceBuffer& buffer) : sink_(sink), buffer_(buffer) {}
+
+  bool null() { return value(std::nullopt); }
+  bool boolean(bool b) { return value(b ? "true" : "false"); }
+  bool number_integer(number_integer_t n) { return value(std::to_string(n)); }
+  bool number_unsigned(number_unsigned_t n) { return value(std::to_string(n)); }
+  bool number_float(number_float_t, const string_t& text) { return value(text); }
+  bool string(string_t& text) { return value(text); }
+  bool binary(binary_t&) { return value(std::nullopt); }
+
+  bool start_object(std::size_t) {
+    buffer_.event();
+    ++depth_;
+    // A record is an object of the top array, or the top object.
+    if (recordDepth_ == 0 && (depth_ == 1 || (depth_ == 2 && topIsArray_))) {
+      recordDepth_ = depth_;
+      record_.clear();
+    }
+    key_ = -1;
+    return true;
+  }
+  bool end_object() {
+    buffer_.event();
+    if (depth_ == recordDepth_) {
+      recordDepth_ = 0;
+      sink_.record(record_);
+    }
+    --depth_;
+    key_ = -1;
+    return true;
+  }
+  bool start_array(std::size_t) {
+    buffer_.event();
+    if (++depth_ == 1) topIsArray_ = true;
+    key_ = -1;
+    return true;
+  }
+  bool end_array() {
+    buffer_.event();
+    --depth_;
+    return true;
+  }
+  bool key(string_t& name) {
+    buffer_.event();
+    key_ = depth_ == recordDepth_ ? ommKeyIndex(name) : -1;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 1:
+    // syntax error ...": the line, and the reason after the place.
+    const std::string what = error.what();
+    const std::size_t reason = what.find(": ");
+    broke_.reason = reason == std::string::npos ? what : what.substr(reason + 2);
+    constexpr std::string_view kAtLine = "at line ";
+    if (std::size_t at = what.find(kAtLine); at != std::string::npos) {
+      for (at += kAtLine.size(); at < what.size() && what[at] >= '0' && what[at] <= '9'; ++at) {
+        broke_.line = broke_.line * 10 + static_cast<std::uint64_t>(what[at] - '0');
+      }
+    }
+    return false;
+  }
+  OmmBreak& broke() { return broke_; }
+
+ private:
+  bool value(std::optional<std::string_view> text) {
+    buffer_.event();
+    if (text && key_ >= 0 && depth_ == recordDepth_) {
+      if (text->size() > kLongestOmmValue) raise(errc::kIllegalFunctionCall);
+      record_.set(key_, *text);
+    }
+    key_ = -1;
+    return true;
+  }
+
+  OmmRecordSink& sink_;
+  SourceBuffer& buffer_;
+  OmmRecord record_;
+  int depth_ = 0;
+  int recordDepth_ = 0;  // 0 outside a record
+  int key_ = -1;
+  bool topIsArray_ = false;
+  OmmBreak broke_;
+};
+
+}  // namespace
+
+std::optional<OmmBreak> readJson(ByteSource& source, OmmRecordSink& sink) {
+  SourceBuffer buffer(source);
+  std::istream stream(&buffer);
+  JsonRecords records(sink, buffer);
+  if (nlohmann::json::sax_parse(stream, &records)) return std::nullopt;
+  return std::move(records.broke());
+}
+
+}  // namespace t2a::omm
