@@ -12,28 +12,55 @@ namespace t2a::omm {
 
 namespace {
 
-// The source as a stream buffer for the parser. Bytes that pass without
-// a value or a key reaching the handler are counted: a token longer than
-// kLongestToken is refused before the parser holds it.
-class SourceBuffer : public std::streambuf {
+// The source's bytes for the parser, through SourceIterator. Bytes that
+// pass without a value or a key reaching the handler are counted: a token
+// longer than kLongestToken is refused before the parser holds it.
+class SourceBuffer {
  public:
   explicit SourceBuffer(ByteSource& source) : source_(source) {}
   void event() { sinceEvent_ = 0; }
 
- protected:
-  int_type underflow() override {
-    const std::size_t got = source_.read(block_, sizeof block_);
-    if (got == 0) return traits_type::eof();
-    sinceEvent_ += got;
+  bool atEnd() {
+    if (position_ < fill_) return false;
+    fill_ = source_.read(block_, sizeof block_);
+    position_ = 0;
+    sinceEvent_ += fill_;
     if (sinceEvent_ > kLongestToken + sizeof block_) raise(errc::kIllegalFunctionCall);
-    setg(block_, block_, block_ + got);
-    return traits_type::to_int_type(block_[0]);
+    return fill_ == 0;
   }
+  const char& current() const { return block_[position_]; }
+  void advance() { ++position_; }
 
  private:
   ByteSource& source_;
   char block_[4096];
+  std::size_t fill_ = 0;
+  std::size_t position_ = 0;
   std::size_t sinceEvent_ = 0;
+};
+
+// An input iterator over a SourceBuffer; the default one is its end. (Not
+// a stream: a stream's locale would cost more memory than the reading.)
+class SourceIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  SourceIterator() = default;
+  explicit SourceIterator(SourceBuffer& buffer) : buffer_(&buffer) {}
+  reference operator*() const { return buffer_->current(); }
+  SourceIterator& operator++() {
+    buffer_->advance();
+    return *this;
+  }
+  bool operator==(const SourceIterator& other) const { return atEnd() == other.atEnd(); }
+
+ private:
+  bool atEnd() const { return buffer_ == nullptr || buffer_->atEnd(); }
+  SourceBuffer* buffer_ = nullptr;
 };
 
 class JsonRecords {
@@ -133,9 +160,10 @@ class JsonRecords {
 
 std::optional<OmmBreak> readJson(ByteSource& source, OmmRecordSink& sink) {
   SourceBuffer buffer(source);
-  std::istream stream(&buffer);
   JsonRecords records(sink, buffer);
-  if (nlohmann::json::sax_parse(stream, &records)) return std::nullopt;
+  if (nlohmann::json::sax_parse(SourceIterator(buffer), SourceIterator(), &records)) {
+    return std::nullopt;
+  }
   return std::move(records.broke());
 }
 
