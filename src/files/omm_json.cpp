@@ -14,7 +14,8 @@ namespace {
 
 // The source's bytes for the parser, through SourceIterator. Bytes that
 // pass without a value or a key reaching the handler are counted: a token
-// longer than kLongestToken is refused before the parser holds it.
+// longer than kLongestToken is refused before the parser holds it (and
+// before a number too long is its overflow).
 class SourceBuffer {
  public:
   explicit SourceBuffer(ByteSource& source) : source_(source) {}
@@ -24,12 +25,13 @@ class SourceBuffer {
     if (position_ < fill_) return false;
     fill_ = source_.read(block_, sizeof block_);
     position_ = 0;
-    sinceEvent_ += fill_;
-    if (sinceEvent_ > kLongestToken + sizeof block_) raise(errc::kIllegalFunctionCall);
     return fill_ == 0;
   }
   const char& current() const { return block_[position_]; }
-  void advance() { ++position_; }
+  void advance() {
+    ++position_;
+    if (++sinceEvent_ > kLongestToken) raise(errc::kIllegalFunctionCall);
+  }
 
  private:
   ByteSource& source_;
