@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 # The instructions of one run of the program on `$1`.
 instructions() {
   (cd "$work" && printf 'n' | valgrind --tool=callgrind --callgrind-out-file="$work/out" \
-      "$program" "$1" /CKS > "$work/screen" 2> "$work/valgrind.log")
+      "$program" "$1" /CKS > "$work/screen" 2> "$work/valgrind.log") || true  # 1: none converted
   sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$work/out"
 }
 
