@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 #include "numtext/decimal_text.h"
@@ -67,10 +66,12 @@ class Fields {
     if (!number) return false;
     const auto fixed = toPlaces(*number, places, Rounding::kHalfUp);
     if (!fixed) return refuse(key);
-    std::string text = fixed->negative ? "-" : "";
-    text.append(fixed->whole).append(".").append(fixed->fraction);
-    if (text.size() > width) return refuse(key);
-    rightAligned(out, text, width);
+    const std::size_t size =
+        (fixed->negative ? 1 : 0) + fixed->whole.size() + 1 + fixed->fraction.size();
+    if (size > width) return refuse(key);
+    out.assign(width - size, ' ');
+    if (fixed->negative) out += '-';
+    out.append(fixed->whole).append(1, '.').append(fixed->fraction);
     return true;
   }
   // The value without its outer blanks, empty when not given.
@@ -174,10 +175,17 @@ bool epochText(std::string_view text, Text& out) {
       ++year;
     }
   }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d%03d.%08llu", year % 100, day,
-                static_cast<unsigned long long>(fraction));
-  out.assign(buffer);
+  // YYDDD.DDDDDDDD, written digit by digit.
+  char text14[14];
+  const auto put = [&](std::size_t at, std::size_t width, std::uint64_t value) {
+    for (std::size_t i = at + width; i > at; value /= 10)
+      text14[--i] = static_cast<char>('0' + value % 10);
+  };
+  put(0, 2, static_cast<std::uint64_t>(year % 100));
+  put(2, 3, static_cast<std::uint64_t>(day));
+  text14[5] = '.';
+  put(6, 8, fraction);
+  out.assign(text14, sizeof text14);
   return true;
 }
 

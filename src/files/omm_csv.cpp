@@ -65,15 +65,22 @@ class CsvReader {
     if (byte == '"') {
       quoted_ = true;
       for (;;) {
-        byte = bytes_.take();
+        byte = bytes_.appendUntil(field_, kLongestOmmValue,
+                                  [](char c) { return c == '"' || c == '\n'; });
         if (byte < 0) return false;
-        if (byte == '"') {
-          byte = bytes_.take();
-          if (byte != '"') break;
+        if (byte == '\n') {
+          ++line_;
+          append(field_, byte);
+          continue;
         }
-        if (byte == '\n') ++line_;
+        byte = bytes_.take();
+        if (byte != '"') break;
         append(field_, byte);
       }
+    } else if (byte >= 0 && byte != ',' && byte != '\r' && byte != '\n') {
+      append(field_, byte);
+      byte = bytes_.appendUntil(field_, kLongestOmmValue,
+                                [](char c) { return c == ',' || c == '\r' || c == '\n'; });
     }
     for (;; byte = bytes_.take()) {
       if (byte < 0) {

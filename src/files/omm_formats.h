@@ -2,7 +2,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "base/failure.h"
 #include "files/omm_reader.h"
 
 namespace t2a::omm {
@@ -26,6 +28,21 @@ class Bytes {
     return static_cast<unsigned char>(block_[position_++]);
   }
   void giveBack() { --position_; }
+  // Appends to `out` the bytes before the next of `stops` (found by
+  // `isStop`), which is taken and returned; -1 at the end. A text that
+  // would grow beyond `most` raises 5.
+  template <typename IsStop>
+  int appendUntil(std::string& out, std::size_t most, IsStop isStop) {
+    for (;;) {
+      if (position_ == fill_ && !refill()) return -1;
+      std::size_t end = position_;
+      while (end < fill_ && !isStop(block_[end])) ++end;
+      if (out.size() + (end - position_) > most) raise(errc::kIllegalFunctionCall);
+      out.append(block_ + position_, end - position_);
+      position_ = end;
+      if (end < fill_) return static_cast<unsigned char>(block_[position_++]);
+    }
+  }
 
  private:
   bool refill() {

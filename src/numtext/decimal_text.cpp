@@ -30,22 +30,17 @@ std::optional<DecimalText> DecimalText::parse(std::string_view text) {
   DecimalText number;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
-  bool point = false;
-  bool anyDigit = false;
-  long decimals = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (isDigit(c)) {
-      anyDigit = true;
-      if (point) ++decimals;
-      if (c != '0' || !number.digits.empty()) number.digits += c;  // no leading zeros
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  // The whole digits, the point, the decimals: taken as runs.
+  const std::size_t wholeStart = i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  const std::string_view whole = text.substr(wholeStart, i - wholeStart);
+  std::string_view decimals;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t decimalsStart = ++i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    decimals = text.substr(decimalsStart, i - decimalsStart);
   }
-  if (!anyDigit) return std::nullopt;
+  if (whole.empty() && decimals.empty()) return std::nullopt;
   long exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
@@ -58,15 +53,35 @@ std::optional<DecimalText> DecimalText::parse(std::string_view text) {
     if (negativeExponent) exponent = -exponent;
   }
   if (i != text.size()) return std::nullopt;
-  number.exponent = exponent - decimals;
-  const std::size_t last = number.digits.find_last_not_of('0');
-  const std::size_t kept = last == std::string::npos ? 0 : last + 1;
-  number.exponent += static_cast<long>(number.digits.size() - kept);
-  number.digits.resize(kept);
-  if (number.digits.empty()) {
+  // The digits without the zeros before the first other one and after the
+  // last, the exponent counting the trailing ones.
+  std::size_t lead = 0;
+  while (lead < whole.size() && whole[lead] == '0') ++lead;
+  std::string_view first = whole.substr(lead);
+  std::string_view second = decimals;
+  if (first.empty()) {
+    lead = 0;
+    while (lead < second.size() && second[lead] == '0') ++lead;
+    second = second.substr(lead);
+  }
+  number.exponent = exponent - static_cast<long>(decimals.size());
+  if (first.empty() && second.empty()) {
     number.negative = false;
     number.exponent = 0;
+    return number;
   }
+  std::size_t trail = 0;
+  while (trail < second.size() && second[second.size() - 1 - trail] == '0') ++trail;
+  second.remove_suffix(trail);
+  if (second.empty()) {
+    while (first.back() == '0') {
+      first.remove_suffix(1);
+      ++trail;
+    }
+  }
+  number.exponent += static_cast<long>(trail);
+  number.digits.reserve(first.size() + second.size());
+  number.digits.append(first).append(second);
   return number;
 }
 
@@ -79,22 +94,27 @@ std::optional<FixedText> toPlaces(const DecimalText& number, int places, Roundin
   bool up = false;
   const long shift = number.exponent + places;
   if (shift >= 0) {
-    scaled = number.digits + std::string(static_cast<std::size_t>(shift), '0');
+    scaled.reserve(static_cast<std::size_t>(count + shift + 1));
+    scaled.assign(number.digits).append(static_cast<std::size_t>(shift), '0');
   } else {
     const long keep = count + shift;
-    if (keep > 0) scaled = number.digits.substr(0, static_cast<std::size_t>(keep));
+    if (keep > 0) scaled.assign(number.digits, 0, static_cast<std::size_t>(keep));
     up = rounding == Rounding::kHalfUp && keep >= 0 && keep < count &&
          number.digits[static_cast<std::size_t>(keep)] >= '5';
   }
   if (up) increment(scaled);
-  const std::size_t first = scaled.find_first_not_of('0');
-  scaled.erase(0, first == std::string::npos ? scaled.size() : first);
+  const std::size_t first = std::min(scaled.find_first_not_of('0'), scaled.size());
+  const std::size_t length = scaled.size() - first;
+  const std::size_t decimals = static_cast<std::size_t>(places);
   FixedText fixed;
-  fixed.negative = number.negative && !scaled.empty();
-  const std::size_t width = static_cast<std::size_t>(places) + 1;
-  if (scaled.size() < width) scaled.insert(0, width - scaled.size(), '0');
-  fixed.whole = scaled.substr(0, scaled.size() - static_cast<std::size_t>(places));
-  fixed.fraction = scaled.substr(scaled.size() - static_cast<std::size_t>(places));
+  fixed.negative = number.negative && length > 0;
+  if (length <= decimals) {
+    fixed.whole = "0";
+    fixed.fraction.assign(decimals - length, '0').append(scaled, first, length);
+  } else {
+    fixed.whole.assign(scaled, first, length - decimals);
+    fixed.fraction.assign(scaled, first + length - decimals, decimals);
+  }
   return fixed;
 }
 
