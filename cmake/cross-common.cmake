@@ -7,11 +7,9 @@ set(CMAKE_CXX_COMPILER ${T2A_TRIPLET}-g++)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # The cross compiler's root, and Debian's multiarch packages of the target
 # (libexpat1-dev:arm64 and :armhf in /usr/lib/<triplet>, with the shared
-# headers under /usr/include, and nlohmann-json's headers); static
-# libraries only.
+# headers under /usr/include, and nlohmann-json's headers).
 set(CMAKE_FIND_ROOT_PATH /usr/${T2A_TRIPLET} /)
 set(CMAKE_LIBRARY_ARCHITECTURE ${T2A_TRIPLET})
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
