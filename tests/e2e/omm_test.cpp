@@ -291,6 +291,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, Cuts, testing::ValuesIn(kCuts),
                            return std::string(info.param.name);
                          });
 
+// --- a value too long
+
+// A name or value longer than the longest text ends the run as a long
+// item of element lines does.
+TEST(OmmLongValues, AreRefusedAsLongItemsAre) {
+  const std::string longText(40000, 'A');
+  ScratchDir tle;
+  tle.write("src.txt", "NAME\n" + longText + "\n");
+  const RunResult item = runProgram(tle, {"src.txt", "/NCS"}, "n");
+  ASSERT_EQ(item.errors, "tle2amsat: error 5 (Illegal function call) at step 380\n");
+  for (const std::string& source :
+       {"[{\"OBJECT_NAME\":\"" + longText + "\"}]",
+        kIssCsv.substr(0, kIssCsv.find('\n') + 1) + "ISS," + longText + "\n",
+        "<ndm><omm><EPOCH>" + longText + "</EPOCH></omm></ndm>",
+        "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = " + longText + "\n"}) {
+    SCOPED_TRACE(source.substr(0, 20));
+    ScratchDir dir;
+    dir.write("src.txt", source);
+    const RunResult run = runProgram(dir, {"src.txt", "/NCS"}, "n");
+    EXPECT_EQ(run.exitStatus, item.exitStatus);
+    EXPECT_EQ(run.errors, item.errors);
+    EXPECT_EQ(run.output, item.output);
+  }
+}
+
 // --- a source on the standard input, through a pipe
 
 TEST(OmmStandardInput, IsToldByItsFirstLineAsAFileIs) {
