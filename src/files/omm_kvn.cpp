@@ -36,7 +36,9 @@ std::optional<OmmBreak> readKvn(ByteSource& source, OmmRecordSink& sink) {
   OmmRecord record;
   bool inMessage = false;
   std::string line;
-  while (readLine(bytes, line)) {
+  for (bool first = true; readLine(bytes, line); first = false) {
+    // A byte order mark is no part of the first line.
+    if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     const std::string_view text = withoutBlanks(line);
     if (text.empty() || text.starts_with("COMMENT")) continue;
     const std::size_t equals = text.find('=');

@@ -58,7 +58,7 @@ Read readAll(const std::string& document, std::size_t piece = 4096) {
   StringSource source(document, piece);
   Collected sink;
   Read read;
-  const std::size_t first = document.find_first_not_of("\r\n");
+  const std::size_t first = document.find_first_not_of("\r\n\xEF\xBB\xBF");
   const std::string line = document.substr(first, document.find_first_of("\r\n", first) - first);
   read.broke = readOmm(sourceFormatOf(line), source, sink);
   read.records = sink.records;
@@ -192,6 +192,13 @@ TEST_P(Documents, GiveTheSameRecordsInPiecesOfAnySize) {
     EXPECT_FALSE(read.broke) << read.broke->reason;
     EXPECT_EQ(sharedFields(read.records), kTwoRecords);
   }
+}
+
+// A byte order mark before a document is no part of it.
+TEST_P(Documents, GiveTheSameRecordsAfterAByteOrderMark) {
+  const Read read = readAll("\xEF\xBB\xBF" + GetParam().document);
+  EXPECT_FALSE(read.broke) << read.broke->reason;
+  EXPECT_EQ(sharedFields(read.records), kTwoRecords);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Documents, testing::ValuesIn(kDocuments),
