@@ -2,6 +2,7 @@
 // RFC 4180 quotes them; columns found by their names, in any order, the
 // others ignored.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "base/failure.h"
@@ -41,6 +42,9 @@ class CsvReader {
         if (header && column == 0 && field_.starts_with("\xEF\xBB\xBF")) field_.erase(0, 3);
         blank = blank && column == 0 && !quoted_ &&
                 field_.find_first_not_of(" \t") == std::string::npos;
+        if (header && column == kMostColumns) {
+          return OmmBreak{rowLine, "more than " + std::to_string(kMostColumns) + " columns"};
+        }
         take(header, column++);
       } while (end == FieldEnd::kComma);
       if (!blank && header) {

@@ -18,6 +18,11 @@ std::optional<OmmBreak> readXml(ByteSource& source, OmmRecordSink& sink);
 // a value's worth (and some room for what surrounds it) is refused with 5.
 inline constexpr std::size_t kLongestToken = kLongestOmmValue + 4096;
 
+// Deeper nesting (JSON, XML) or more columns (CSV) than any OMM document
+// has: a hostile document, which would make the parsers' memory grow.
+inline constexpr int kDeepestNesting = 64;
+inline constexpr std::size_t kMostColumns = 1024;
+
 // The bytes of a source taken one at a time, a block read when needed.
 class Bytes {
  public:

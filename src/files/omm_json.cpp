@@ -1,9 +1,11 @@
 // OMM in JSON: an array of objects, one record each (or one object alone),
 // read by nlohmann-json's SAX parser from the source as it arrives. A
 // number's value is the text the parser hands over, never its double.
-#include <istream>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <nlohmann/json.hpp>
-#include <streambuf>
+#include <string>
 
 #include "base/failure.h"
 #include "files/omm_formats.h"
@@ -29,9 +31,11 @@ class SourceBuffer {
   }
   const char& current() const { return block_[position_]; }
   void advance() {
-    ++position_;
+    if (block_[position_++] == '\n') ++lines_;
     if (++sinceEvent_ > kLongestToken) raise(errc::kIllegalFunctionCall);
   }
+  // The line of the byte last taken, from 1.
+  std::uint64_t line() const { return lines_ + 1; }
 
  private:
   ByteSource& source_;
@@ -39,6 +43,7 @@ class SourceBuffer {
   std::size_t fill_ = 0;
   std::size_t position_ = 0;
   std::size_t sinceEvent_ = 0;
+  std::uint64_t lines_ = 0;
 };
 
 // An input iterator over a SourceBuffer; the default one is its end. (Not
@@ -86,7 +91,7 @@ class JsonRecords {
 
   bool start_object(std::size_t) {
     buffer_.event();
-    ++depth_;
+    if (++depth_ > kDeepestNesting) return tooDeep();
     // A record is an object of the top array, or the top object.
     if (recordDepth_ == 0 && (depth_ == 1 || (depth_ == 2 && topIsArray_))) {
       recordDepth_ = depth_;
@@ -107,7 +112,8 @@ class JsonRecords {
   }
   bool start_array(std::size_t) {
     buffer_.event();
-    if (++depth_ == 1) topIsArray_ = true;
+    if (++depth_ > kDeepestNesting) return tooDeep();
+    if (depth_ == 1) topIsArray_ = true;
     key_ = -1;
     return true;
   }
@@ -138,6 +144,10 @@ class JsonRecords {
   OmmBreak& broke() { return broke_; }
 
  private:
+  bool tooDeep() {
+    broke_ = {buffer_.line(), "nested deeper than " + std::to_string(kDeepestNesting) + " levels"};
+    return false;
+  }
   bool value(std::optional<std::string_view> text) {
     buffer_.event();
     if (text && key_ >= 0 && depth_ == recordDepth_) {

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
@@ -43,15 +45,17 @@ class XmlRecords {
 
   std::vector<OmmRecord>& done() { return done_; }
   bool tooLong() const { return tooLong_; }
-  // Set when the root is not an OMM one (an HTML page, say).
+  // Set when the root is not an OMM one (an HTML page, say) or the
+  // elements nest too deep.
   const std::string& notOmm() const { return notOmm_; }
 
  private:
   void started(std::string_view name) {
     if (++depth_ == 1 && name != "ndm" && name != "omm") {
-      notOmm_ = "the root element is " + std::string(name) + ", not ndm or omm";
-      XML_StopParser(parser_, XML_FALSE);
-      return;
+      return stop("the root element is " + std::string(name) + ", not ndm or omm");
+    }
+    if (depth_ > kDeepestNesting) {
+      return stop("nested deeper than " + std::to_string(kDeepestNesting) + " levels");
     }
     if (name == "omm" && recordDepth_ == 0) {
       recordDepth_ = depth_;
@@ -59,6 +63,10 @@ class XmlRecords {
     }
     key_ = recordDepth_ != 0 ? ommKeyIndex(name) : -1;
     value_.clear();
+  }
+  void stop(std::string why) {
+    notOmm_ = std::move(why);
+    XML_StopParser(parser_, XML_FALSE);
   }
   void ended(std::string_view name) {
     if (key_ >= 0) record_.set(key_, withoutBlanks(value_));

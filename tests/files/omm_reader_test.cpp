@@ -259,6 +259,18 @@ const BreakCase kBreaks[] = {
     {"csv_without_a_needed_column", "OBJECT_NAME,NORAD_CAT_ID,MEAN_MOTION\nISS,1,2\n", 0, 1,
      "no column EPOCH"},
     {"csv_quote_not_closed", kCsvHeader + "1,2\n3,\"4\n", 1, 3, "a quoted field is not closed"},
+    {"json_nested_too_deep", "[{\"NORAD_CAT_ID\":1},\n" + std::string(100, '['), 1, 2,
+     "nested deeper than 64 levels"},
+    {"xml_nested_too_deep",
+     "<ndm>\n<omm><NORAD_CAT_ID>1</NORAD_CAT_ID></omm>\n" +
+         [] {
+           std::string deep;
+           for (int i = 0; i < 100; ++i) deep += "<a>";
+           return deep;
+         }(),
+     1, 3, "nested deeper than 64 levels"},
+    {"csv_too_many_columns", std::string(4000, ',') + "NORAD_CAT_ID,MEAN_MOTION\n", 0, 1,
+     "more than 1024 columns"},
 };
 
 class Breaks : public testing::TestWithParam<BreakCase> {};
