@@ -42,7 +42,9 @@ arch_of() {
 
 need=()
 architectures=()
+# The native build's packages (scripts/install_build_deps.sh).
 [ -e /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+[ -e /usr/include/expat.h ] || need+=(libexpat1-dev)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
