@@ -244,7 +244,8 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
   const int sum = weights.line1.summed + weights.line2.summed +
                   sumDigitWeights(lines.eccentricity, kPlus) +
                   sumDigitWeights(lines.decayText, kPlus);
-  const std::size_t length = kSummedCharacters + lines.eccentricity.size() + lines.decayText.size();
+  const std::size_t length = static_cast<std::size_t>(weights.summedCharacters) +
+                             lines.eccentricity.size() + lines.decayText.size();
   const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
   // A "%" weighs more than the total could hold.
   Steps::atOnceOrEach(

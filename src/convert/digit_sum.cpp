@@ -149,6 +149,10 @@ ElementWeights weighElementTexts(const ElementTexts& texts) {
   weights.line1.summed = sum({&texts.catalogue, &texts.epoch, &texts.set});
   weights.line2.summed = sum({&texts.inclination, &texts.node, &texts.perigee, &texts.anomaly,
                               &texts.motion, &texts.revolution});
+  weights.summedCharacters = static_cast<int>(
+      texts.catalogue.size() + texts.epoch.size() + texts.set.size() + texts.inclination.size() +
+      texts.node.size() + texts.perigee.size() + texts.anomaly.size() + texts.motion.size() +
+      texts.revolution.size());
   return weights;
 }
 

@@ -40,6 +40,8 @@ LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber);
 struct ElementWeights {
   LineWeights line1;
   LineWeights line2;
+  // How many characters the `summed` weights take together.
+  int summedCharacters = kSummedCharacters;
 };
 
 // Both element lines weighed. Pure: the sums stand for the lines as long as
