@@ -281,7 +281,8 @@ StepNumber ConversionDriver::ommRecordLoop() {
   ChannelBytes bytes(files_, kSourceChannel);
   const std::optional<OmmBreak> broke = readOmm(format_, bytes, *this);
   if (!broke) return 970;
-  incompatibleCause_ = sourceName_ + " line " + std::to_string(broke->line) + ": " + broke->reason;
+  const std::string source = sourceName_ == "-" ? "the standard input" : sourceName_;
+  incompatibleCause_ = source + " line " + std::to_string(broke->line) + ": " + broke->reason;
   endIncompatible();
   return kEnd;
 }

@@ -330,6 +330,15 @@ TEST(OmmStandardInput, IsToldByItsFirstLineAsAFileIs) {
     EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 47),
               "Satellite: ISS (ZARYA)\r\nCatalog number: 25544\r\n");
   }
+  ScratchDir dir;
+  Launch launch;
+  launch.arguments = {"-", "/CKS"};
+  launch.input = "[{\"NORAD_CAT_ID\":1}\n";
+  launch.prefix = {"sh", "-c", "cat | exec \"$0\" \"$@\""};
+  const FaultResult cut = runFaulty(dir, launch);
+  EXPECT_EQ(cut.exitStatus, 1);
+  EXPECT_EQ(cut.errors.substr(0, 63),
+            "tle2amsat: incompatible file: the standard input line 2: syntax");
 }
 
 // --- memory
