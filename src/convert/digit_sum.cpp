@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <initializer_list>
 
 #include "base/byte_lanes.h"
 #include "convert/amsat_checksum.h"
@@ -140,19 +139,20 @@ LineWeights weighElementLine(std::string_view line, int lineNumber) {
 }
 
 ElementWeights weighElementTexts(const ElementTexts& texts) {
-  const auto sum = [](std::initializer_list<const Text*> summed) {
-    int weight = 0;
-    for (const Text* text : summed) weight += sumDigitWeights(*text, AmsatChecksum::kPlusWeight);
-    return weight;
-  };
+  constexpr int kPlus = AmsatChecksum::kPlusWeight;
+  const Text* const line1[] = {&texts.catalogue, &texts.epoch, &texts.set};
+  const Text* const line2[] = {&texts.inclination, &texts.node,   &texts.perigee,
+                               &texts.anomaly,     &texts.motion, &texts.revolution};
   ElementWeights weights;
-  weights.line1.summed = sum({&texts.catalogue, &texts.epoch, &texts.set});
-  weights.line2.summed = sum({&texts.inclination, &texts.node, &texts.perigee, &texts.anomaly,
-                              &texts.motion, &texts.revolution});
-  weights.summedCharacters = static_cast<int>(
-      texts.catalogue.size() + texts.epoch.size() + texts.set.size() + texts.inclination.size() +
-      texts.node.size() + texts.perigee.size() + texts.anomaly.size() + texts.motion.size() +
-      texts.revolution.size());
+  weights.summedCharacters = 0;
+  for (const Text* text : line1) {
+    weights.line1.summed += sumDigitWeights(*text, kPlus);
+    weights.summedCharacters += static_cast<int>(text->size());
+  }
+  for (const Text* text : line2) {
+    weights.line2.summed += sumDigitWeights(*text, kPlus);
+    weights.summedCharacters += static_cast<int>(text->size());
+  }
   return weights;
 }
 
