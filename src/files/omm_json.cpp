@@ -1,6 +1,7 @@
 // OMM in JSON: an array of objects, one record each (or one object alone),
 // read by nlohmann-json's SAX parser from the source as it arrives. A
 // number's value is the text the parser hands over, never its double.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -25,17 +26,22 @@ class SourceBuffer {
 
   bool atEnd() {
     if (position_ < fill_) return false;
+    linesBefore_ += static_cast<std::uint64_t>(std::count(block_, block_ + fill_, '\n'));
     fill_ = source_.read(block_, sizeof block_);
     position_ = 0;
     return fill_ == 0;
   }
   const char& current() const { return block_[position_]; }
   void advance() {
-    if (block_[position_++] == '\n') ++lines_;
+    ++position_;
     if (++sinceEvent_ > kLongestToken) raise(errc::kIllegalFunctionCall);
   }
-  // The line of the byte last taken, from 1.
-  std::uint64_t line() const { return lines_ + 1; }
+  // The line of the byte last taken, from 1 (line ends are counted a block
+  // at a time, only when asked).
+  std::uint64_t line() const {
+    return linesBefore_ + static_cast<std::uint64_t>(std::count(block_, block_ + position_, '\n')) +
+           1;
+  }
 
  private:
   ByteSource& source_;
@@ -43,7 +49,7 @@ class SourceBuffer {
   std::size_t fill_ = 0;
   std::size_t position_ = 0;
   std::size_t sinceEvent_ = 0;
-  std::uint64_t lines_ = 0;
+  std::uint64_t linesBefore_ = 0;  // in the blocks before this one
 };
 
 // An input iterator over a SourceBuffer; the default one is its end. (Not
