@@ -1,9 +1,9 @@
 // OMM in JSON: an array of objects, one record each (or one object alone),
 // read by nlohmann-json's SAX parser from the source as it arrives. A
 // number's value is the text the parser hands over, never its double.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,13 +20,23 @@ namespace {
 // longer than kLongestToken is refused before the parser holds it (and
 // before a number too long is its overflow).
 class SourceBuffer {
+  // memchr finds the few line ends of a block fast.
+  static std::uint64_t lineEnds(const char* from, const char* end) {
+    std::uint64_t count = 0;
+    while (const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from))) {
+      ++count;
+      from = static_cast<const char*>(found) + 1;
+    }
+    return count;
+  }
+
  public:
   explicit SourceBuffer(ByteSource& source) : source_(source) {}
   void event() { sinceEvent_ = 0; }
 
   bool atEnd() {
     if (position_ < fill_) return false;
-    linesBefore_ += static_cast<std::uint64_t>(std::count(block_, block_ + fill_, '\n'));
+    linesBefore_ += lineEnds(block_, block_ + fill_);
     fill_ = source_.read(block_, sizeof block_);
     position_ = 0;
     return fill_ == 0;
@@ -38,10 +48,7 @@ class SourceBuffer {
   }
   // The line of the byte last taken, from 1 (line ends are counted a block
   // at a time, only when asked).
-  std::uint64_t line() const {
-    return linesBefore_ + static_cast<std::uint64_t>(std::count(block_, block_ + position_, '\n')) +
-           1;
-  }
+  std::uint64_t line() const { return linesBefore_ + lineEnds(block_, block_ + position_) + 1; }
 
  private:
   ByteSource& source_;
