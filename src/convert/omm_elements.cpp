@@ -247,7 +247,7 @@ bool setAndRevolution(Fields& fields, ElementTexts& texts) {
 
 }  // namespace
 
-Text nameOfUnnamed(std::string_view catalogueText) {
+Text OmmElements::nameOfUnnamed(std::string_view catalogueText) {
   const std::string_view text = withoutBlanks(catalogueText);
   if (!isDigits(text)) return Text(text);
   const std::size_t first = text.find_first_not_of('0');

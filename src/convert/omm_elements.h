@@ -19,10 +19,12 @@ class OmmElements {
   // missing or cannot make its text: `refusal` then names it and its value
   // ("ECCENTRICITY 1.2", "EPOCH missing"); `name` is what is known of it.
   static bool make(const OmmRecord& record, Text& name, ElementTexts& texts, std::string& refusal);
-};
 
-// The name of a record without a name of its own: its catalogue text
-// without outer blanks, and without leading zeros when it is digits only.
-Text nameOfUnnamed(std::string_view catalogueText);
+  // The name of a record without a name of its own: its catalogue text
+  // without outer blanks, and without leading zeros when it is digits
+  // only. (Kept here, apart from the element lines' own rule for records
+  // without a name line, until the two are one.)
+  static Text nameOfUnnamed(std::string_view catalogueText);
+};
 
 }  // namespace t2a

@@ -284,10 +284,10 @@ TEST(OmmElements, TakeTheSamePathAsTheElementLines) {
 }
 
 TEST(OmmElements, UnnamedRecordsAreNamedByTheirCatalogueText) {
-  EXPECT_EQ(nameOfUnnamed("00005"), "5");
-  EXPECT_EQ(nameOfUnnamed("00000"), "0");
-  EXPECT_EQ(nameOfUnnamed(" 25544 "), "25544");
-  EXPECT_EQ(nameOfUnnamed("A0001"), "A0001");
+  EXPECT_EQ(OmmElements::nameOfUnnamed("00005"), "5");
+  EXPECT_EQ(OmmElements::nameOfUnnamed("00000"), "0");
+  EXPECT_EQ(OmmElements::nameOfUnnamed(" 25544 "), "25544");
+  EXPECT_EQ(OmmElements::nameOfUnnamed("A0001"), "A0001");
 }
 
 }  // namespace
