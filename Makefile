@@ -25,6 +25,7 @@ all: build
 # The first configuration builds the program alone; `make test` turns the
 # tests and benchmarks on in the same folder.
 $(BUILD_DIR)/CMakeCache.txt:
+	scripts/install_build_deps.sh
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 
 build: $(BUILD_DIR)/CMakeCache.txt

@@ -26,7 +26,9 @@ t2a_maintainer(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_time.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are those dpkg-shlibdeps finds for the program.
+# The dependencies are those dpkg-shlibdeps finds for the program (Expat's
+# libexpat1 among them); building it needs nlohmann-json3-dev and
+# libexpat1-dev (scripts/install_build_deps.sh).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # tle2amsat_1.0.0_amd64.deb: the name Debian's tools give a package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

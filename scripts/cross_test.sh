@@ -32,18 +32,37 @@ emulator_of() {
   esac
 }
 
+# The Debian architecture of a target, for its multiarch packages.
+arch_of() {
+  case "$1" in
+    aarch64-linux-gnu) echo arm64 ;;
+    arm-linux-gnueabihf) echo armhf ;;
+  esac
+}
+
 need=()
+architectures=()
+# The native build's packages (scripts/install_build_deps.sh).
+[ -e /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+[ -e /usr/include/expat.h ] || need+=(libexpat1-dev)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 for target in "${targets[@]}"; do
   command -v "$target-g++" >/dev/null 2>&1 || need+=("g++-$target")
   command -v "$(emulator_of "$target")" >/dev/null 2>&1 || need+=(qemu-user)
+  # Expat of the target, linked statically (its header is the host's).
+  arch=$(arch_of "$target")
+  if [ ! -e "/usr/lib/$target/libexpat.a" ]; then
+    need+=("libexpat1-dev:$arch")
+    dpkg --print-foreign-architectures | grep -qx "$arch" || architectures+=("$arch")
+  fi
 done
 [ -f "$GTEST_SOURCE/CMakeLists.txt" ] || need+=(googletest)
 if [ ${#need[@]} -gt 0 ]; then
   echo "== installing: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  for arch in "${architectures[@]}"; do dpkg --add-architecture "$arch"; done
   apt-get update -qq
   apt-get install -y -qq "${need[@]}" >/dev/null
 fi

@@ -29,6 +29,9 @@ need dpkg-dev have dpkg-shlibdeps
 need file have file
 need lintian have lintian
 need binutils have readelf
+# What the program itself needs (scripts/install_build_deps.sh).
+need nlohmann-json3-dev any /usr/include/nlohmann/json.hpp
+need libexpat1-dev any /usr/include/expat.h
 
 [ -z "$missing" ] && exit 0
 if [ "${1:-}" != "--check" ] && [ "$(id -u)" = 0 ] && have apt-get >/dev/null; then

@@ -11,6 +11,7 @@
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/record_name.h"
+#include "convert/omm_elements.h"
 #include "convert/two_line_check.h"
 #include "files/file_name.h"
 
@@ -36,6 +37,18 @@ Text unknownSwitchIn(const Text& tail) {
   if (end != Text::npos && tail.find_first_not_of(' ', end) == Text::npos) end = Text::npos;
   return tail.substr(start, end == Text::npos ? Text::npos : end - start);
 }
+// The source's bytes, for the readers of formats with a grammar.
+class ChannelBytes : public ByteSource {
+ public:
+  ChannelBytes(TextFile& files, int channel) : files_(files), channel_(channel) {}
+  std::size_t read(char* data, std::size_t size) override {
+    return files_.readBytes(channel_, data, size);
+  }
+
+ private:
+  TextFile& files_;
+  int channel_;
+};
 
 }  // namespace
 
@@ -232,6 +245,10 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
 // or turns out incompatible (the end). Quiet on a terminal, the count is
 // written once, after the last record.
 StepNumber ConversionDriver::recordLoop() {
+  Steps::begin(370);
+  // The first line that is not blank tells the format; nothing is read yet.
+  format_ = sourceFormatOf(files_.firstLine(kSourceChannel, kFormatLineLength));
+  if (format_ != SourceFormat::kElementLines) return ommRecordLoop();
   for (;;) {
     if (!readRecord()) {
       if (options_.quiet && !quietStream_ && convertedAny()) showCount();
@@ -296,13 +313,7 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
   // Element lines that are a set are not empty.
   const bool set = TwoLineCheck::linesBelongTogether(record_);
   if (record_.nameLine.empty() || (!set && (record_.line1.empty() || record_.line2.empty()))) {
-    Steps::begin(400);
-    console_.write("Incompatible file - terminating");
-    console_.endLine();
-    Steps::begin(410);
-    endedIncompatible_ = true;
-    // AMSAT.KEP and AMSAT.BAK stay as they were; the part file goes.
-    files_.closeAll();
+    endIncompatible();
     return RecordCheck::kIncompatible;
   }
   Steps::begin(420);
@@ -314,6 +325,69 @@ ConversionDriver::RecordCheck ConversionDriver::checkRecord() {
   console_.write(" - skipping it");
   console_.endLine();
   return RecordCheck::kSkipped;
+}
+
+// Steps 400 and 410.
+void ConversionDriver::endIncompatible() {
+  Steps::begin(400);
+  console_.write("Incompatible file - terminating");
+  console_.endLine();
+  Steps::begin(410);
+  endedIncompatible_ = true;
+  // AMSAT.KEP and AMSAT.BAK stay as they were; the part file goes.
+  files_.closeAll();
+}
+
+// Steps 380 to 960 record after record, read as the document arrives; a
+// document that breaks off is an incompatible file, after the records
+// before the break.
+StepNumber ConversionDriver::ommRecordLoop() {
+  Steps::begin(380);
+  ChannelBytes bytes(files_, kSourceChannel);
+  const std::optional<OmmBreak> broke = readOmm(format_, bytes, *this);
+  if (!broke) {
+    if (options_.quiet && !quietStream_ && convertedAny()) showCount();
+    return 970;
+  }
+  const std::string source = sourceName_ == "-" ? "the standard input" : sourceName_;
+  incompatibleCause_ = source + " line " + std::to_string(broke->line) + ": " + broke->reason;
+  endIncompatible();
+  return kEnd;
+}
+
+// One OMM record: skipped at step 430 when a field cannot make its text,
+// else converted. OMM has no element-line checksums: nothing is flagged.
+void ConversionDriver::record(const OmmRecord& omm) {
+  Steps::begin(390);
+  if (OmmElements::make(omm, ommName_, texts_, refusal_)) {
+    convertTexts();
+    if (!options_.quiet) showCount();
+  } else {
+    Steps::begin(430);
+    ++skipped_;
+    console_.write("Unable to convert ");
+    console_.write(ommName_);
+    console_.write(" - skipping it: ");
+    console_.write(refusal_);
+    console_.endLine();
+  }
+  Steps::begin(380);
+}
+
+// Steps 440 to 940 for texts made from another form.
+void ConversionDriver::convertTexts() {
+  Steps::begin(440);
+  if (checksums_) {
+    checksum_.reset();
+    checksum_.addDigits(ommName_);
+  }
+  Steps::begin(450);
+  recordCount_.increment();
+  const ElementWeights weights = weighElementTexts(texts_);
+  FieldCutter::take(texts_, fields_);
+  ChannelOutput output(files_, kOutputChannel);
+  writer_.writeBlock(ommName_, fields_, weights, checksums_, output, checksum_);
+  files_.markWholeBlock(kOutputChannel);
 }
 
 // Steps 440 to 940: one converted record.

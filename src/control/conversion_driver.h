@@ -11,6 +11,7 @@
 #include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
 #include "convert/element_record.h"
+#include "files/omm_reader.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -25,7 +26,7 @@ struct RunOptions {
   bool quiet = false;
 };
 
-class ConversionDriver {
+class ConversionDriver : private OmmRecordSink {
  public:
   static constexpr int kSourceChannel = 1;
   static constexpr int kOutputChannel = 2;
@@ -44,6 +45,9 @@ class ConversionDriver {
   bool allDoneWritten() const { return allDoneWritten_; }
   // True when the run ended at step 410 ("Incompatible file - terminating").
   bool endedIncompatible() const { return endedIncompatible_; }
+  // Where and why an OMM document broke off ("amateur.json line 3:
+  // syntax error ..."); empty for an incompatible file of element lines.
+  const std::string& incompatibleCause() const { return incompatibleCause_; }
   // The records converted and those skipped at step 430 so far.
   bool convertedAny() const { return recordCount_.value() > 0; }
   std::uint64_t skipped() const { return skipped_; }
@@ -67,6 +71,12 @@ class ConversionDriver {
   [[gnu::noinline]] void readAfterElementLineLength();
   [[gnu::noinline]] void dropLineNumber();
   RecordCheck checkRecord();
+  void endIncompatible();
+  // The records of an OMM source, each made into element texts and from
+  // there on converted as the element lines' texts are.
+  StepNumber ommRecordLoop();
+  void record(const OmmRecord& omm) override;
+  void convertTexts();
   void convertRecord();
   void showCount();
   StepNumber allDone();
@@ -82,6 +92,8 @@ class ConversionDriver {
   bool commandTailSpent_ = false;
   bool allDoneWritten_ = false;
   bool endedIncompatible_ = false;
+  std::string incompatibleCause_;
+  SourceFormat format_ = SourceFormat::kElementLines;
   std::uint64_t skipped_ = 0;
   ChecksumChoice checksums_ = false;
   Text commandTail_;
@@ -93,7 +105,11 @@ class ConversionDriver {
   // Where the items of a record are read to.
   Text* const recordItems_[3] = {&record_.nameLine, &record_.line1, &record_.line2};
   Text flaggedName_;  // the block name of a record that failed the two-line check
-  ElementFields fields_;  // the record's, views into record_'s lines
+  ElementFields fields_;  // the record's, views into record_'s lines (or texts_)
+  // An OMM record's name, element texts and the field that refused it.
+  Text ommName_;
+  ElementTexts texts_;
+  std::string refusal_;
   AmsatChecksum checksum_;
   AmsatWriter writer_;
 };

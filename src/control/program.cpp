@@ -82,7 +82,10 @@ Ending Run::conversion() {
     Failure failure(0, 0);
     try {
       driver_.runFrom(from);
-      if (driver_.endedIncompatible()) failed("incompatible file");
+      if (driver_.endedIncompatible()) {
+        const std::string& cause = driver_.incompatibleCause();
+        failed(cause.empty() ? "incompatible file" : "incompatible file: " + cause);
+      }
       nothingConverted();
       return Ending::kRegular;
     } catch (const Failure& raised) {

@@ -243,7 +243,8 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
   constexpr int kPlus = AmsatChecksum::kPlusWeight;
   int sum = weights.line1.summed + weights.line2.summed +
             sumDigitWeights(lines.eccentricity, kPlus) + sumDigitWeights(lines.decayText, kPlus);
-  std::size_t length = kSummedCharacters + lines.eccentricity.size() + lines.decayText.size();
+  std::size_t length = static_cast<std::size_t>(weights.summedCharacters) +
+                       lines.eccentricity.size() + lines.decayText.size();
   if (fields.catalogue.decoded()) {
     // Line 1 was weighed with the letter, which weighs nothing, in the place
     // of the two digits that stand for it.

@@ -138,4 +138,22 @@ LineWeights weighElementLine(std::string_view line, int lineNumber) {
   return lineNumber == 1 ? weighLine<1>(line) : weighLine<2>(line);
 }
 
+ElementWeights weighElementTexts(const ElementTexts& texts) {
+  constexpr int kPlus = AmsatChecksum::kPlusWeight;
+  const Text* const line1[] = {&texts.catalogue, &texts.epoch, &texts.set};
+  const Text* const line2[] = {&texts.inclination, &texts.node,   &texts.perigee,
+                               &texts.anomaly,     &texts.motion, &texts.revolution};
+  ElementWeights weights;
+  weights.summedCharacters = 0;
+  for (const Text* text : line1) {
+    weights.line1.summed += sumDigitWeights(*text, kPlus);
+    weights.summedCharacters += static_cast<int>(text->size());
+  }
+  for (const Text* text : line2) {
+    weights.line2.summed += sumDigitWeights(*text, kPlus);
+    weights.summedCharacters += static_cast<int>(text->size());
+  }
+  return weights;
+}
+
 }  // namespace t2a

@@ -40,6 +40,8 @@ LineWeights weighElementLineByteByByte(std::string_view line, int lineNumber);
 struct ElementWeights {
   LineWeights line1;
   LineWeights line2;
+  // How many characters the `summed` weights take together.
+  int summedCharacters = kSummedCharacters;
 };
 
 // Both element lines weighed. Pure: the sums stand for the lines as long as
@@ -47,5 +49,9 @@ struct ElementWeights {
 inline ElementWeights weighElementLines(const ElementRecord& record) {
   return {weighElementLine(record.line1, 1), weighElementLine(record.line2, 2)};
 }
+
+// The same sums of texts made from another form (ElementTexts): only the
+// `summed` weights, of the texts the AMSAT checksum sums from each line.
+ElementWeights weighElementTexts(const ElementTexts& texts);
 
 }  // namespace t2a

@@ -14,6 +14,23 @@ struct ElementRecord {
   Text line2;
 };
 
+// The eleven field texts of one satellite as the element lines' columns
+// would hold them, made from a record of another form (OMM). The catalogue
+// and set texts are longer than their columns when their numbers are.
+struct ElementTexts {
+  Text catalogue;
+  Text epoch;
+  Text decay;
+  Text set;
+  Text inclination;
+  Text node;
+  Text eccentricity;
+  Text perigee;
+  Text anomaly;
+  Text motion;
+  Text revolution;
+};
+
 // The run's answer to the checksum question: true for AMSAT checksums on.
 using ChecksumChoice = bool;
 

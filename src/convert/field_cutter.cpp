@@ -47,6 +47,20 @@ struct ElementLines {
   }
 };
 
+// The texts made from another form, taken as ElementLines cuts them.
+struct TextsAsFields {
+  const ElementTexts& texts;
+
+  std::string_view cut(Field field) const {
+    const Text* const byField[] = {&texts.catalogue,    &texts.epoch,       &texts.decay,
+                                   &texts.set,          &texts.inclination, &texts.node,
+                                   &texts.eccentricity, &texts.perigee,     &texts.anomaly,
+                                   &texts.motion,       &texts.revolution};
+    static_assert(std::size(byField) == std::size(kFieldColumns));
+    return *byField[field];
+  }
+};
+
 // Steps 600 and 610: a blank third, then fourth character of the epoch text
 // becomes "0".
 void repairEpoch(Text& epochText) {
@@ -67,9 +81,11 @@ void repairDecay(Text& decayText) {
 
 float ElementFields::decayRate() const { return storeSingle(decay.value()); }
 
-void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& fields) {
-  if (line1.size() < kFieldsEnd || line2.size() < kFieldsEnd) raise(errc::kInternalFault);
-  const ElementLines lines{line1.data(), line2.data()};
+namespace {
+
+// Steps 590 to 680 on the texts `source` cuts.
+template <typename Source>
+void cutFields(const Source& lines, ElementFields& fields) {
   Steps::begin(590);
   fields.setText = lines.cut(kSet);
   fields.catalogue.read(lines.cut(kCatalogue));
@@ -108,6 +124,17 @@ void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& field
   fields.revolutionText = lines.cut(kRevolution);
   fields.motion.read(fields.motionText);
   fields.revolution.read(fields.revolutionText);
+}
+
+}  // namespace
+
+void FieldCutter::cut(const Text& line1, const Text& line2, ElementFields& fields) {
+  if (line1.size() < kFieldsEnd || line2.size() < kFieldsEnd) raise(errc::kInternalFault);
+  cutFields(ElementLines{line1.data(), line2.data()}, fields);
+}
+
+void FieldCutter::take(const ElementTexts& texts, ElementFields& fields) {
+  cutFields(TextsAsFields{texts}, fields);
 }
 
 }  // namespace t2a

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "convert/catalogue_text.h"
+#include "convert/element_record.h"
 #include "numtext/field_number.h"
 
 namespace t2a {
@@ -44,6 +45,10 @@ class FieldCutter {
   // Steps 590 to 680: `fields` becomes the fields of the two lines, which
   // have exactly 69 characters (shorter ones are an internal fault).
   static void cut(const Text& line1, const Text& line2, ElementFields& fields);
+  // The same steps for texts made from another form: the views are into
+  // `texts`, which must outlive them; the repairs and the parses are those
+  // of the element lines' texts.
+  static void take(const ElementTexts& texts, ElementFields& fields);
 };
 
 }  // namespace t2a

@@ -349,6 +349,49 @@ bool ItemReader::atEndPastBlanks(FileChannel& c) {
   return onlyBlanksLeft(host_, c);
 }
 
+Text ItemReader::firstLine(FileChannel& c, std::size_t most) {
+  std::string seen;
+  Text line;
+  bool started = false;
+  for (int byte; seen.size() < kLookLimit && (byte = takeByte(host_, c)) != kEndOfData;) {
+    seen.push_back(static_cast<char>(byte));
+    const bool lineEnd = byte == kCarriageReturn || byte == kLineFeed;
+    if (!started && (lineEnd || byte == ' ' || byte == '\t')) continue;
+    started = true;
+    if (lineEnd) break;
+    line.push_back(static_cast<char>(byte));
+    if (line.size() >= most) break;
+  }
+  // What was looked at is read again: the bytes taken, then the rest of
+  // the buffer and of the look-ahead's store (an end-of-data mark stays in
+  // place, so it ends the data again).
+  seen.append(c.buffer.data() + c.position, c.fill - c.position);
+  seen.append(c.ahead, c.aheadTaken);
+  c.ahead = std::move(seen);
+  c.aheadTaken = 0;
+  c.fill = 0;
+  c.position = 0;
+  if (!c.ahead.empty()) c.dataMayRemain = true;
+  return line;
+}
+
+std::size_t ItemReader::readBytes(FileChannel& c, char* data, std::size_t size) {
+  if (!c.dataMayRemain || size == 0) return 0;
+  if (c.position == c.fill && !readBlock(host_, c)) return 0;
+  std::size_t n = std::min(size, c.fill - c.position);
+  const char* from = c.buffer.data() + c.position;
+  if (const void* mark = std::memchr(from, kEndOfDataMark, n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(mark) - from);
+    if (n == 0) {
+      c.dataMayRemain = false;
+      return 0;
+    }
+  }
+  std::memcpy(data, from, n);
+  c.position += n;
+  return n;
+}
+
 Text TextFile::readItem(int channel) {
   Text item;
   readItem(channel, item);
@@ -379,6 +422,22 @@ std::size_t TextFile::readItems(int channel, std::span<Text* const> items, std::
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }
+}
+
+Text TextFile::firstLine(int channel, std::size_t most) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  try {
+    return channels_->reader.firstLine(c, most);
+  } catch (const std::bad_alloc&) {
+    raise(errc::kOutOfStringSpace);
+  }
+}
+
+std::size_t TextFile::readBytes(int channel, char* data, std::size_t size) {
+  FileChannel& c = channels_->open(channel);
+  if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
+  return channels_->reader.readBytes(c, data, size);
 }
 
 bool TextFile::atEndPastBlanks(int channel) {

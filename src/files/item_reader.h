@@ -37,6 +37,12 @@ class ItemReader {
   // True when only blanks, tabs, carriage returns and line feeds are left
   // (TextFile::atEndPastBlanks).
   bool atEndPastBlanks(FileChannel& c);
+  // TextFile::firstLine and TextFile::readBytes.
+  Text firstLine(FileChannel& c, std::size_t most);
+  std::size_t readBytes(FileChannel& c, char* data, std::size_t size);
+
+  // How far firstLine looks at most, blank lines included.
+  static constexpr std::size_t kLookLimit = 64 * 1024;
 
  private:
   ReadingHost host_;

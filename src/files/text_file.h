@@ -79,6 +79,16 @@ class TextFile {
   // the data. Consumes nothing the item reader would see when anything else
   // follows.
   bool atEndPastBlanks(int channel);
+  // The first line that holds anything but blanks, tabs, carriage returns
+  // and line feeds: at most `most` bytes of it from its first such byte,
+  // without its line end; empty when none begins within the first 64 KiB
+  // or before the end of the data. Consumes nothing: a source from a FIFO
+  // or the standard input is peeked at as a file is.
+  Text firstLine(int channel, std::size_t most);
+  // Up to `size` of the bytes left, as they are (the end-of-data mark ends
+  // them); 0 at the end of the data. For the formats read by their own
+  // parsers.
+  std::size_t readBytes(int channel, char* data, std::size_t size);
   void write(int channel, std::string_view text);
   // The same for bytes that several steps wrote (OutputChannel::write).
   void write(int channel, std::string_view text, std::span<const StepStart> starts);

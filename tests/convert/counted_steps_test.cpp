@@ -11,6 +11,7 @@
 #include "convert/amsat_writer.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
+#include "convert/omm_elements.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
 #include "convert/two_line_check.h"
@@ -203,6 +204,66 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
     // What the total holds after a failed write is seen nowhere.
     if (expected.code == errc::kDiskFull) expected.total = counted.total = 0;
     ASSERT_TRUE(counted == expected) << "round " << round;
+    ASSERT_EQ(bytes, expectedBytes) << "round " << round;
+  }
+}
+
+// The same for the blocks of OMM records, whose catalogue and set texts
+// may be wider than the element lines' columns.
+TEST_F(CountedSteps, OmmBlocksAgreeWithEveryStepWhereTheHookFallsDue) {
+  std::mt19937 random(24);
+  for (int round = 0; round < 2000; ++round) {
+    OmmRecord omm;
+    const auto digits = [&](std::size_t most) {
+      std::string text(1 + random() % most, '0');
+      for (char& c : text) c = static_cast<char>('0' + random() % 10);
+      return text;
+    };
+    const std::pair<OmmKey, std::string> values[] = {
+        {OmmKey::kObjectName, "SAT"},
+        {OmmKey::kNoradCatId, digits(9)},
+        {OmmKey::kEpoch, "2026-09-20T12:42:37." + digits(6)},
+        {OmmKey::kMeanMotion, digits(2) + "." + digits(9)},
+        {OmmKey::kEccentricity, "0." + digits(9)},
+        {OmmKey::kInclination, digits(3) + "." + digits(5)},
+        {OmmKey::kRaOfAscNode, digits(3) + "." + digits(5)},
+        {OmmKey::kArgOfPericenter, digits(3) + "." + digits(5)},
+        {OmmKey::kMeanAnomaly, digits(3) + "." + digits(5)},
+        {OmmKey::kMeanMotionDot, "-0." + digits(9)},
+        {OmmKey::kElementSetNo, digits(6)},
+        {OmmKey::kRevAtEpoch, digits(7)},
+    };
+    for (const auto& [key, value] : values) omm.set(static_cast<int>(key), value);
+    Text name;
+    ElementTexts texts;
+    std::string refusal;
+    if (!OmmElements::make(omm, name, texts, refusal)) continue;  // an angle of 999.99995
+    ElementFields fields;
+    FieldCutter::take(texts, fields);
+    const bool checksums = random() % 4 != 0;
+    const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
+    const auto start = static_cast<std::int16_t>(random() % 1000);
+    const int interval = 2 + static_cast<int>(random() % 400);
+    const int phase = static_cast<int>(random() % 400);
+    std::string bytes;
+    const auto write = [&](AmsatChecksum& checksum) {
+      testing::FakeChannel channel;
+      channel.failAtLine = failAtLine;
+      AmsatWriter writer;
+      try {
+        writer.writeBlock(name, fields, weighElementTexts(texts), checksums, channel, checksum);
+      } catch (const Failure&) {
+        bytes = channel.bytes;
+        throw;
+      }
+      bytes = channel.bytes;
+    };
+    SumRun expected = runSums(1, 0, start, write);
+    const std::string expectedBytes = bytes;
+    expected.hooks = dueSteps(expected.hooks, interval, phase);
+    SumRun counted = runSums(interval, phase, start, write);
+    if (expected.code == errc::kDiskFull) expected.total = counted.total = 0;
+    ASSERT_TRUE(counted == expected) << "round " << round << " " << texts.catalogue;
     ASSERT_EQ(bytes, expectedBytes) << "round " << round;
   }
 }

@@ -35,6 +35,8 @@ case $(field Depends) in
   *libc6*libstdc++6* | *libstdc++6*libc6*) ;;
   *) fail "Depends is '$(field Depends)', not what dpkg-shlibdeps finds" ;;
 esac
+# Expat, which reads the OMM sources in XML, is a library of the program.
+field Depends | grep -q 'libexpat1 ' || fail "Depends is '$(field Depends)', without libexpat1"
 field Description | head -n 1 | grep -q "two-line element sets" ||
   fail "Description is '$(field Description | head -n 1)'"
 

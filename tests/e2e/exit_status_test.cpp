@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
          {"src.tle", "/CKS"},
          "n",
          1,
-         "tle2amsat: no element set converted from 'src.tle' (1 record skipped)\n"},
+         "tle2amsat: incompatible file: src.tle line 2: the root element is html, not ndm or "
+         "omm\n"},
         {"ASkippedRecordBesideAConvertedOne",
          kRecord + "TWO\n" + kLine1 + "\n" + kLine2 + "X\n",
          {"src.tle", "/CKS"},
