@@ -37,7 +37,7 @@ run: build
 
 test-build:
 	scripts/install_test_deps.sh
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_BENCH=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_BENCH=ON -DTLE2AMSAT_WERROR=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: test-build
@@ -56,7 +56,7 @@ fresh-check:
 	scripts/fresh_check.sh
 
 bench: $(BUILD_DIR)/CMakeCache.txt
-	cmake -S . -B $(BUILD_DIR) -DTLE2AMSAT_BENCH=ON
+	cmake -S . -B $(BUILD_DIR) -DTLE2AMSAT_BENCH=ON -DTLE2AMSAT_WERROR=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/t2a_numtext_bench
 
@@ -65,12 +65,12 @@ clean:
 
 clang-test:
 	scripts/install_test_deps.sh
-	CXX=clang++ cmake -S . -B $(BUILD_DIR)-clang -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_TESTS=ON
+	CXX=clang++ cmake -S . -B $(BUILD_DIR)-clang -DCMAKE_BUILD_TYPE=Release -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_WERROR=ON
 	cmake --build $(BUILD_DIR)-clang -j $(JOBS)
 	cd $(BUILD_DIR)-clang && ctest --output-on-failure -j $(JOBS)
 
 sanitize-test:
 	scripts/install_test_deps.sh
-	cmake -S . -B $(BUILD_DIR)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_SANITIZE=ON
+	cmake -S . -B $(BUILD_DIR)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_SANITIZE=ON -DTLE2AMSAT_WERROR=ON
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS)
 	cd $(BUILD_DIR)-asan && ctest --output-on-failure -j $(JOBS)
