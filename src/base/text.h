@@ -20,13 +20,6 @@ Text leftPart(std::string_view text, long n);
 // The last n bytes, with the same rules as leftPart.
 Text rightPart(std::string_view text, long n);
 
-// The n bytes from position start. start < 1 or n < 0 raises 5; a start
-// beyond the end gives the empty text; an n reaching beyond the end gives the
-// bytes up to the end.
-Text middlePart(std::string_view text, long start, long n);
-// The bytes from position start to the end.
-Text middlePart(std::string_view text, long start);
-
 // The position of the first occurrence of pattern beginning at or after
 // start, or 0. An empty text gives 0; an empty pattern gives start when start
 // is not beyond the end of the text, else 0. start < 1 raises 5.
