@@ -41,11 +41,4 @@ Text concat(std::string_view first, std::string_view second) {
   return result;
 }
 
-void replaceMiddle(Text& text, long start, long n, std::string_view source) {
-  if (start < 1 || start > lengthOf(text) || n < 0) raise(errc::kIllegalFunctionCall);
-  long count = std::min({n, lengthOf(text) - start + 1, lengthOf(source)});
-  text.replace(static_cast<size_t>(start - 1), static_cast<size_t>(count),
-               source.substr(0, static_cast<size_t>(count)));
-}
-
 }  // namespace t2a

@@ -28,10 +28,4 @@ long findText(long start, std::string_view text, std::string_view pattern);
 // first followed by second; a result longer than 32,767 bytes raises 5.
 Text concat(std::string_view first, std::string_view second);
 
-// Overwrites bytes of text from position start with bytes of source, as many
-// as the smallest of n, the bytes left from start and the length of source.
-// The length of text never changes. start < 1, start beyond the end or
-// n < 0 raises 5.
-void replaceMiddle(Text& text, long start, long n, std::string_view source);
-
 }  // namespace t2a

@@ -104,43 +104,6 @@ TEST(TextConcatTest, KeepsEveryByte) {
   EXPECT_EQ(concat(bytes, bytes), Text("\0\x1A\xFF\0\x1A\xFF", 6));
 }
 
-struct ReplaceCase {
-  const char* label;
-  const char* text;
-  long start;
-  long n;
-  const char* source;
-  const char* expected;
-  ErrorCode code;
-};
-
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.label; }
-
-const ReplaceCase kReplaceCases[] = {
-    {"Inside", "ABCDE", 2, 2, "xyz", "AxyDE", kOk},
-    {"LimitedBySource", "ABCDE", 2, 9, "x", "AxCDE", kOk},
-    {"LimitedByRest", "ABCDE", 4, 9, "wxyz", "ABCwx", kOk},
-    {"ZeroCount", "ABCDE", 1, 0, "xyz", "ABCDE", kOk},
-    {"EmptySource", "ABCDE", 1, 3, "", "ABCDE", kOk},
-    {"AtLast", "ABCDE", 5, 1, "z", "ABCDz", kOk},
-    {"StartZero", "ABCDE", 0, 1, "x", "ABCDE", k5},
-    {"StartBeyondEnd", "ABCDE", 6, 1, "x", "ABCDE", k5},
-    {"EmptyText", "", 1, 1, "x", "", k5},
-    {"NegativeCount", "ABCDE", 1, -1, "x", "ABCDE", k5},
-};
-
-class ReplaceMiddleTest : public testing::TestWithParam<ReplaceCase> {};
-
-TEST_P(ReplaceMiddleTest, OverwritesInPlaceOrRaises) {
-  const ReplaceCase& c = GetParam();
-  Text text = c.text;
-  EXPECT_EQ(failureCodeOf([&] { replaceMiddle(text, c.start, c.n, c.source); }), c.code);
-  EXPECT_EQ(text, c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ReplaceMiddleTest, testing::ValuesIn(kReplaceCases),
-                         [](const auto& info) { return std::string(info.param.label); });
-
 TEST(TextCompareTest, ComparesUnsignedBytesWithoutFolding) {
   EXPECT_LT(Text("\x7F"), Text("\x80"));
   EXPECT_NE(Text("A"), Text("A "));
