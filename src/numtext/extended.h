@@ -53,14 +53,13 @@ class Extended {
   static bool multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
                              std::uint16_t otherExponent, std::uint64_t otherSignificand);
 
-  // Numeric comparison; +0 equals -0.
-  friend bool operator==(Extended a, Extended b) noexcept;
+  // Numeric comparison; +0 and -0 are equal.
   friend bool operator<(Extended a, Extended b) noexcept {
     if (a.isZero() && b.isZero()) return false;
     if (a.negative_ != b.negative_) return a.negative_;
     // Same sign: the invariant orders magnitudes by (exponent, significand).
-    const bool smallerMagnitude = a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_
-                                                             : a.significand_ < b.significand_;
+    const bool smallerMagnitude =
+        a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_ : a.significand_ < b.significand_;
     const bool equalMagnitude = a.exponent_ == b.exponent_ && a.significand_ == b.significand_;
     if (equalMagnitude) return false;
     return a.negative_ ? !smallerMagnitude : smallerMagnitude;
@@ -87,8 +86,7 @@ class Extended {
 };
 
 inline bool Extended::multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
-                                     std::uint16_t otherExponent,
-                                     std::uint64_t otherSignificand) {
+                                     std::uint16_t otherExponent, std::uint64_t otherSignificand) {
   // The product has 127 or 128 bits; one of 127 bits moves up a place, so
   // the high half is the 64 bits kept and the low half what is dropped.
   const Uint128 product = wideProduct(significand, otherSignificand);
