@@ -132,13 +132,12 @@ std::string textOf(char* (*write)(Value, bool, char*), Value value, bool printed
 
 }  // namespace
 
-std::string NumberText::format(std::int16_t value) { return textOf<std::int32_t>(integerText, value, false); }
-std::string NumberText::format(std::int32_t value) { return textOf(integerText, value, false); }
-std::string NumberText::format(float value) { return textOf(singleText, value, false); }
-std::string NumberText::format(double value) { return textOf(doubleText, value, false); }
-
-std::string NumberText::formatPrinted(std::int16_t value) { return textOf<std::int32_t>(integerText, value, true); }
-std::string NumberText::formatPrinted(std::int32_t value) { return textOf(integerText, value, true); }
+std::string NumberText::formatPrinted(std::int16_t value) {
+  return textOf<std::int32_t>(integerText, value, true);
+}
+std::string NumberText::formatPrinted(std::int32_t value) {
+  return textOf(integerText, value, true);
+}
 std::string NumberText::formatPrinted(float value) { return textOf(singleText, value, true); }
 std::string NumberText::formatPrinted(double value) { return textOf(doubleText, value, true); }
 
