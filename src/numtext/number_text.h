@@ -19,7 +19,6 @@ class NumberText {
   static std::string formatPrinted(std::int16_t value);
   static std::string formatPrinted(std::int32_t value);
   static std::string formatPrinted(float value);
-  static std::string formatPrinted(double value);
 
   // Into `out` (room for kLongestText), giving the text's end: a single's
   // text from its value or its seven digits, a double's printed text from
