@@ -41,11 +41,13 @@ BENCHMARK(BM_FormatSingle);
 
 // The template is read once per item, as the block writer does.
 void BM_RenderTemplate(benchmark::State& state, std::string_view templateText, double value) {
+  char text[t2a::FieldTemplate::kLongestText];
   for (auto _ : state) {
     double v = value;
     benchmark::DoNotOptimize(v);
     const t2a::FieldTemplate field = t2a::FieldTemplate::parse(templateText);
-    benchmark::DoNotOptimize(field.render(v));
+    benchmark::DoNotOptimize(field.render(t2a::significantDigits(v), 'D', text));
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK_CAPTURE(BM_RenderTemplate, inclination, std::string_view("#####.####"), 51.6416);
