@@ -41,7 +41,6 @@ class Extended {
   std::uint16_t biasedExponent() const noexcept { return exponent_; }
   std::uint64_t significand() const noexcept { return significand_; }
   bool isZero() const noexcept { return significand_ == 0; }
-  Extended negated() const noexcept { return fromParts(!negative_, exponent_, significand_); }
 
   // Rounded to the nearest Extended, ties to even: the exact 64 x 64 -> 128
   // bit product, then one rounding. Overflow raises 6; underflow is silent
@@ -64,8 +63,6 @@ class Extended {
     if (equalMagnitude) return false;
     return a.negative_ ? !smallerMagnitude : smallerMagnitude;
   }
-  friend bool operator<=(Extended a, Extended b) noexcept { return !(b < a); }
-  friend bool operator>(Extended a, Extended b) noexcept { return b < a; }
   friend bool operator>=(Extended a, Extended b) noexcept { return !(a < b); }
 
   // Rounded to nearest, ties to even, with subnormal results; a value beyond

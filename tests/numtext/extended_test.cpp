@@ -77,7 +77,7 @@ TEST(ExtendedMultiply, UnderflowIsGradualAndOverflowRaises) {
   expectParts(tiny * Extended::fromDouble(0.5), false, 0, kTop >> 1);
   expectParts(tiny * Extended::fromDouble(std::ldexp(1.0, -64)), false, 0, 0);  // a tie to 0
   expectParts(tiny * Extended::fromDouble(std::ldexp(1.5, -64)), false, 0, 1);
-  expectParts(tiny.negated() * tiny, true, 0, 0);
+  expectParts(parts(true, 1, kTop) * tiny, true, 0, 0);
   EXPECT_EQ(codeOf([] {
               const Extended huge = Extended::fromParts(false, 32766, kTop);
               (void)(huge * Extended::fromDouble(2.0));
@@ -91,17 +91,17 @@ TEST(ExtendedCompare, OrdersByValue) {
   const Extended subnormal = parts(false, 0, 5);
   const Extended smallestNormal = parts(false, 1, kTop);
   const Extended one = Extended::fromDouble(1.0);
-  EXPECT_FALSE(Extended() < Extended().negated());
-  EXPECT_FALSE(Extended().negated() < Extended());
+  const Extended minusZero = Extended::fromDouble(-0.0);
+  EXPECT_FALSE(Extended() < minusZero);
+  EXPECT_FALSE(minusZero < Extended());
   EXPECT_TRUE(minusTwo < minusOne);
   EXPECT_TRUE(minusOne < Extended());
   EXPECT_TRUE(Extended() < subnormal);
   EXPECT_TRUE(subnormal < smallestNormal);
   EXPECT_TRUE(smallestNormal < one);
   EXPECT_FALSE(one < one);
-  EXPECT_TRUE(one <= one);
-  EXPECT_TRUE(minusOne > minusTwo);
-  EXPECT_TRUE(subnormal.negated() < Extended());
+  EXPECT_FALSE(minusOne < minusOne);
+  EXPECT_TRUE(parts(true, 0, 5) < Extended());
   EXPECT_TRUE(minusOne < one);
 }
 
