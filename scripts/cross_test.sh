@@ -110,7 +110,7 @@ for target in "${targets[@]}"; do
   logs="$dir/cross-test"
   if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
            -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$target.cmake" \
-           -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_GTEST_SOURCE="$GTEST_SOURCE" -DTLE2AMSAT_BENCH=OFF \
+           -DTLE2AMSAT_TESTS=ON -DTLE2AMSAT_WERROR=ON -DTLE2AMSAT_GTEST_SOURCE="$GTEST_SOURCE" -DTLE2AMSAT_BENCH=OFF \
            >"$logs.configure.log" 2>&1 &&
          cmake --build "$dir" -j "$JOBS" >"$logs.build.log" 2>&1; }; then
     cat "$logs.configure.log" "$logs.build.log" | grep -iE 'error' | head -40 || true

@@ -23,16 +23,6 @@ Text rightPart(std::string_view text, long n) {
   return Text(text.substr(static_cast<size_t>(lengthOf(text) - count)));
 }
 
-Text middlePart(std::string_view text, long start, long n) {
-  if (start < 1 || n < 0) raise(errc::kIllegalFunctionCall);
-  if (start > lengthOf(text)) return Text();
-  return Text(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(n)));
-}
-
-Text middlePart(std::string_view text, long start) {
-  return middlePart(text, start, kMaxTextLength);
-}
-
 long findText(long start, std::string_view text, std::string_view pattern) {
   if (start < 1) raise(errc::kIllegalFunctionCall);
   if (text.empty()) return 0;
@@ -49,12 +39,6 @@ Text concat(std::string_view first, std::string_view second) {
   result.append(first);
   result.append(second);
   return result;
-}
-
-void replaceMiddle(Text& text, long start, long n, std::string_view source) {
-  if (start < 1 || start > lengthOf(text) || n < 0) raise(errc::kIllegalFunctionCall);
-  long count = std::min({n, lengthOf(text) - start + 1, lengthOf(source)});
-  text.replace(static_cast<size_t>(start - 1), static_cast<size_t>(count), source.substr(0, static_cast<size_t>(count)));
 }
 
 }  // namespace t2a

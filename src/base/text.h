@@ -20,13 +20,6 @@ Text leftPart(std::string_view text, long n);
 // The last n bytes, with the same rules as leftPart.
 Text rightPart(std::string_view text, long n);
 
-// The n bytes from position start. start < 1 or n < 0 raises 5; a start
-// beyond the end gives the empty text; an n reaching beyond the end gives the
-// bytes up to the end.
-Text middlePart(std::string_view text, long start, long n);
-// The bytes from position start to the end.
-Text middlePart(std::string_view text, long start);
-
 // The position of the first occurrence of pattern beginning at or after
 // start, or 0. An empty text gives 0; an empty pattern gives start when start
 // is not beyond the end of the text, else 0. start < 1 raises 5.
@@ -34,11 +27,5 @@ long findText(long start, std::string_view text, std::string_view pattern);
 
 // first followed by second; a result longer than 32,767 bytes raises 5.
 Text concat(std::string_view first, std::string_view second);
-
-// Overwrites bytes of text from position start with bytes of source, as many
-// as the smallest of n, the bytes left from start and the length of source.
-// The length of text never changes. start < 1, start beyond the end or
-// n < 0 raises 5.
-void replaceMiddle(Text& text, long start, long n, std::string_view source);
 
 }  // namespace t2a

@@ -74,7 +74,9 @@ static Extended packExtended(bool negative, Rounded r) {
 static Extended fromExact(bool negative, std::uint64_t mantissa, int exponent) noexcept {
   const Rounded r = roundToFormat(mantissa, exponent, kExtendedFormat);
   const std::uint16_t biased =
-      (r.significand >> 63) == 0 ? 0 : static_cast<std::uint16_t>(r.quantum + Extended::kSignificandOffset);
+      (r.significand >> 63) == 0
+          ? 0
+          : static_cast<std::uint16_t>(r.quantum + Extended::kSignificandOffset);
   return Extended::fromParts(negative, biased, r.significand);
 }
 
@@ -101,12 +103,6 @@ Extended operator*(Extended a, Extended b) {
 }
 
 void Extended::failOverflow() { raise(errc::kOverflow); }
-
-bool operator==(Extended a, Extended b) noexcept {
-  if (a.isZero() && b.isZero()) return true;
-  return a.negative_ == b.negative_ && a.exponent_ == b.exponent_ &&
-         a.significand_ == b.significand_;
-}
 
 double Extended::toUnusualDouble() const {
   const Rounded r = roundToFormat(significand_, quantumOf(exponent_), kDoubleFormat);

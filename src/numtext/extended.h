@@ -41,7 +41,6 @@ class Extended {
   std::uint16_t biasedExponent() const noexcept { return exponent_; }
   std::uint64_t significand() const noexcept { return significand_; }
   bool isZero() const noexcept { return significand_ == 0; }
-  Extended negated() const noexcept { return fromParts(!negative_, exponent_, significand_); }
 
   // Rounded to the nearest Extended, ties to even: the exact 64 x 64 -> 128
   // bit product, then one rounding. Overflow raises 6; underflow is silent
@@ -53,20 +52,17 @@ class Extended {
   static bool multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
                              std::uint16_t otherExponent, std::uint64_t otherSignificand);
 
-  // Numeric comparison; +0 equals -0.
-  friend bool operator==(Extended a, Extended b) noexcept;
+  // Numeric comparison; +0 and -0 are equal.
   friend bool operator<(Extended a, Extended b) noexcept {
     if (a.isZero() && b.isZero()) return false;
     if (a.negative_ != b.negative_) return a.negative_;
     // Same sign: the invariant orders magnitudes by (exponent, significand).
-    const bool smallerMagnitude = a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_
-                                                             : a.significand_ < b.significand_;
+    const bool smallerMagnitude =
+        a.exponent_ != b.exponent_ ? a.exponent_ < b.exponent_ : a.significand_ < b.significand_;
     const bool equalMagnitude = a.exponent_ == b.exponent_ && a.significand_ == b.significand_;
     if (equalMagnitude) return false;
     return a.negative_ ? !smallerMagnitude : smallerMagnitude;
   }
-  friend bool operator<=(Extended a, Extended b) noexcept { return !(b < a); }
-  friend bool operator>(Extended a, Extended b) noexcept { return b < a; }
   friend bool operator>=(Extended a, Extended b) noexcept { return !(a < b); }
 
   // Rounded to nearest, ties to even, with subnormal results; a value beyond
@@ -87,8 +83,7 @@ class Extended {
 };
 
 inline bool Extended::multiplyNormal(std::uint16_t& exponent, std::uint64_t& significand,
-                                     std::uint16_t otherExponent,
-                                     std::uint64_t otherSignificand) {
+                                     std::uint16_t otherExponent, std::uint64_t otherSignificand) {
   // The product has 127 or 128 bits; one of 127 bits moves up a place, so
   // the high half is the 64 bits kept and the low half what is dropped.
   const Uint128 product = wideProduct(significand, otherSignificand);

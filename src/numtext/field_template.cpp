@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/failure.h"
 #include "base/byte_lanes.h"
+#include "base/failure.h"
 #include "numtext/digits.h"
 #include "numtext/power_of_ten.h"
 
@@ -60,29 +60,6 @@ FieldTemplate FieldTemplate::parse(std::string_view templateText) {
   return field;
 }
 
-std::string FieldTemplate::render(double value) const {
-  return renderText(significantDigits(value), 'D');
-}
-std::string FieldTemplate::render(float value) const {
-  return renderText(significantDigits(value), 'E');
-}
-std::string FieldTemplate::render(std::int16_t value) const {
-  return renderText(integerDigits(value), 'E');
-}
-std::string FieldTemplate::render(std::int32_t value) const {
-  return renderText(integerDigits(value), 'E');
-}
-
-std::string FieldTemplate::render(std::string_view text) const {
-  if (!isString_) raise(errc::kTypeMismatch);
-  return std::string(text);
-}
-
-std::string FieldTemplate::renderText(const DigitString& digits, char letter) const {
-  char text[kLongestText];
-  return std::string(text, render(digits, letter, text));
-}
-
 char* FieldTemplate::render(std::int32_t value, char* out) const {
   if (!isString_ && !hasPoint_ && before_ <= kShortBefore && value >= 0 &&
       static_cast<std::uint64_t>(value) < kIntegerPowersOfTen[static_cast<size_t>(before_)]) {
@@ -103,8 +80,9 @@ char* FieldTemplate::render(const DigitString& digits, char letter, char* out) c
   const bool negative = digits.sign == '-';
   // A value with no more digits than the field shows keeps them.
   const int m = digits.pointPosition() + decimals_;
-  const DigitString rounded =
-      digits.count <= m ? digits : m >= 0 ? roundDigits(digits, m) : DigitString{};
+  const DigitString rounded = digits.count <= m ? digits
+                              : m >= 0          ? roundDigits(digits, m)
+                                                : DigitString{};
   const int p = placeOf(rounded);
   const int needed = std::max(p, 0) + (negative ? 1 : 0);
   if (needed > before_) *out++ = '%';

@@ -1,10 +1,9 @@
 // Template fields: a fixed-width, right-aligned number with a set count of
-// decimals ("#####.####"), or a string written whole ("&").
+// decimals ("#####.####"); a string field ("&") is read but takes no number.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace t2a {
@@ -46,19 +45,10 @@ class FieldTemplate {
   // a point is written from its digits at once.
   char* render(std::int32_t value, char* out) const;
 
-  // The same as a string, for a value of each kind; the string field raises
-  // 13 for them. A string for a numeric field raises 13.
-  std::string render(double value) const;
-  std::string render(float value) const;
-  std::string render(std::int16_t value) const;
-  std::string render(std::int32_t value) const;
-  std::string render(std::string_view text) const;
-
  private:
   // The most places of an integer field written at once (one 16-byte move).
   static constexpr int kShortBefore = 16;
 
-  std::string renderText(const DigitString& digits, char letter) const;
   // The exponent form after the "%": B - 1 digits before the point.
   char* exponentText(char* out, const DigitString& digits, char letter) const;
 

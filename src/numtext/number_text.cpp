@@ -119,10 +119,6 @@ char* singleText(float value, bool printed, char* out) {
   return floatText(roundDigits(significantDigits(value), kSingle.limit), kSingle, printed, out);
 }
 
-char* doubleText(double value, bool printed, char* out) {
-  return floatText(significantDigits(value), kDouble, printed, out);
-}
-
 // The text a writer gives, as a string.
 template <typename Value>
 std::string textOf(char* (*write)(Value, bool, char*), Value value, bool printed) {
@@ -132,15 +128,13 @@ std::string textOf(char* (*write)(Value, bool, char*), Value value, bool printed
 
 }  // namespace
 
-std::string NumberText::format(std::int16_t value) { return textOf<std::int32_t>(integerText, value, false); }
-std::string NumberText::format(std::int32_t value) { return textOf(integerText, value, false); }
-std::string NumberText::format(float value) { return textOf(singleText, value, false); }
-std::string NumberText::format(double value) { return textOf(doubleText, value, false); }
-
-std::string NumberText::formatPrinted(std::int16_t value) { return textOf<std::int32_t>(integerText, value, true); }
-std::string NumberText::formatPrinted(std::int32_t value) { return textOf(integerText, value, true); }
+std::string NumberText::formatPrinted(std::int16_t value) {
+  return textOf<std::int32_t>(integerText, value, true);
+}
+std::string NumberText::formatPrinted(std::int32_t value) {
+  return textOf(integerText, value, true);
+}
 std::string NumberText::formatPrinted(float value) { return textOf(singleText, value, true); }
-std::string NumberText::formatPrinted(double value) { return textOf(doubleText, value, true); }
 
 char* NumberText::write(float value, char* out) { return singleText(value, false, out); }
 char* NumberText::writeSingleDigits(const DigitString& digits, char* out) {

@@ -1,6 +1,6 @@
-// Number text: the plain decimal text of a number of each kind, and the
-// printed form (the number text and one blank) that output operations write
-// for a numeric item without a template. Never fails.
+// Number text: the printed form (the plain decimal text of a number and one
+// blank) that output operations write for a numeric item without a template,
+// and a single's text without the blank. Never fails.
 #pragma once
 
 #include <cstddef>
@@ -16,15 +16,9 @@ class NumberText {
   // The longest text of any kind, printed form included.
   static constexpr std::size_t kLongestText = 48;
 
-  static std::string format(std::int16_t value);
-  static std::string format(std::int32_t value);
-  static std::string format(float value);
-  static std::string format(double value);
-
   static std::string formatPrinted(std::int16_t value);
   static std::string formatPrinted(std::int32_t value);
   static std::string formatPrinted(float value);
-  static std::string formatPrinted(double value);
 
   // Into `out` (room for kLongestText), giving the text's end: a single's
   // text from its value or its seven digits, a double's printed text from

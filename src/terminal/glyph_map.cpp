@@ -1,10 +1,13 @@
 #include "terminal/glyph_map.h"
 
+#include <string_view>
+
 namespace t2a {
 namespace {
 
 // Indexed by the byte. 00h is the blank cell, FFh the no-break space, as the
 // PC shows them.
+// clang-format off
 constexpr std::string_view kGlyphs[256] = {
     "\x20", "\xe2\x98\xba", "\xe2\x98\xbb", "\xe2\x99\xa5", "\xe2\x99\xa6", "\xe2\x99\xa3", "\xe2\x99\xa0", "\xe2\x80\xa2",  // 00h  ☺☻♥♦♣♠•
     "\xe2\x97\x98", "\xe2\x97\x8b", "\xe2\x97\x99", "\xe2\x99\x82", "\xe2\x99\x80", "\xe2\x99\xaa", "\xe2\x99\xab", "\xe2\x98\xbc",  // 08h ◘○◙♂♀♪♫☼
@@ -39,10 +42,9 @@ constexpr std::string_view kGlyphs[256] = {
     "\xe2\x89\xa1", "\xc2\xb1", "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7", "\xe2\x89\x88",  // F0h ≡±≥≤⌠⌡÷≈
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",  // F8h °∙·√ⁿ²■ 
 };
+// clang-format on
 
 }  // namespace
-
-std::string_view glyphOf(unsigned char byte) { return kGlyphs[byte]; }
 
 void appendGlyph(std::string& out, unsigned char byte) { out.append(kGlyphs[byte]); }
 

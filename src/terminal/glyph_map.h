@@ -5,13 +5,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace t2a {
 
-// The UTF-8 bytes of the glyph for `byte`; 00h to 1Fh and 7Fh give their
-// graphic forms (01h a smiling face, 1Bh a left arrow, 7Fh a house).
-std::string_view glyphOf(unsigned char byte);
+// Appends the UTF-8 bytes of the glyph for `byte`; 00h to 1Fh and 7Fh give
+// their graphic forms (01h a smiling face, 1Bh a left arrow, 7Fh a house).
 void appendGlyph(std::string& out, unsigned char byte);
 
 }  // namespace t2a

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,11 +30,6 @@ struct KeySequence {
   unsigned char code;
   KeyAction action;
 };
-
-// The key table: the sequences of xterm and its kin, the Linux console and
-// the VT220, with the PC scan codes they stand for, and the host's control
-// keys. A byte sequence appears once.
-std::span<const KeySequence> keySequences();
 
 // A decoded key: a key text, or a control request (with an empty text).
 struct DecodedKey {
@@ -77,7 +71,7 @@ class KeyDecoder {
   void deliver(const KeySequence& row);
 
   std::int64_t escapeTimeoutMs_;
-  std::string pending_;  // the bytes of an unfinished sequence, from its Esc
+  std::string pending_;            // the bytes of an unfinished sequence, from its Esc
   std::int64_t pendingSince_ = 0;  // time of the pending sequence's last byte
   std::deque<DecodedKey> keys_;
 };

@@ -17,9 +17,8 @@ constexpr ErrorCode k5 = errc::kIllegalFunctionCall;
 
 struct PartCase {
   const char* label;
-  char which;  // 'L' left, 'R' right, 'M' middle with n, 'm' middle to the end
+  char which;  // 'L' left, 'R' right
   const char* text;
-  long start;  // middle only
   long n;
   const char* expected;
   ErrorCode code;
@@ -28,25 +27,11 @@ struct PartCase {
 void PrintTo(const PartCase& c, std::ostream* os) { *os << c.label; }
 
 const PartCase kPartCases[] = {
-    {"LeftZero", 'L', "ABC", 0, 0, "", kOk},
-    {"LeftSome", 'L', "ABC", 0, 2, "AB", kOk},
-    {"LeftBeyond", 'L', "ABC", 0, 9, "ABC", kOk},
-    {"LeftNegative", 'L', "ABC", 0, -1, "", k5},
-    {"LeftOfEmpty", 'L', "", 0, 3, "", kOk},
-    {"RightZero", 'R', "ABC", 0, 0, "", kOk},
-    {"RightSome", 'R', "ABC", 0, 2, "BC", kOk},
-    {"RightBeyond", 'R', "ABC", 0, 4, "ABC", kOk},
-    {"RightNegative", 'R', "ABC", 0, -5, "", k5},
-    {"MiddleSome", 'M', "ABCDE", 2, 3, "BCD", kOk},
-    {"MiddleReachesBeyondEnd", 'M', "ABCDE", 4, 10, "DE", kOk},
-    {"MiddleStartsAtLast", 'M', "ABCDE", 5, 1, "E", kOk},
-    {"MiddleStartsBeyondEnd", 'M', "ABCDE", 6, 1, "", kOk},
-    {"MiddleZeroCount", 'M', "ABCDE", 2, 0, "", kOk},
-    {"MiddleStartZero", 'M', "ABCDE", 0, 1, "", k5},
-    {"MiddleNegativeCount", 'M', "ABCDE", 1, -1, "", k5},
-    {"MiddleOfEmptyStartBeyond", 'M', "", 1, 1, "", kOk},
-    {"MiddleToEnd", 'm', "ABCDE", 3, 0, "CDE", kOk},
-    {"MiddleToEndStartZero", 'm', "ABCDE", 0, 0, "", k5},
+    {"LeftZero", 'L', "ABC", 0, "", kOk},      {"LeftSome", 'L', "ABC", 2, "AB", kOk},
+    {"LeftBeyond", 'L', "ABC", 9, "ABC", kOk}, {"LeftNegative", 'L', "ABC", -1, "", k5},
+    {"LeftOfEmpty", 'L', "", 3, "", kOk},      {"RightZero", 'R', "ABC", 0, "", kOk},
+    {"RightSome", 'R', "ABC", 2, "BC", kOk},   {"RightBeyond", 'R', "ABC", 4, "ABC", kOk},
+    {"RightNegative", 'R', "ABC", -5, "", k5},
 };
 
 class TextPartTest : public testing::TestWithParam<PartCase> {};
@@ -54,22 +39,8 @@ class TextPartTest : public testing::TestWithParam<PartCase> {};
 TEST_P(TextPartTest, GivesPartOrRaises) {
   const PartCase& c = GetParam();
   Text result;
-  ErrorCode code = failureCodeOf([&] {
-    switch (c.which) {
-      case 'L':
-        result = leftPart(c.text, c.n);
-        break;
-      case 'R':
-        result = rightPart(c.text, c.n);
-        break;
-      case 'M':
-        result = middlePart(c.text, c.start, c.n);
-        break;
-      default:
-        result = middlePart(c.text, c.start);
-        break;
-    }
-  });
+  ErrorCode code = failureCodeOf(
+      [&] { result = c.which == 'L' ? leftPart(c.text, c.n) : rightPart(c.text, c.n); });
   EXPECT_EQ(code, c.code);
   if (c.code == kOk) {
     EXPECT_EQ(result, c.expected);
@@ -132,43 +103,6 @@ TEST(TextConcatTest, KeepsEveryByte) {
   Text bytes("\0\x1A\xFF", 3);
   EXPECT_EQ(concat(bytes, bytes), Text("\0\x1A\xFF\0\x1A\xFF", 6));
 }
-
-struct ReplaceCase {
-  const char* label;
-  const char* text;
-  long start;
-  long n;
-  const char* source;
-  const char* expected;
-  ErrorCode code;
-};
-
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.label; }
-
-const ReplaceCase kReplaceCases[] = {
-    {"Inside", "ABCDE", 2, 2, "xyz", "AxyDE", kOk},
-    {"LimitedBySource", "ABCDE", 2, 9, "x", "AxCDE", kOk},
-    {"LimitedByRest", "ABCDE", 4, 9, "wxyz", "ABCwx", kOk},
-    {"ZeroCount", "ABCDE", 1, 0, "xyz", "ABCDE", kOk},
-    {"EmptySource", "ABCDE", 1, 3, "", "ABCDE", kOk},
-    {"AtLast", "ABCDE", 5, 1, "z", "ABCDz", kOk},
-    {"StartZero", "ABCDE", 0, 1, "x", "ABCDE", k5},
-    {"StartBeyondEnd", "ABCDE", 6, 1, "x", "ABCDE", k5},
-    {"EmptyText", "", 1, 1, "x", "", k5},
-    {"NegativeCount", "ABCDE", 1, -1, "x", "ABCDE", k5},
-};
-
-class ReplaceMiddleTest : public testing::TestWithParam<ReplaceCase> {};
-
-TEST_P(ReplaceMiddleTest, OverwritesInPlaceOrRaises) {
-  const ReplaceCase& c = GetParam();
-  Text text = c.text;
-  EXPECT_EQ(failureCodeOf([&] { replaceMiddle(text, c.start, c.n, c.source); }), c.code);
-  EXPECT_EQ(text, c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ReplaceMiddleTest, testing::ValuesIn(kReplaceCases),
-                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TextCompareTest, ComparesUnsignedBytesWithoutFolding) {
   EXPECT_LT(Text("\x7F"), Text("\x80"));

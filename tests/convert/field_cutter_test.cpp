@@ -110,7 +110,8 @@ TEST_P(DecayRepair, ALastZeroBecomesOneAndTheRateIsASingle) {
   const ElementFields f = cutExample(1, 34, GetParam().cut);
   EXPECT_EQ(f.decayText, GetParam().repaired);
   EXPECT_EQ(f.decayRate(), GetParam().rate);
-  EXPECT_EQ(NumberText::format(f.decayRate()), GetParam().numberText);
+  char text[NumberText::kLongestText];
+  EXPECT_EQ(std::string(text, f.decay.writeSingle(text)), GetParam().numberText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decays, DecayRepair, ::testing::ValuesIn(kDecays),
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, Eccentricity, ::testing::ValuesIn(kEccentricitie
 TEST(FieldCutter, BlanksInTheEccentricityTextStillCountAsPlaces) {
   const ElementFields blanks = cutExample(2, 27, "   1234");
   EXPECT_EQ(blanks.eccentricity.value(), cutExample(2, 27, "0001234").eccentricity.value());
-  EXPECT_EQ(NumberText::format(blanks.eccentricity.value()), " .0001234");
+  char text[NumberText::kLongestText];
+  EXPECT_EQ(std::string(text, blanks.eccentricity.writePrinted(text)), " .0001234 ");
 }
 
 TEST(FieldCutter, BlankSetTextGivesZeroAndTheCatalogueStaysText) {

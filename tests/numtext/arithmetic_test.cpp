@@ -4,10 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include "base/failure.h"
-#include "base/support/row_names.h"
 
 namespace t2a {
 namespace {
@@ -28,40 +26,6 @@ TEST(StoreSingle, RoundsToNearestEvenAndRaisesBeyondRange) {
     EXPECT_EQ(f.code(), 6);
   }
 }
-
-struct IntegerCase {
-  double value;
-  int expected;  // 99999 for a failure
-};
-
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << test::rowName(c.value); }
-
-class StoreInteger : public testing::TestWithParam<IntegerCase> {};
-
-TEST_P(StoreInteger, RoundsTiesToEven) {
-  const IntegerCase& c = GetParam();
-  if (c.expected == 99999) {
-    try {
-      storeInteger(c.value);
-      ADD_FAILURE() << c.value;
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.code(), 6);
-    }
-  } else {
-    EXPECT_EQ(storeInteger(c.value), c.expected) << c.value;
-  }
-}
-
-const IntegerCase kIntegerCases[] = {
-    {0.5, 0},           {1.5, 2},           {2.5, 2},          {-0.5, 0},
-    {-1.5, -2},         {-2.5, -2},         {2.4999999, 2},    {2.5000001, 3},
-    {32767.0, 32767},   {32767.49, 32767},  {32767.5, 99999},  {-32768.5, -32768},
-    {-32768.51, 99999}, {1e10, 99999},      {std::numeric_limits<double>::quiet_NaN(), 99999},
-    {-0.0, 0},          {69.0, 69},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, StoreInteger, testing::ValuesIn(kIntegerCases),
-                         test::PrintedRowName());
 
 TEST(AddInteger, RaisesOutsideTheSixteenBitRange) {
   EXPECT_EQ(addInteger(32000, 767), 32767);

@@ -41,8 +41,8 @@ TEST(ExtendedConversion, DoublesAreExact) {
   expectParts(Extended::fromDouble(0.0), false, 0, 0);
   expectParts(Extended::fromDouble(-0.0), true, 0, 0);
   // The smallest subnormal double, 2^-1074, is a normal Extended.
-  expectParts(Extended::fromDouble(std::numeric_limits<double>::denorm_min()), false,
-              16383 - 1074, kTop);
+  expectParts(Extended::fromDouble(std::numeric_limits<double>::denorm_min()), false, 16383 - 1074,
+              kTop);
   expectParts(Extended::fromDouble(std::numeric_limits<double>::max()), false, 16383 + 1023,
               ~std::uint64_t{0} << 11);
   EXPECT_EQ(Extended::fromDouble(0.1).toDouble(), 0.1);
@@ -77,7 +77,7 @@ TEST(ExtendedMultiply, UnderflowIsGradualAndOverflowRaises) {
   expectParts(tiny * Extended::fromDouble(0.5), false, 0, kTop >> 1);
   expectParts(tiny * Extended::fromDouble(std::ldexp(1.0, -64)), false, 0, 0);  // a tie to 0
   expectParts(tiny * Extended::fromDouble(std::ldexp(1.5, -64)), false, 0, 1);
-  expectParts(tiny.negated() * tiny, true, 0, 0);
+  expectParts(parts(true, 1, kTop) * tiny, true, 0, 0);
   EXPECT_EQ(codeOf([] {
               const Extended huge = Extended::fromParts(false, 32766, kTop);
               (void)(huge * Extended::fromDouble(2.0));
@@ -91,18 +91,18 @@ TEST(ExtendedCompare, OrdersByValue) {
   const Extended subnormal = parts(false, 0, 5);
   const Extended smallestNormal = parts(false, 1, kTop);
   const Extended one = Extended::fromDouble(1.0);
-  EXPECT_TRUE(Extended() == Extended().negated());
-  EXPECT_FALSE(Extended() < Extended().negated());
+  const Extended minusZero = Extended::fromDouble(-0.0);
+  EXPECT_FALSE(Extended() < minusZero);
+  EXPECT_FALSE(minusZero < Extended());
   EXPECT_TRUE(minusTwo < minusOne);
   EXPECT_TRUE(minusOne < Extended());
   EXPECT_TRUE(Extended() < subnormal);
   EXPECT_TRUE(subnormal < smallestNormal);
   EXPECT_TRUE(smallestNormal < one);
   EXPECT_FALSE(one < one);
-  EXPECT_TRUE(one <= one);
-  EXPECT_TRUE(minusOne > minusTwo);
-  EXPECT_TRUE(subnormal.negated() < Extended());
-  EXPECT_FALSE(one == minusOne);
+  EXPECT_FALSE(minusOne < minusOne);
+  EXPECT_TRUE(parts(true, 0, 5) < Extended());
+  EXPECT_TRUE(minusOne < one);
 }
 
 TEST(ExtendedRound, ToDoubleTiesToEvenWithSubnormals) {
@@ -125,8 +125,9 @@ TEST(ExtendedRound, ToDoubleRaisesFromTheRoundingThreshold) {
   // (2 - 2^-53) * 2^1023 rounds to infinity; one unit below stays DBL_MAX.
   const std::uint64_t threshold = ~std::uint64_t{0} << 10;
   EXPECT_EQ(parts(false, 16383 + 1023, threshold - 1).toDouble(), DBL_MAX);
-  EXPECT_EQ(codeOf([] { Extended::fromParts(true, 16383 + 1023, ~std::uint64_t{0} << 10).toDouble(); }),
-            6);
+  EXPECT_EQ(
+      codeOf([] { Extended::fromParts(true, 16383 + 1023, ~std::uint64_t{0} << 10).toDouble(); }),
+      6);
 }
 
 TEST(ExtendedRound, ToFloat) {
@@ -144,7 +145,8 @@ TEST(ExtendedRound, ToFloat) {
 long double toLongDouble(Extended e) {
   unsigned char bytes[sizeof(long double)] = {};
   const std::uint64_t significand = e.significand();
-  const std::uint16_t top = static_cast<std::uint16_t>(e.biasedExponent() | (e.negative() ? 0x8000 : 0));
+  const std::uint16_t top =
+      static_cast<std::uint16_t>(e.biasedExponent() | (e.negative() ? 0x8000 : 0));
   std::memcpy(bytes, &significand, 8);
   std::memcpy(bytes + 8, &top, 2);
   long double value;
@@ -176,7 +178,8 @@ class ExtendedAgainstHardware : public testing::Test {
     if (random_() % 16 == 0) {
       return Extended::fromParts(random_() % 2 == 0, 0, significand >> (1 + random_() % 63));
     }
-    return Extended::fromParts(random_() % 2 == 0, static_cast<std::uint16_t>(exponent), significand);
+    return Extended::fromParts(random_() % 2 == 0, static_cast<std::uint16_t>(exponent),
+                               significand);
   }
 
   std::mt19937_64 random_{20240611};
@@ -204,9 +207,10 @@ TEST_F(ExtendedAgainstHardware, RoundingToDoubleAndSingle) {
   for (int i = 0; i < 200000; ++i) {
     Extended a = randomOperand();
     if (i % 2 == 0) {  // near the ranges of double and single
-      a = Extended::fromParts(a.negative(),
-                              static_cast<std::uint16_t>(16383 + static_cast<int>(random_() % 2400) - 1200),
-                              a.significand() | kTop);
+      a = Extended::fromParts(
+          a.negative(),
+          static_cast<std::uint16_t>(16383 + static_cast<int>(random_() % 2400) - 1200),
+          a.significand() | kTop);
     }
     const long double wide = toLongDouble(a);
     const double d = static_cast<double>(wide);
@@ -225,7 +229,7 @@ TEST_F(ExtendedAgainstHardware, RoundingToDoubleAndSingle) {
     }
     const Extended b = randomOperand();
     ASSERT_EQ(a < b, toLongDouble(a) < toLongDouble(b)) << i;
-    ASSERT_EQ(a == b, toLongDouble(a) == toLongDouble(b)) << i;
+    ASSERT_EQ(b < a, toLongDouble(b) < toLongDouble(a)) << i;
   }
 }
 

@@ -116,7 +116,9 @@ TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
     const std::string single(fast, number.writeSingle(fast));
     ASSERT_EQ(single, std::string(general, NumberText::write(storeSingle(number.value()), general)))
         << '"' << text << '"';
-    ASSERT_EQ(std::string(fast, number.writePrinted(fast)), NumberText::formatPrinted(number.value()))
+    char* generalEnd =
+        NumberText::writePrintedDoubleDigits(significantDigits(number.value()), general);
+    ASSERT_EQ(std::string(fast, number.writePrinted(fast)), std::string(general, generalEnd))
         << '"' << text << '"';
   };
   for (const std::string& text : kEdges) check(text);

@@ -83,22 +83,11 @@ TEST(FieldTemplateErrors, NoFieldOrTooLongRaisesFive) {
   }
 }
 
-TEST(FieldTemplateErrors, WrongItemKindRaisesThirteen) {
-  const FieldTemplate numeric = FieldTemplate::parse("#####.####");
+TEST(FieldTemplateErrors, ANumberForTheStringFieldRaisesThirteen) {
   const FieldTemplate string = FieldTemplate::parse("&");
-  expectFailure([&] { numeric.render(std::string_view("1.5")); }, errc::kTypeMismatch);
-  expectFailure([&] { string.render(1.5); }, errc::kTypeMismatch);
-  expectFailure([&] { string.render(1.5f); }, errc::kTypeMismatch);
-  expectFailure([&] { string.render(std::int16_t{1}); }, errc::kTypeMismatch);
-  expectFailure([&] { string.render(std::int32_t{1}); }, errc::kTypeMismatch);
-}
-
-TEST(FieldTemplateString, WritesTheStringUnchanged) {
-  const FieldTemplate string = FieldTemplate::parse("&");
-  EXPECT_EQ(string.render(std::string_view(" 1.2345E-04")), " 1.2345E-04");
-  EXPECT_EQ(string.render(std::string_view("")), "");
-  const std::string longText(300, 'x');
-  EXPECT_EQ(string.render(std::string_view(longText)), longText);
+  char text[FieldTemplate::kLongestText];
+  expectFailure([&] { string.render(significantDigits(1.5), 'D', text); }, errc::kTypeMismatch);
+  expectFailure([&] { string.render(std::int32_t{1}, text); }, errc::kTypeMismatch);
 }
 
 // -------------------------------------------------------------- rendering
@@ -108,16 +97,19 @@ struct Item {
   double number;
   float single = 0;
 
+  // The field of the item: a double's and an integer's as the block writer
+  // makes them (from the double's sixteen digits), a single's from its
+  // digits with the letter E.
   std::string renderWith(const FieldTemplate& field) const {
+    char text[FieldTemplate::kLongestText];
     switch (kind) {
       case Kind::kInteger:
-        return field.render(static_cast<std::int16_t>(number));
       case Kind::kLong:
-        return field.render(static_cast<std::int32_t>(number));
+        return std::string(text, field.render(static_cast<std::int32_t>(number), text));
       case Kind::kSingle:
-        return field.render(single);
+        return std::string(text, field.render(significantDigits(single), 'E', text));
       case Kind::kDouble:
-        return field.render(number);
+        return std::string(text, field.render(significantDigits(number), 'D', text));
     }
     return {};
   }
@@ -229,16 +221,16 @@ TEST(FieldTemplateLongestText, NoRenderingIsLonger) {
   for (const char* text : {"########################", "#######################.",
                            "###########.############", "#.######################"}) {
     const FieldTemplate field = FieldTemplate::parse(text);
-    for (double magnitude : {0.0, 0.5, 1e3, 9.5e10, 1e22, 9.99999e23, 1e24, 1e25, 1e26, 1e27,
-                             1e28, 1.5e99, 1e100, 1e300, 1.7976931348623157e308}) {
+    for (double magnitude : {0.0, 0.5, 1e3, 9.5e10, 1e22, 9.99999e23, 1e24, 1e25, 1e26, 1e27, 1e28,
+                             1.5e99, 1e100, 1e300, 1.7976931348623157e308}) {
       for (double value : {magnitude, -magnitude}) {
-        const std::size_t size = field.render(value).size();
-        EXPECT_LE(size, FieldTemplate::kLongestText) << text << " " << value;
         std::array<char, FieldTemplate::kLongestText + 8> room;
         room.fill('\x7f');
         const char* end = field.render(significantDigits(value), 'D', room.data());
-        EXPECT_EQ(std::string_view(room.data(), end), field.render(value)) << text << " " << value;
-        EXPECT_EQ(std::string_view(room.data() + FieldTemplate::kLongestText, 8), std::string(8, '\x7f'))
+        const auto size = static_cast<std::size_t>(end - room.data());
+        EXPECT_LE(size, FieldTemplate::kLongestText) << text << " " << value;
+        EXPECT_EQ(std::string_view(room.data() + FieldTemplate::kLongestText, 8),
+                  std::string(8, '\x7f'))
             << text << " " << value;
         longest = std::max(longest, size);
       }
@@ -321,7 +313,8 @@ TEST(FieldTemplateInteger, IsTheFieldOfItsDigitString) {
       std::array<char, FieldTemplate::kLongestText> general;
       const char* fastEnd = field.render(value, fast.data());
       const char* generalEnd = field.render(integerDigits(value), 'E', general.data());
-      ASSERT_EQ(std::string_view(fast.data(), fastEnd), std::string_view(general.data(), generalEnd))
+      ASSERT_EQ(std::string_view(fast.data(), fastEnd),
+                std::string_view(general.data(), generalEnd))
           << text << " " << value;
     }
   }

@@ -1,4 +1,5 @@
-// Number texts of the four number kinds and the printed form.
+// The number texts the program writes: the printed form of each kind, and a
+// single's text without its blank.
 #include "numtext/number_text.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,26 @@
 namespace t2a {
 namespace {
 
+// The double's printed text as the field writer makes it, from its sixteen
+// digits.
+std::string printedDouble(double value) {
+  char text[NumberText::kLongestText];
+  return std::string(text, NumberText::writePrintedDoubleDigits(significantDigits(value), text));
+}
+
+// A single's text without the printed blank, as the decay rate is written.
+std::string writtenSingle(float value) {
+  char text[NumberText::kLongestText];
+  return std::string(text, NumberText::write(value, text));
+}
+
 // A value of one number kind.
 struct Value {
   enum class Kind { kInteger, kLong, kSingle, kDouble } kind;
   double number;  // the double; for a single the widened single
   float single = 0;
 
-  std::string text() const {
-    switch (kind) {
-      case Kind::kInteger:
-        return NumberText::format(static_cast<std::int16_t>(number));
-      case Kind::kLong:
-        return NumberText::format(static_cast<std::int32_t>(number));
-      case Kind::kSingle:
-        return NumberText::format(single);
-      case Kind::kDouble:
-        return NumberText::format(number);
-    }
-    return {};
-  }
+  // The printed form, by the writer the program uses for the kind.
   std::string printed() const {
     switch (kind) {
       case Kind::kInteger:
@@ -44,7 +46,7 @@ struct Value {
       case Kind::kSingle:
         return NumberText::formatPrinted(single);
       case Kind::kDouble:
-        return NumberText::formatPrinted(number);
+        return printedDouble(number);
     }
     return {};
   }
@@ -71,11 +73,7 @@ std::string valueRowName(const testing::TestParamInfo<TextCase>& info) {
 
 class NumberTextTest : public testing::TestWithParam<TextCase> {};
 
-TEST_P(NumberTextTest, FormatsTheNumberText) {
-  EXPECT_EQ(GetParam().value.text(), GetParam().text);
-}
-
-TEST_P(NumberTextTest, PrintedFormAddsOneSpace) {
+TEST_P(NumberTextTest, PrintedFormIsTheTextAndOneBlank) {
   EXPECT_EQ(GetParam().value.printed(), std::string(GetParam().text) + " ");
 }
 
@@ -126,6 +124,13 @@ const TextCase kTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberTextTest, testing::ValuesIn(kTextCases), valueRowName);
 
+TEST(SingleText, IsWrittenWithoutTheBlank) {
+  for (const TextCase& c : kTextCases) {
+    if (c.value.kind != Value::Kind::kSingle) continue;
+    EXPECT_EQ(writtenSingle(c.value.single), c.text) << c.value.number;
+  }
+}
+
 // The eccentricity as the system forms it: the digit text read as an integer
 // and divided by ten seven times in doubles.
 double eccentricity(std::int32_t digits) {
@@ -144,7 +149,7 @@ void PrintTo(const EccentricityCase& c, std::ostream* os) { *os << c.digits; }
 class EccentricityTextTest : public testing::TestWithParam<EccentricityCase> {};
 
 TEST_P(EccentricityTextTest, SevenDivisionsByTen) {
-  EXPECT_EQ(NumberText::format(eccentricity(GetParam().digits)), GetParam().text);
+  EXPECT_EQ(printedDouble(eccentricity(GetParam().digits)), std::string(GetParam().text) + " ");
 }
 
 const EccentricityCase kEccentricityCases[] = {
@@ -177,7 +182,7 @@ TEST(WholeDoubleText, IsTheSignAndTheDigitsOfTheConversion) {
     const DigitString d = significantDigits(value);
     const std::string expected = std::string(1, d.sign) + std::string(d.view()) +
                                  std::string(static_cast<size_t>(d.exponent), '0') + " ";
-    ASSERT_EQ(NumberText::formatPrinted(value), expected) << value;
+    ASSERT_EQ(printedDouble(value), expected) << value;
   }
 }
 

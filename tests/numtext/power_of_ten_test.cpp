@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/failure.h"
@@ -123,12 +124,19 @@ TEST(PowerOfTenTable, KnownBitPatterns) {
   EXPECT_EQ(PowerOfTenTable::power(-320).biasedExponent(), 16446 - 1127);
 }
 
+// The sign, exponent and significand of a value, to compare two bit for bit.
+std::tuple<bool, std::uint16_t, std::uint64_t> partsOf(Extended e) {
+  return {e.negative(), e.biasedExponent(), e.significand()};
+}
+
 // The scaling reads the table by position.
 TEST(PowerOfTenTable, IsInTheDeclaredOrder) {
   const auto& all = power_of_ten_detail::kConstants;
   for (int i = 0; i < 19; ++i) {
-    EXPECT_TRUE(all[static_cast<std::size_t>(i)] == PowerOfTenTable::power(kExponents[i]));
-    EXPECT_TRUE(all[static_cast<std::size_t>(i + 19)] == PowerOfTenTable::power(-kExponents[i]));
+    EXPECT_EQ(partsOf(all[static_cast<std::size_t>(i)]),
+              partsOf(PowerOfTenTable::power(kExponents[i])));
+    EXPECT_EQ(partsOf(all[static_cast<std::size_t>(i + 19)]),
+              partsOf(PowerOfTenTable::power(-kExponents[i])));
   }
 }
 

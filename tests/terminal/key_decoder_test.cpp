@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace t2a {
@@ -53,7 +53,9 @@ const DecodeCase kCases[] = {
     {"UpNormalMode", {{"\033[A", 0}}, {scan(0x48)}},
     {"UpApplicationMode", {{"\033OA", 0}}, {scan(0x48)}},
     {"LeftRight", {{"\033[D\033[C", 0}}, {scan(0x4B), scan(0x4D)}},
-    {"HomeForms", {{"\033[H\033OH\033[1~\033[7~", 0}}, {scan(0x47), scan(0x47), scan(0x47), scan(0x47)}},
+    {"HomeForms",
+     {{"\033[H\033OH\033[1~\033[7~", 0}},
+     {scan(0x47), scan(0x47), scan(0x47), scan(0x47)}},
     {"EndForms", {{"\033[F\033[4~\033[8~", 0}}, {scan(0x4F), scan(0x4F), scan(0x4F)}},
     {"InsDel", {{"\033[2~\033[3~", 0}}, {scan(0x52), scan(0x53)}},
     {"PgUpPgDn", {{"\033[5~\033[6~", 0}}, {scan(0x49), scan(0x51)}},
@@ -62,7 +64,9 @@ const DecodeCase kCases[] = {
     {"CtrlPgUpPgDn", {{"\033[5;5~\033[6;5~", 0}}, {scan(0x84), scan(0x76)}},
     {"ShiftTab", {{"\033[Z", 0}}, {scan(0x0F)}},
     {"AltLetterEitherCase", {{"\033x\033X", 0}}, {scan(0x2D), scan(0x2D)}},
-    {"AltDigitMinusEquals", {{"\0331\0330\033-\033=", 0}}, {scan(0x78), scan(0x81), scan(0x82), scan(0x83)}},
+    {"AltDigitMinusEquals",
+     {{"\0331\0330\033-\033=", 0}},
+     {scan(0x78), scan(0x81), scan(0x82), scan(0x83)}},
     {"AltOAfterTimeout", {{"\033O", 0}}, {scan(0x18)}},
     {"CtrlCIsStop", {{"\003", 0}}, {control(Control::kStop)}},
     {"CtrlCaretIsPause", {{"\036", 0}}, {control(Control::kPause)}},
@@ -154,35 +158,119 @@ TEST(KeyDecoder, ClearDropsKeysAndPendingSequence) {
   EXPECT_EQ(decoder.takeKey().text, "A");
 }
 
-TEST(KeySequences, EachByteSequenceOnce) {
-  std::set<std::string_view> seen;
-  for (const KeySequence& row : keySequences()) {
-    EXPECT_TRUE(seen.insert(row.bytes).second) << "twice: " << row.bytes.substr(1);
+// A key as a terminal sends it, and the PC scan code it stands for.
+struct TerminalKey {
+  std::string bytes;
+  int code;
+};
+
+// The keys without a character of the console's key table, as xterm, rxvt,
+// the VT220 and the Linux console send them: F1 to F12 alone and with Shift,
+// Alt and Ctrl; the cursor and editing keys, Ctrl with Left, Right, Home,
+// End, PgUp and PgDn; Shift+Tab; Alt with letters, digits, minus and equals.
+std::vector<TerminalKey> terminalKeys() {
+  const std::string esc = "\033";
+  std::vector<TerminalKey> keys;
+  // The VT220 numbers of F1 to F12, the parameters xterm gives Shift, Alt
+  // and Ctrl, and the PC's scan codes of the four forms of each key.
+  constexpr int kNumber[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+  struct Modifier {
+    char parameter;  // 0: none
+    int f1Code;
+    int f11Code;  // F12's follows it
+  };
+  constexpr Modifier kModifiers[] = {
+      {0, 0x3B, 0x85}, {'2', 0x54, 0x87}, {'3', 0x68, 0x8B}, {'5', 0x5E, 0x89}};
+  for (const Modifier& modifier : kModifiers) {
+    const char parameter = modifier.parameter;
+    for (int f = 1; f <= 12; ++f) {
+      const int code = f <= 10 ? modifier.f1Code + f - 1 : modifier.f11Code + f - 11;
+      const std::string number = std::to_string(kNumber[f - 1]);
+      const char letter = static_cast<char>('P' + f - 1);  // F1 to F4 of xterm
+      if (parameter == 0) {
+        keys.push_back({esc + "[" + number + "~", code});
+        if (f <= 4) keys.push_back({esc + "O" + letter, code});
+        if (f <= 5) keys.push_back({esc + "[[" + static_cast<char>('A' + f - 1), code});
+      } else {
+        keys.push_back({esc + "[" + number + ";" + parameter + "~", code});
+        if (f <= 4) keys.push_back({esc + "[1;" + parameter + letter, code});
+        if (f <= 4) keys.push_back({esc + "O" + parameter + letter, code});
+      }
+      if (parameter == '5') keys.push_back({esc + "[" + number + "^", code});  // rxvt
+    }
   }
+  // Shift+F3 to Shift+F10 sent as F13 to F20, and rxvt's Shift+F11 and F12.
+  constexpr int kF13ToF20[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (int i = 0; i < 8; ++i)
+    keys.push_back({esc + "[" + std::to_string(kF13ToF20[i]) + "~", 0x56 + i});
+  keys.push_back({esc + "[23$", 0x87});
+  keys.push_back({esc + "[24$", 0x88});
+  // Cursor keys in normal and application mode; with Ctrl as xterm (now and
+  // before) sends them.
+  struct Cursor {
+    char letter;
+    int code;
+    int ctrlCode;  // 0: none
+  };
+  constexpr Cursor kCursor[] = {{'A', 0x48, 0},    {'B', 0x50, 0},    {'C', 0x4D, 0x74},
+                                {'D', 0x4B, 0x73}, {'H', 0x47, 0x77}, {'F', 0x4F, 0x75}};
+  for (const Cursor& c : kCursor) {
+    keys.push_back({esc + "[" + c.letter, c.code});
+    keys.push_back({esc + "O" + c.letter, c.code});
+    if (c.ctrlCode == 0) continue;
+    keys.push_back({esc + "[1;5" + c.letter, c.ctrlCode});
+    keys.push_back({esc + "[5" + c.letter, c.ctrlCode});
+    keys.push_back({esc + "O5" + c.letter, c.ctrlCode});
+  }
+  keys.push_back({esc + "Od", 0x73});  // rxvt's Ctrl+Left and Ctrl+Right
+  keys.push_back({esc + "Oc", 0x74});
+  // Editing keys by their VT220 numbers (7 and 8: rxvt's Home and End).
+  struct Editing {
+    int number;
+    int code;
+    int ctrlCode;
+  };
+  constexpr Editing kEditing[] = {{1, 0x47, 0x77}, {2, 0x52, 0},    {3, 0x53, 0},
+                                  {4, 0x4F, 0x75}, {5, 0x49, 0x84}, {6, 0x51, 0x76},
+                                  {7, 0x47, 0x77}, {8, 0x4F, 0x75}};
+  for (const Editing& e : kEditing) {
+    const std::string number = std::to_string(e.number);
+    keys.push_back({esc + "[" + number + "~", e.code});
+    if (e.ctrlCode == 0) continue;
+    keys.push_back({esc + "[" + number + ";5~", e.ctrlCode});
+    keys.push_back({esc + "[" + number + "^", e.ctrlCode});
+  }
+  keys.push_back({esc + "[Z", 0x0F});  // Shift+Tab
+  // Alt sends Esc before the key: the letters by their rows on the PC
+  // keyboard, in either case; the digits, minus and equals.
+  const std::pair<const char*, int> kLetterRows[] = {
+      {"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}};
+  for (const auto& [row, first] : kLetterRows) {
+    for (int i = 0; row[i] != '\0'; ++i) {
+      keys.push_back({esc + row[i], first + i});
+      keys.push_back({esc + static_cast<char>(row[i] - 'a' + 'A'), first + i});
+    }
+  }
+  const std::string digits = "1234567890-=";
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    keys.push_back({esc + digits[i], 0x78 + static_cast<int>(i)});
+  return keys;
 }
 
-// Every key of the console's key table that produces no character has a
-// sequence: F1 to F12 alone and with Shift, Ctrl and Alt; Alt with letters,
-// digits, minus and equals; the cursor and editing keys; Ctrl with Left,
-// Right, Home, End, PgUp and PgDn; Shift+Tab.
-TEST(KeySequences, CoverEveryScanCodeOfTheKeyTable) {
-  std::set<int> wanted = {0x0F, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53,
-                          0x73, 0x74, 0x75, 0x76, 0x77, 0x84, 0x82, 0x83};
-  for (int c = 0x3B; c <= 0x71; ++c) wanted.insert(c);  // F1-F10 in all four forms
-  for (int c = 0x85; c <= 0x8C; ++c) wanted.insert(c);  // F11, F12 in all four forms
-  for (int c = 0x78; c <= 0x81; ++c) wanted.insert(c);  // Alt+1 to Alt+0
-  for (int c : {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20,
-                0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32}) {
-    wanted.insert(c);  // Alt with the letters
+// The sequence's bytes with Esc shown as "ESC".
+std::string shown(const std::string& bytes) { return "ESC" + bytes.substr(1); }
+
+TEST(TerminalKeys, EachIsOneKeyWithItsScanCode) {
+  for (const TerminalKey& k : terminalKeys()) {
+    KeyDecoder decoder;
+    decoder.feed(k.bytes, 0);
+    decoder.advance(KeyDecoder::kEscapeTimeoutMs);
+    ASSERT_TRUE(decoder.hasKey()) << shown(k.bytes);
+    const DecodedKey got = decoder.takeKey();
+    EXPECT_EQ(got.text, scan(static_cast<unsigned char>(k.code)).text) << shown(k.bytes);
+    EXPECT_EQ(got.control, Control::kNone) << shown(k.bytes);
+    EXPECT_FALSE(decoder.hasKey()) << shown(k.bytes);
   }
-  for (int c = 0x45; c <= 0x53; ++c) {
-    if (c == 0x45 || c == 0x46 || c == 0x4A || c == 0x4C || c == 0x4E) wanted.erase(c);
-  }
-  std::set<int> have;
-  for (const KeySequence& row : keySequences()) {
-    if (row.action == KeyAction::kScanCode) have.insert(row.code);
-  }
-  for (int c : wanted) EXPECT_TRUE(have.count(c)) << "no sequence for scan code " << c;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "terminal/glyph_map.h"
 #include "console/screen_model.h"
+#include "terminal/glyph_map.h"
 #include "terminal/support/vterm_screen.h"
 
 namespace t2a {
@@ -19,12 +19,17 @@ namespace {
 using termtest::utf8;
 using termtest::VtermScreen;
 
+// The UTF-8 glyph of a byte, as the map gives it to the renderer.
+std::string glyphOf(unsigned char byte) {
+  std::string glyph;
+  appendGlyph(glyph, byte);
+  return glyph;
+}
+
 class RendererTest : public ::testing::Test {
  protected:
   explicit RendererTest(int width = 80, int rows = 25)
-      : model(width, rows),
-        terminal(rows, width),
-        renderer([this](std::string_view bytes) {
+      : model(width, rows), terminal(rows, width), renderer([this](std::string_view bytes) {
           sent += bytes;
           ++sends;
           terminal.feed(bytes);
@@ -44,10 +49,11 @@ class RendererTest : public ::testing::Test {
   void expectTerminalShowsModel() {
     for (int row = 1; row <= model.rows(); ++row) {
       for (int column = 1; column <= model.width(); ++column) {
-        const std::string want(glyphOf(model.cell(row, column)));
+        const std::string want = glyphOf(model.cell(row, column));
         const char32_t got = terminal.codePoint(row, column);
         ASSERT_EQ(utf8(got == 0 ? U' ' : got), want)
-            << "row " << row << " column " << column << "\n" << terminal.dump();
+            << "row " << row << " column " << column << "\n"
+            << terminal.dump();
       }
     }
     if (!model.pendingWrap()) {
@@ -94,7 +100,8 @@ TEST_F(RendererTest, ShowsTextAndCursor) {
   model.writeItem("  Records processed: ");
   model.writeItem(" 0 ");
   render();
-  EXPECT_EQ(terminal.rowText(2), std::string(19, ' ') + "Processing data, please QRX.  Records processed:  0");
+  EXPECT_EQ(terminal.rowText(2),
+            std::string(19, ' ') + "Processing data, please QRX.  Records processed:  0");
   EXPECT_EQ(terminal.cursorColumn(), 72);
   expectTerminalShowsModel();
 }

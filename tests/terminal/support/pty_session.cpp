@@ -52,6 +52,19 @@ long long nowMs() {
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
+// The program starts with every signal at its default and none blocked,
+// whatever the test runner inherited (nohup, a background job), and then
+// with the ones a test ignores on purpose.
+void resetSignals(const std::vector<int>& ignored) {
+  for (int number = 1; number < NSIG; ++number) {
+    if (number != SIGKILL && number != SIGSTOP) ::signal(number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int number : ignored) ::signal(number, SIG_IGN);
+}
+
 }  // namespace
 
 std::string programPath() {
@@ -91,7 +104,7 @@ PtySession::PtySession(const Options& options) : screen_(options.rows, options.c
       if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
       close(out);
     }
-    for (int number : options.ignoredSignals) ::signal(number, SIG_IGN);
+    resetSignals(options.ignoredSignals);
     setenv("TERM", "xterm", 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
