@@ -41,18 +41,19 @@ function finished(line,    digit) {
   return line digit
 }
 
-function record(i,    end, name, one, two, kind) {
+function record(i,    end, name, one, two, kind, catalogue) {
   end = draw(5) == 0 ? "\n" : "\r\n"
   name = names[1 + draw(nameCount)]
   if (draw(3) == 0) name = name " " i
+  catalogue = draw(100000)  # both lines of a set carry it
   one = sprintf("1 %05d%s %02d%03d%-3s %02d%03d.%08d %s.%08d %s%05d%s%d %s%05d%s%d %d %4d",
-                draw(100000), draw(8) == 0 ? "C" : "U", draw(100), 1 + draw(999),
+                catalogue, draw(8) == 0 ? "C" : "U", draw(100), 1 + draw(999),
                 substr("ABCDEFGHJK", 1 + draw(10), 1 + draw(3)), draw(100), 1 + draw(366),
                 draw(100000000), sign(), draw(100000000) * (draw(3) == 0 ? 0 : 1),
                 sign(), draw(100000), draw(2) == 0 ? "-" : "+", draw(10),
                 sign(), draw(100000), draw(2) == 0 ? "-" : "+", draw(10), draw(10), draw(10000))
   two = sprintf("2 %05d %8.4f %8.4f %07d %8.4f %8.4f %11.8f%5d",
-                draw(100000), draw(1800001) / 10000, draw(3600000) / 10000,
+                catalogue, draw(1800001) / 10000, draw(3600000) / 10000,
                 draw(4) == 0 ? draw(100) : draw(10000000), draw(3600000) / 10000,
                 draw(3600000) / 10000, draw(5) == 0 ? draw(1000000000) / 1e8 : 10 + draw(700000000) / 1e8,
                 draw(100000))
