@@ -8,6 +8,7 @@
 #include "base/steps.h"
 #include "control/conversion_driver.h"
 #include "control/error_trap.h"
+#include "files/own_files.h"
 
 namespace t2a {
 
@@ -235,7 +236,7 @@ int Run::status() const {
 // when the output goes to a log; on the screen's terminal it is the last
 // line the user sees, written after the terminal was put back.
 void Run::reportStatus() {
-  const std::optional<std::uint64_t> blocks = files_.blocksLeftInPart();
+  const std::optional<std::uint64_t> blocks = files_.own().blocksLeftInPart();
   const std::string left = blocks ? "the " + std::to_string(*blocks) +
                                         " complete blocks converted are left in AMSAT.KEP.part"
                                   : std::string();
