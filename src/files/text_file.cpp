@@ -33,8 +33,6 @@ void TextFile::openForWriting(int channel, std::string_view name) {
   channels_->openFile(channel, name, FileChannel::Mode::kWriting);
 }
 
-void TextFile::write(int channel, std::string_view text) { write(channel, text, {}); }
-
 void TextFile::write(int channel, std::string_view text, std::span<const StepStart> starts) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kWriting) raise(errc::kBadFileMode);

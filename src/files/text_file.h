@@ -60,9 +60,10 @@ class TextFile {
   // them); 0 at the end of the data. For the formats read by their own
   // parsers.
   std::size_t readBytes(int channel, char* data, std::size_t size);
-  void write(int channel, std::string_view text);
-  // The same for bytes that several steps wrote (OutputChannel::write).
-  void write(int channel, std::string_view text, std::span<const StepStart> starts);
+  // A block is written when a byte needs its room, at the step of `starts`
+  // that wrote that byte (OutputChannel::write), or at the running step
+  // when `starts` is empty.
+  void write(int channel, std::string_view text, std::span<const StepStart> starts = {});
   // Closes every channel, and releases the folder's lock.
   void closeAll();
 
