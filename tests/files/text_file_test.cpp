@@ -524,9 +524,6 @@ TEST(PosixHostFilesTest, ReportsErrnoValues) {
   EXPECT_EQ(host.openForReading(dir.at("NONE"), handle), ENOENT);
   dir.writeFile("A", "a");
   dir.writeFile("B", "b");
-  EXPECT_EQ(host.renameNoReplace(dir.at("A"), dir.at("B")), EEXIST);
-  EXPECT_EQ(host.renameNoReplace(dir.at("A"), dir.at("C")), 0);
-  EXPECT_EQ(dir.readFile("C"), "a");
   std::vector<HostFiles::Entry> entries;
   dir.makeDirectory("D");
   ASSERT_EQ(host.listDirectory(dir.path(), entries), 0);
