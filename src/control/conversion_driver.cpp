@@ -99,7 +99,7 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
       console_.clearScreen();
       // One run at a time in a folder: a second would mix its blocks into
       // the first's and put its output in place under it.
-      files_.lockFolder();
+      files_.own().lockFolder();
       [[fallthrough]];
     case 160:
       Steps::begin(160);
@@ -122,17 +122,18 @@ StepNumber ConversionDriver::startUp(StepNumber number) {
 // or opened; a folder AMSAT.BAK matters only when a previous output with
 // data would become the backup. A folder AMSAT.KEP is refused at step 360.
 void ConversionDriver::checkOwnFiles() {
-  const TextFile::OwnEntry output = files_.entryAt(kOutputName);
-  const TextFile::OwnEntry backup = files_.entryAt(kBackupName);
+  OwnFiles& own = files_.own();
+  const OwnFiles::OwnEntry output = own.entryAt(kOutputName);
+  const OwnFiles::OwnEntry backup = own.entryAt(kBackupName);
   for (const auto& [entry, name] :
        {std::pair{&output, kOutputName}, std::pair{&backup, kBackupName}}) {
-    if (entry->standing == TextFile::OwnEntry::kSomeoneElses) {
+    if (entry->standing == OwnFiles::OwnEntry::kSomeoneElses) {
       raise(errc::kFileAlreadyExists, std::string(name.name) + " is someone else's",
             entry->foreign);
     }
   }
-  if (output.standing == TextFile::OwnEntry::kData &&
-      backup.standing == TextFile::OwnEntry::kDirectory) {
+  if (output.standing == OwnFiles::OwnEntry::kData &&
+      backup.standing == OwnFiles::OwnEntry::kDirectory) {
     raise(errc::kFileAlreadyExists, "cannot keep AMSAT.KEP as AMSAT.BAK",
           "a folder AMSAT.BAK is in the way");
   }
@@ -236,7 +237,7 @@ StepNumber ConversionDriver::openFiles(StepNumber) {
   }
   Steps::begin(360);
   // AMSAT.KEP.part becomes AMSAT.KEP only after "All done" with a block.
-  files_.openForReplacing(kOutputChannel, kOutputName);
+  files_.own().openForReplacing(kOutputChannel, kOutputName);
   files_.keepWholeBlocks(kOutputChannel);
   return 370;
 }
@@ -430,7 +431,7 @@ StepNumber ConversionDriver::allDone() {
   console_.write("All done");
   console_.endLine();
   allDoneWritten_ = true;
-  if (convertedAny()) files_.putInPlace(kOutputChannel, kBackupName);
+  if (convertedAny()) files_.own().putInPlace(kOutputChannel, kBackupName);
   files_.closeAll();
   return kViewer;
 }

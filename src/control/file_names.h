@@ -1,7 +1,7 @@
 // The names of the output file and its backup, in the current directory.
 #pragma once
 
-#include "files/text_file.h"
+#include "files/own_files.h"
 
 namespace t2a {
 

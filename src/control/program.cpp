@@ -8,6 +8,7 @@
 #include "base/steps.h"
 #include "control/conversion_driver.h"
 #include "control/error_trap.h"
+#include "files/own_files.h"
 
 namespace t2a {
 
@@ -50,11 +51,17 @@ class Run {
  private:
   Ending fallback(const Failure& failure);
   Ending runEnd(const RunEnd& end);
-  void writeRaw(std::string_view bytes);
-  void failed(std::string why);
+  void writeRaw(std::string_view bytes, bool lineOpen);
+  // The reason for status 1: the first one given is kept, while a report
+  // replaces any reason before it (the fallback after the one of step
+  // 3030 is the one that counts).
+  void failUnlessFailed(std::string why);
+  void failAsReported(const Failure& failure);
+  // A stop or a request to terminate: its status wins over a failure.
+  void requested(int status) { reason_.requestStatus = status; }
+  void stopUnlessRequested();
   void nothingConverted();
   void rememberMissingSource(const Failure& failure);
-  void reported(const Failure& failure);
   void takeLateRequests();
   void endAtLineStart();
 
@@ -64,12 +71,19 @@ class Run {
   bool quiet_;
   ConversionDriver driver_;
   ErrorTrap trap_;
+  // Why the run ends as it does: a request's status, else status 1 with
+  // the failure's reason when there is one.
+  struct ExitReason {
+    int requestStatus = 0;  // 130, or 128 and the signal's number
+    std::string failure;    // for the standard error; empty: no failure
+  };
+  // Bytes written to the standard output past the screen model.
+  enum class Raw { kNone, kLineEnded, kLineOpen };
+
+  ExitReason reason_;
+  Raw raw_ = Raw::kNone;
   bool fallbackWritten_ = false;
   bool cutFailed_ = false;     // the output could not be cut back to whole blocks
-  bool rawWritten_ = false;    // bytes went to the terminal past the screen model
-  bool rawLineOpen_ = false;   // and the last of them left the cursor after text
-  int requestStatus_ = 0;      // set by a stop or a request to terminate; wins
-  std::string failure_;        // why the status is 1; empty while it is 0
   std::string missingSource_;  // the source not found, while the dialogue asks again
 };
 
@@ -84,7 +98,7 @@ Ending Run::conversion() {
       driver_.runFrom(from);
       if (driver_.endedIncompatible()) {
         const std::string& cause = driver_.incompatibleCause();
-        failed(cause.empty() ? "incompatible file" : "incompatible file: " + cause);
+        failUnlessFailed(cause.empty() ? "incompatible file" : "incompatible file: " + cause);
       }
       nothingConverted();
       return Ending::kRegular;
@@ -109,7 +123,7 @@ Ending Run::conversion() {
       return fallback(Failure(errc::kInternalFault));
     }
     if (from == kEnd) {
-      reported(failure);
+      failAsReported(failure);
       return Ending::kRegular;
     }
   }
@@ -117,9 +131,8 @@ Ending Run::conversion() {
 
 Ending Run::fallback(const Failure& failure) {
   fallbackWritten_ = true;
-  reported(failure);
-  writeRaw(ErrorTrap::fallbackReport(failure.code(), failure.step()));
-  rawLineOpen_ = false;
+  failAsReported(failure);
+  writeRaw(ErrorTrap::fallbackReport(failure.code(), failure.step()), false);
   return Ending::kPendingFailure;
 }
 
@@ -128,34 +141,36 @@ Ending Run::fallback(const Failure& failure) {
 Ending Run::runEnd(const RunEnd& end) {
   switch (end.kind()) {
     case RunEnd::Kind::kNormal:
-      if (!driver_.allDoneWritten()) failed("input ended before the conversion");
+      if (!driver_.allDoneWritten()) failUnlessFailed("input ended before the conversion");
       nothingConverted();
       return Ending::kRegular;
     case RunEnd::Kind::kStop:
-      requestStatus_ = exitstatus::kStopped;
-      writeRaw("*Break*");
-      rawLineOpen_ = true;
+      requested(exitstatus::kStopped);
+      writeRaw("*Break*", true);
       return Ending::kPendingFailure;
     case RunEnd::Kind::kTerminate:
-      requestStatus_ = exitstatus::kSignalBase + end.signal();
-      writeRaw("*Break*");
-      rawLineOpen_ = true;
+      requested(exitstatus::kSignalBase + end.signal());
+      writeRaw("*Break*", true);
       return Ending::kNoWait;
   }
   return Ending::kRegular;
 }
 
-void Run::writeRaw(std::string_view bytes) {
+void Run::writeRaw(std::string_view bytes, bool lineOpen) {
   try {
     console_.flush();
   } catch (...) {
   }
   environment_.writeStandardOutput(bytes);
-  rawWritten_ = true;
+  raw_ = lineOpen ? Raw::kLineOpen : Raw::kLineEnded;
 }
 
-void Run::failed(std::string why) {
-  if (failure_.empty()) failure_ = std::move(why);
+void Run::failUnlessFailed(std::string why) {
+  if (reason_.failure.empty()) reason_.failure = std::move(why);
+}
+
+void Run::stopUnlessRequested() {
+  if (reason_.requestStatus == 0) reason_.requestStatus = exitstatus::kStopped;
 }
 
 // "All done" after a source that gave no block is no success: a job must
@@ -166,7 +181,7 @@ void Run::nothingConverted() {
   if (const std::uint64_t skipped = driver_.skipped(); skipped > 0) {
     why += " (" + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped)";
   }
-  failed(std::move(why));
+  failUnlessFailed(std::move(why));
 }
 
 // The source was not found and the dialogue began again: when the input
@@ -177,24 +192,24 @@ void Run::rememberMissingSource(const Failure& failure) {
 }
 
 // The report names the code with its message and the step, and the host
-// operation that failed with the host's reason; a later report (the
-// fallback after the one of step 3030) is the one that counts.
-void Run::reported(const Failure& failure) {
+// operation that failed with the host's reason.
+void Run::failAsReported(const Failure& failure) {
+  std::string& why = reason_.failure;
   if (failure.step() == 280 && failure.code() == errc::kInputPastEndOfFile) {
     if (!missingSource_.empty()) {
-      failure_ = missingSource_;
+      why = missingSource_;
       return;
     }
     if (const Text& word = driver_.unknownSwitch(); !word.empty()) {
-      failure_ = "unknown switch '" + word + "' (use /CKS or /NCS)";
+      why = "unknown switch '" + word + "' (use /CKS or /NCS)";
       return;
     }
   }
-  failure_ = "error " + std::to_string(failure.code()) + " (" + errorMessage(failure.code()) +
-             ") at step " + std::to_string(failure.step());
+  why = "error " + std::to_string(failure.code()) + " (" + errorMessage(failure.code()) +
+        ") at step " + std::to_string(failure.step());
   if (const FailureCause* cause = failure.cause()) {
-    failure_ += ": " + cause->operation;
-    if (!cause->reason.empty()) failure_ += ": " + cause->reason;
+    why += ": " + cause->operation;
+    if (!cause->reason.empty()) why += ": " + cause->reason;
   }
 }
 
@@ -203,52 +218,53 @@ void Run::reported(const Failure& failure) {
 void Run::takeLateRequests() {
   ControlRequests& requests = console_.requests();
   if (const int signal = requests.terminate.exchange(0); signal != 0) {
-    requestStatus_ = exitstatus::kSignalBase + signal;
-  } else if (requests.stop.exchange(0) != 0 && requestStatus_ == 0) {
-    requestStatus_ = exitstatus::kStopped;
+    requested(exitstatus::kSignalBase + signal);
+  } else if (requests.stop.exchange(0) != 0) {
+    stopUnlessRequested();
   }
 }
 
 // On a terminal the shell's prompt must start a line of its own; a quiet
 // redirected output ends with a line end too.
 void Run::endAtLineStart() {
-  bool lineOpen = rawLineOpen_;
+  bool lineOpen = raw_ == Raw::kLineOpen;
   if (console_.outputRedirected()) {
     if (!quiet_) return;
-    if (!rawWritten_) lineOpen = !console_.streamAtLineStart();
-  } else if (!rawWritten_) {
+    if (raw_ == Raw::kNone) lineOpen = !console_.streamAtLineStart();
+  } else if (raw_ == Raw::kNone) {
     lineOpen = console_.model().column() != 1;
   }
   if (lineOpen) {
     environment_.writeStandardOutput("\r\n");
-    rawLineOpen_ = false;
+    raw_ = Raw::kLineEnded;
   }
 }
 
 int Run::status() const {
   if (cutFailed_ || trap_.cutFailed()) return exitstatus::kFailed;
-  if (requestStatus_ != 0) return requestStatus_;
-  return failure_.empty() ? exitstatus::kDone : exitstatus::kFailed;
+  if (reason_.requestStatus != 0) return reason_.requestStatus;
+  return reason_.failure.empty() ? exitstatus::kDone : exitstatus::kFailed;
 }
 
 // Goes to the standard error so that a job's mail shows the failure even
 // when the output goes to a log; on the screen's terminal it is the last
 // line the user sees, written after the terminal was put back.
 void Run::reportStatus() {
-  const std::optional<std::uint64_t> blocks = files_.blocksLeftInPart();
+  const std::optional<std::uint64_t> blocks = files_.own().blocksLeftInPart();
   const std::string left = blocks ? "the " + std::to_string(*blocks) +
                                         " complete blocks converted are left in AMSAT.KEP.part"
                                   : std::string();
   const bool failedRun = status() == exitstatus::kFailed;
-  if (!failedRun && (left.empty() || requestStatus_ == 0)) return;
+  if (!failedRun && (left.empty() || reason_.requestStatus == 0)) return;
   constexpr std::string_view kNotCut =
       "AMSAT.KEP could not be cut back to its last complete block; the output is left in "
       "AMSAT.KEP.part";
   const bool cutFailed = cutFailed_ || trap_.cutFailed();
   std::string why;
   if (failedRun) {
-    why = failure_.empty() ? std::string(kNotCut) : failure_;
-    if (cutFailed && !failure_.empty()) why += "; " + std::string(kNotCut);
+    const std::string& failure = reason_.failure;
+    why = failure.empty() ? std::string(kNotCut) : failure;
+    if (cutFailed && !failure.empty()) why += "; " + std::string(kNotCut);
     if (!left.empty() && !cutFailed) why += "; " + left;
   } else {
     why = left;  // after a stop or a request to terminate
@@ -262,11 +278,10 @@ void Run::reportStatus() {
 // failure is pending and both standard streams are the console, and on a
 // terminal a line end when the cursor is not at the start of a line.
 void Run::commonEnd(Ending ending) {
-  // After a failure or a request, the output left aside ends after its
-  // last whole block; the fallback report that a failing close may still
-  // give is followed by the same cut.
-  const bool cutBack = fallbackWritten_ || requestStatus_ != 0 || !failure_.empty();
-  if (cutBack && !files_.cutToWholeBlocks()) cutFailed_ = true;
+  // An output still kept to whole blocks here was left by a failure or a
+  // request: it ends after its last whole block. After the cut, nothing
+  // waits in it, so that no close below writes to it again.
+  if (!files_.cutToWholeBlocks()) cutFailed_ = true;
   try {
     files_.closeAll();
   } catch (const Failure& failure) {
@@ -277,14 +292,13 @@ void Run::commonEnd(Ending ending) {
   } catch (const RunEnd& end) {
     // A request during a close that waited: its status, and no more waiting.
     if (end.kind() == RunEnd::Kind::kTerminate) {
-      requestStatus_ = exitstatus::kSignalBase + end.signal();
+      requested(exitstatus::kSignalBase + end.signal());
       ending = Ending::kNoWait;
-    } else if (requestStatus_ == 0) {
-      requestStatus_ = exitstatus::kStopped;
+    } else {
+      stopUnlessRequested();
     }
   } catch (...) {
   }
-  if (!files_.cutToWholeBlocks()) cutFailed_ = true;
   try {
     console_.flush();
     if (ending == Ending::kPendingFailure && !console_.inputRedirected() &&
@@ -292,7 +306,7 @@ void Run::commonEnd(Ending ending) {
       environment_.writeStandardOutput("\r\nHit any key to return to system");
       environment_.waitForAnyKey();
       environment_.writeStandardOutput("\r\n");
-      rawLineOpen_ = false;
+      if (raw_ == Raw::kLineOpen) raw_ = Raw::kLineEnded;
     }
     takeLateRequests();
     endAtLineStart();

@@ -38,7 +38,7 @@ void ResultsViewer::list() {
     files_.closeAll();
     return;
   }
-  files_.openForReading(kChannel, kOutputName);
+  files_.own().openForReading(kChannel, kOutputName);
   for (;;) {
     Steps::begin(2050);
     if (files_.atEnd(kChannel)) {

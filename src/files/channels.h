@@ -1,5 +1,5 @@
-// The channel table of TextFile: the state of each open file, and the
-// operations the public ones share. Private to src/files.
+// The channel table of TextFile and OwnFiles: the state of each open file,
+// and the operations the public ones share. Private to src/files.
 #pragma once
 
 #include <array>
@@ -22,7 +22,8 @@
 
 namespace t2a {
 
-inline constexpr int kChannelCount = 255;
+// The program opens its source and its output.
+inline constexpr int kChannelCount = 2;
 inline constexpr char kEndOfDataMark = '\x1A';
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kLineFeed = '\n';
@@ -40,7 +41,7 @@ struct FileChannel {
   std::string path;
   std::string shown;  // the file as the messages name it
   // Set when the bytes go to a file of this path that is put in place at
-  // `path` only after a good run (TextFile::openForReplacing).
+  // `path` only after a good run (OwnFiles::openForReplacing).
   std::string partPath;
   std::uint64_t bytesRead = 0;
   // The size of a file read when it was opened: a file shorter than what
@@ -72,8 +73,8 @@ struct PendingReplace {
   bool cutFailed = false;
 };
 
-struct TextFile::Channels {
-  explicit Channels(HostFiles& hostFiles) : host(hostFiles), reader(hostFiles, requestCheck) {}
+struct ChannelTable {
+  explicit ChannelTable(HostFiles& hostFiles) : host(hostFiles), reader(hostFiles, requestCheck) {}
 
   HostFiles& host;
   std::array<std::unique_ptr<FileChannel>, kChannelCount + 1> slots;
@@ -81,8 +82,6 @@ struct TextFile::Channels {
   ItemReader reader;
   WholeBlocks wholeBlocks;
   std::optional<PendingReplace> pendingReplace;
-  // The folder's lock file, while the lock is held.
-  std::optional<HostFiles::Handle> folderLock;
   // The whole blocks the last cut kept (none: no cut was made).
   std::optional<std::uint64_t> keptBlocks;
   // The whole blocks of this run left in a part file at its close.
@@ -108,7 +107,7 @@ struct TextFile::Channels {
   bool isOpenPath(const std::string& path) const;
   void abandon(int channel);
 
-  // Opening (text_file.cpp).
+  // Opening.
   void openFile(int channel, std::string_view name, FileChannel::Mode mode);
   bool openAsTyped(int channel, std::string_view name);
   // The host open of `path`, again while a signal interrupts it; a
@@ -118,30 +117,25 @@ struct TextFile::Channels {
   void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
               const std::string& path, std::string shown, bool created = false);
 
-  // Writing and closing (text_file.cpp).
+  // Writing and closing.
   [[gnu::noinline]] void putBytes(int channel, std::string_view bytes,
                                   std::span<const StepStart> starts = {});
-  [[gnu::noinline]] void putBlanks(int channel, int n);
   void writeBlock(int channel, bool closing);
   [[noreturn]] void failBlock(int channel, int error, bool closing,
                               std::string_view operation = "cannot write ");
   void close(int channel);
+  // Closes every channel; a part file's channel freed by a failing write
+  // is settled last.
+  void closeAll();
 
-  // The program's own files (own_files.cpp).
-  std::string exactPath(std::string_view name);
-  std::string currentDirectory();
-  std::string folderPath();
-  void openExactForReading(int channel, std::string_view name);
-  void openForReplacing(int channel, std::string_view name);
-  void closeReplacing(int channel);
-  // A part file whose run made no output: kept when a cut left whole
+  // A part file (OwnFiles::openForReplacing) that is not put in place: its
+  // run failed, was stopped or made nothing. Kept when a cut left whole
   // blocks in it (or could not be made), else removed.
+  void closeReplacing(int channel);
   void settlePart(const std::string& partPath, bool cutFailed);
   void finishPendingReplace();
-  void putInPlace(int channel, std::string_view backupName);
-  void releaseFolder();
 
-  // Whole blocks (whole_blocks.cpp).
+  // Whole blocks.
   bool cutToWholeBlocks();
 };
 

@@ -60,8 +60,4 @@ FullPath normaliseName(std::string_view name, std::string_view currentDirectory,
 // a-z and A-Z compared as the same letter; every other byte as itself.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// True when name matches pattern without regard to case: "*" matches any run
-// of bytes (the empty run included), "?" exactly one byte.
-bool matchesPattern(std::string_view pattern, std::string_view name);
-
 }  // namespace t2a

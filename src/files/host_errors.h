@@ -31,15 +31,7 @@ enum class HostCondition {
 // A block write also stands for cutting the file to length 0, syncing and
 // closing it; the put-in-place is the renames that make a finished output
 // AMSAT.KEP and the previous one AMSAT.BAK.
-enum class FileOperation {
-  kOpenRead,
-  kOpenWrite,
-  kRead,
-  kBlockWrite,
-  kDelete,
-  kRename,
-  kPutInPlace
-};
+enum class FileOperation { kOpenRead, kOpenWrite, kRead, kBlockWrite, kDelete, kPutInPlace };
 
 HostCondition conditionOf(int error);
 

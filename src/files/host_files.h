@@ -45,13 +45,9 @@ class HostFiles {
   // Closes the handle. The handle is released even when this fails.
   virtual int close(Handle handle) = 0;
   virtual int isDirectory(Handle handle, bool& directory) = 0;
-  // What a path names, symbolic links followed, and its size in bytes.
-  virtual int status(const std::string& path, EntryKind& kind, std::uint64_t& size) = 0;
   // The entries of a directory, "." and ".." left out, in no set order.
   virtual int listDirectory(const std::string& path, std::vector<Entry>& entries) = 0;
   virtual int unlink(const std::string& path) = 0;
-  // Renames a file; fails with EEXIST when newPath exists, never replacing it.
-  virtual int renameNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
   // The current directory as an absolute path, or empty when relative
   // paths are given to the host as they are (the run's folder).
   virtual int currentDirectory(std::string& path) = 0;

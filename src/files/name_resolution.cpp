@@ -1,6 +1,5 @@
 #include "files/name_resolution.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -23,8 +22,6 @@ std::optional<std::string> matchEntry(const std::vector<HostFiles::Entry>& entri
   }
   return found;
 }
-
-bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 }  // namespace
 
@@ -79,24 +76,6 @@ FullPath fullPathOf(HostFiles& host, std::string_view name, bool keepCase) {
     raise(errc::kDeviceUnavailable);
   }
   return normaliseName(name, currentDirectory, keepCase);
-}
-
-std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entries,
-                                       const std::string& last, bool pattern) {
-  std::vector<HostFiles::Entry> files;
-  for (const HostFiles::Entry& entry : entries) {
-    if (entry.kind == HostFiles::EntryKind::kOrdinaryFile) files.push_back(entry);
-  }
-  std::vector<std::string> names;
-  if (!pattern) {
-    if (std::optional<std::string> match = matchEntry(files, last)) names.push_back(*match);
-    return names;
-  }
-  for (const HostFiles::Entry& file : files) {
-    if (!isHidden(file.name) && matchesPattern(last, file.name)) names.push_back(file.name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace t2a

@@ -1,5 +1,5 @@
 // Names matched against the host's folder listings: the components of a
-// full path resolved without regard to case, and the files a delete names.
+// full path resolved without regard to case.
 #pragma once
 
 #include <cstddef>
@@ -31,11 +31,5 @@ ResolvedPath resolvePath(HostFiles& host, const FullPath& fullPath);
 // The name rules, with the current directory fetched only when the name
 // needs it (68 when it cannot be obtained).
 FullPath fullPathOf(HostFiles& host, std::string_view name, bool keepCase = false);
-
-// The ordinary files of `entries` that the last component of a delete
-// matches: every visible one a pattern matches, in byte order, or the one
-// file a plain name resolves to.
-std::vector<std::string> matchingFiles(const std::vector<HostFiles::Entry>& entries,
-                                       const std::string& last, bool pattern);
 
 }  // namespace t2a

@@ -49,24 +49,6 @@ HostFiles::EntryKind entryKind(int dirFd, const dirent& entry) {
   return kindOf(info.st_mode);
 }
 
-bool noReplaceUnsupported(int error) {
-  return error == EINVAL || error == ENOSYS || error == ENOTSUP;
-}
-
-// For file systems without an atomic rename that refuses to replace: a new
-// link fails when the name exists, then the old name goes.
-int linkThenUnlink(int folder, const std::string& oldPath, const std::string& newPath) {
-  if (retry([&] { return ::linkat(folder, oldPath.c_str(), folder, newPath.c_str(), 0); }) != 0) {
-    return errno;
-  }
-  if (retry([&] { return ::unlinkat(folder, oldPath.c_str(), 0); }) != 0) {
-    int error = errno;
-    ::unlinkat(folder, newPath.c_str(), 0);
-    return error;
-  }
-  return 0;
-}
-
 // Special files whose reads and writes may wait for ever.
 bool waitsForOthers(int fd) {
   struct stat info;
@@ -253,14 +235,6 @@ int PosixHostFiles::isDirectory(Handle handle, bool& directory) {
   return 0;
 }
 
-int PosixHostFiles::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
-  struct stat info;
-  if (retry([&] { return ::fstatat(folderFd_, path.c_str(), &info, 0); }) != 0) return errno;
-  kind = kindOf(info.st_mode);
-  size = static_cast<std::uint64_t>(info.st_size);
-  return 0;
-}
-
 int PosixHostFiles::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   entries.clear();
   const int fd =
@@ -290,17 +264,6 @@ int PosixHostFiles::listDirectory(const std::string& path, std::vector<Entry>& e
 
 int PosixHostFiles::unlink(const std::string& path) {
   return retry([&] { return ::unlinkat(folderFd_, path.c_str(), 0); }) == 0 ? 0 : errno;
-}
-
-int PosixHostFiles::renameNoReplace(const std::string& oldPath, const std::string& newPath) {
-  if (retry([&] {
-        return ::renameat2(folderFd_, oldPath.c_str(), folderFd_, newPath.c_str(),
-                           RENAME_NOREPLACE);
-      }) == 0) {
-    return 0;
-  }
-  int error = errno;
-  return noReplaceUnsupported(error) ? linkThenUnlink(folderFd_, oldPath, newPath) : error;
 }
 
 // Relative paths are resolved in the run's folder: no absolute path is

@@ -29,10 +29,8 @@ class PosixHostFiles : public HostFiles {
   int truncate(Handle handle, std::uint64_t length) override;
   int close(Handle handle) override;
   int isDirectory(Handle handle, bool& directory) override;
-  int status(const std::string& path, EntryKind& kind, std::uint64_t& size) override;
   int listDirectory(const std::string& path, std::vector<Entry>& entries) override;
   int unlink(const std::string& path) override;
-  int renameNoReplace(const std::string& oldPath, const std::string& newPath) override;
   int currentDirectory(std::string& path) override;
   int createNew(const std::string& path, Handle& handle) override;
   int sync(Handle handle) override;

@@ -1,7 +1,7 @@
-// Sequential text files on numbered channels 1 to 255: open, item reading,
-// end test, writing, close all, delete and rename. Every host operation goes
-// through a HostFiles, so tests can inject a full disk, an I/O error or a
-// refusal.
+// Sequential text files on numbered channels 1 and 2: open, item reading,
+// end test, writing, close all. The program's own files are OwnFiles's, on
+// the same channels. Every host operation goes through a HostFiles, so
+// tests can inject a full disk, an I/O error or a refusal.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,8 @@
 namespace t2a {
 
 class HostFiles;
-
-// A name of the program's own files (AMSAT.KEP), in the current directory:
-// matched byte for byte, never without regard to case, never as a pattern.
-// A name that differs from it in case only is someone else's file.
-struct ExactName {
-  std::string_view name;
-};
+class OwnFiles;
+struct ChannelTable;
 
 class TextFile {
  public:
@@ -36,33 +31,9 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   void openForReading(int channel, std::string_view name);
-  void openForReading(int channel, ExactName name);
   void openForWriting(int channel, std::string_view name);
-  // Opens for writing a file this call creates under the name followed by
-  // ".part" (removing, never opening, a leftover of this user there; 58 for
-  // another user's). A directory of the name is refused here. Only
-  // putInPlace makes it the name; any close before keeps it when a cut to
-  // whole blocks left at least one block in it (blocksLeftInPart), and
-  // removes it otherwise.
-  void openForReplacing(int channel, ExactName name);
-  // Writes what waits, syncs and closes the file opened for replacing, and
-  // puts it in place: a previous file of the name that holds data becomes
-  // `backup` (by an exchange of the two names, else a second name, else a
-  // rename), and the new file takes the permission bits of the one it
-  // replaces; then the folder is synced. A failure names the file left and
-  // where it was left.
-  void putInPlace(int channel, ExactName backup);
-  // The whole blocks of this run left in the part file, when it stayed.
-  std::optional<std::uint64_t> blocksLeftInPart() const;
-  // What stands at one of the program's own names, itself: a link, a FIFO,
-  // a device, a socket or another user's file is someone else's (`foreign`
-  // says which).
-  struct OwnEntry {
-    enum Standing { kNothing, kEmptyFile, kData, kDirectory, kSomeoneElses };
-    Standing standing = kNothing;
-    std::string foreign;
-  };
-  OwnEntry entryAt(ExactName name);
+  // The program's own files, opened on these channels.
+  OwnFiles& own() { return *own_; }
   Text readItem(int channel);
   // The same, into `item`, whose storage is reused.
   void readItem(int channel, Text& item);
@@ -89,33 +60,12 @@ class TextFile {
   // them); 0 at the end of the data. For the formats read by their own
   // parsers.
   std::size_t readBytes(int channel, char* data, std::size_t size);
-  void write(int channel, std::string_view text);
-  // The same for bytes that several steps wrote (OutputChannel::write).
-  void write(int channel, std::string_view text, std::span<const StepStart> starts);
-  void writeBlanks(int channel, std::int16_t n);
-  void endLine(int channel);
+  // A block is written when a byte needs its room, at the step of `starts`
+  // that wrote that byte (OutputChannel::write), or at the running step
+  // when `starts` is empty.
+  void write(int channel, std::string_view text, std::span<const StepStart> starts = {});
   // Closes every channel, and releases the folder's lock.
   void closeAll();
-  void deleteFiles(std::string_view name);
-  // Deletes the file of the name; 53 when there is no file (or link to one)
-  // of it.
-  void deleteFile(ExactName name);
-  // What a name stands for on the disk, for keeping a backup: no file (the
-  // name is not there, or names a directory, a device, a FIFO or a link to
-  // nothing), an empty file, or a file that holds data, which is also the
-  // answer when its size cannot be found out. Raises only what the name
-  // rules raise.
-  enum class Content { kNoFile, kEmptyFile, kData };
-  Content contentOf(std::string_view name);
-  Content contentOf(ExactName name);
-  void rename(std::string_view oldName, std::string_view newName);
-  void rename(ExactName oldName, ExactName newName);
-  // Takes the write lock of the folder's lock file ".AMSAT.KEP.lock" for
-  // this run, released by the next closeAll: 55 when another run holds it
-  // or the file cannot be opened (or is no ordinary file), the delete's
-  // codes for a folder that cannot be written. A file system without locks
-  // goes without.
-  void lockFolder();
 
   bool isOpen(int channel) const;
 
@@ -142,11 +92,8 @@ class TextFile {
   bool cutToWholeBlocks();
 
  private:
-  Content contentAt(const std::string& path);
-
-  struct Channels;
-  HostFiles& host_;
-  std::unique_ptr<Channels> channels_;
+  std::unique_ptr<ChannelTable> channels_;
+  std::unique_ptr<OwnFiles> own_;
 };
 
 // A channel open for writing, as the conversion sees it.

@@ -137,48 +137,6 @@ TEST_P(DeviceNameTest, RecognisesDeviceNames) {
 INSTANTIATE_TEST_SUITE_P(Table, DeviceNameTest, testing::ValuesIn(kDeviceCases),
                          test::RowNameOf<&DeviceCase::name>());
 
-struct PatternCase {
-  const char* pattern;
-  const char* name;
-  bool matches;
-};
-
-// The pattern with its marks spelled, and the name: "star_TXT_against_orbits_txt".
-void PrintTo(const PatternCase& c, std::ostream* os) {
-  std::string pattern;
-  for (const char* p = c.pattern; *p != '\0'; ++p) {
-    pattern += *p == '*' ? "star" : *p == '?' ? "any" : std::string(1, *p);
-  }
-  *os << test::rowName(pattern) << "_against_" << test::rowName(c.name);
-}
-
-const PatternCase kPatternCases[] = {
-    {"*.TXT", "orbits.txt", true},
-    {"*.TXT", "orbits.txt.bak", false},
-    {"A?C", "abc", true},
-    {"A?C", "ac", false},
-    {"*", "", true},
-    {"*", "anything", true},
-    {"A*B*C", "aXXbYc", true},
-    {"A*B", "AB", true},
-    {"A*B", "ABC", false},
-    {"AMSAT.BAK", "amsat.bak", true},
-    {"AMSAT.BAK", "amsat.ba", false},
-    {"?", "", false},
-    {"*A", "bab", false},
-    {"*A", "baba", true},
-};
-
-class PatternTest : public testing::TestWithParam<PatternCase> {};
-
-TEST_P(PatternTest, MatchesWithoutRegardToCase) {
-  const PatternCase& c = GetParam();
-  EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, PatternTest, testing::ValuesIn(kPatternCases),
-                         test::PrintedRowName());
-
 TEST(SameNameIgnoringCaseTest, FoldsAsciiLettersOnly) {
   EXPECT_TRUE(sameNameIgnoringCase("Data", "DATA"));
   EXPECT_FALSE(sameNameIgnoringCase("DATA", "DAT"));

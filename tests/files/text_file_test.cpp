@@ -1,5 +1,5 @@
-// Opening, writing in blocks, closing, deleting and renaming text files, and
-// the host failures each maps onto its ErrorCode.
+// Opening, writing in blocks and closing text files, and the host failures
+// each maps onto its ErrorCode.
 #include "files/text_file.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST_F(TextFileTest, OpenChecksComeInTheirOrder) {
   EXPECT_EQ(codeOf([&] { files_.openForReading(0, "LPT1:"); }), 52);
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "LPT1:"); }), 55);
   EXPECT_EQ(codeOf([&] { files_.openForWriting(2, "scrn:"); }), 68);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(256, "B.TXT"); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(3, "B.TXT"); }), 52);
   EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "B.TXT"); }), 55);
   EXPECT_EQ(codeOf([&] { files_.openForReading(2, "d:B.TXT"); }), 68);
   EXPECT_FALSE(files_.isOpen(2));
@@ -105,10 +105,11 @@ TEST_F(TextFileTest, TypedCaseFirstThenExactMatchElseFirstInByteOrder) {
   EXPECT_EQ(files_.readItem(1), "LOWER");
   files_.openForReading(2, "A.TXT");
   EXPECT_EQ(files_.readItem(2), "UPPER");
-  files_.openForReading(3, "ab.txt");
-  EXPECT_EQ(files_.readItem(3), "FIRST");
-  files_.openForReading(4, "B.txt");
-  EXPECT_EQ(files_.readItem(4), "MIXED");
+  files_.closeAll();
+  files_.openForReading(1, "ab.txt");
+  EXPECT_EQ(files_.readItem(1), "FIRST");
+  files_.openForReading(2, "B.txt");
+  EXPECT_EQ(files_.readItem(2), "MIXED");
 }
 
 // A folder that may be searched but not listed: the name as typed still
@@ -159,11 +160,11 @@ TEST_F(TextFileTest, CurrentDirectoryUnavailableRaises68ForRelativeNamesOnly) {
 TEST_F(TextFileTest, WritingRefusesAFileOpenOnAnyChannel) {
   dir_.writeFile("SRC.TXT", "S");
   files_.openForReading(1, "SRC.TXT");
-  files_.openForReading(2, "src.txt");
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(3, "Src.Txt"); }), 55);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(3, absolute("SRC.TXT")); }), 55);
-  files_.openForWriting(3, "OUT.TXT");
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(4, "out.txt"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, "Src.Txt"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, absolute("SRC.TXT")); }), 55);
+  files_.closeAll();
+  files_.openForWriting(1, "OUT.TXT");
+  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, "out.txt"); }), 55);
 }
 
 struct OpenFault {
@@ -267,51 +268,30 @@ TEST_F(TextFileTest, NothingWrittenLeavesAnEmptyFile) {
   EXPECT_EQ(host_.calls(HostCall::kWrite), 0);
 }
 
-TEST_F(TextFileTest, ItemsBlanksAndLineEndsAsBytes) {
+TEST_F(TextFileTest, ItemsAsBytes) {
   files_.openForWriting(2, "OUT.TXT");
   files_.write(2, "Epoch time:");
-  files_.writeBlanks(2, 5);
+  files_.write(2, "     ");
   files_.write(2, "");
   files_.write(2, std::string("\x1A\0\r", 3));
-  files_.endLine(2);
+  files_.write(2, "\r\n");
   files_.write(2, "deg");
   files_.closeAll();
   EXPECT_EQ(dir_.readFile("OUT.TXT"), std::string("Epoch time:     \x1A\0\r\r\ndeg", 24));
-}
-
-TEST_F(TextFileTest, WriteBlanksCountsModulo255) {
-  for (auto [n, blanks] : {std::pair<std::int16_t, size_t>{0, 0},
-                           {-3, 0},
-                           {255, 0},
-                           {256, 1},
-                           {15, 15},
-                           {510, 0},
-                           {511, 1},
-                           {-32768, 0},
-                           {32767, 127}}) {
-    FakeHostFiles host(dir_.path());
-    TextFile files(host);
-    files.openForWriting(1, "BLANKS.TXT");
-    files.writeBlanks(1, n);
-    files.closeAll();
-    EXPECT_EQ(dir_.readFile("BLANKS.TXT"), std::string(blanks, ' ')) << n;
-  }
 }
 
 TEST_F(TextFileTest, WritingChannelChecks) {
   dir_.writeFile("IN.TXT", "x");
   files_.openForReading(1, "IN.TXT");
   EXPECT_EQ(codeOf([&] { files_.write(1, "x"); }), 54);
-  EXPECT_EQ(codeOf([&] { files_.writeBlanks(1, 1); }), 54);
-  EXPECT_EQ(codeOf([&] { files_.endLine(1); }), 54);
   EXPECT_EQ(codeOf([&] { files_.write(2, "x"); }), 52);
-  EXPECT_EQ(codeOf([&] { files_.endLine(0); }), 52);
-  EXPECT_EQ(codeOf([&] { files_.writeBlanks(300, 1); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.write(0, "x"); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.write(3, "x"); }), 52);
 }
 
 TEST_F(TextFileTest, ChannelOutputWritesThroughItsChannel) {
-  files_.openForWriting(7, "OUT.TXT");
-  ChannelOutput output(files_, 7);
+  files_.openForWriting(2, "OUT.TXT");
+  ChannelOutput output(files_, 2);
   const StepStart starts[] = {{0, 690}, {1, 700}};
   output.write("A  \r\n", starts);
   files_.closeAll();
@@ -519,14 +499,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseFaultTest, testing::ValuesIn(kCloseFaults),
 
 TEST_F(TextFileTest, CloseStopsAtTheFailingChannel) {
   files_.openForWriting(1, "ONE.TXT");
-  files_.openForWriting(3, "THREE.TXT");
+  files_.openForWriting(2, "TWO.TXT");
   host_.inject(HostCall::kClose, ENXIO);
   EXPECT_EQ(codeOf([&] { files_.closeAll(); }), 71);
   EXPECT_TRUE(files_.isOpen(1));
-  EXPECT_TRUE(files_.isOpen(3));
+  EXPECT_TRUE(files_.isOpen(2));
   files_.closeAll();
   EXPECT_FALSE(files_.isOpen(1));
-  EXPECT_FALSE(files_.isOpen(3));
+  EXPECT_FALSE(files_.isOpen(2));
   EXPECT_EQ(host_.calls(HostCall::kClose), 2);
 }
 
@@ -535,169 +515,7 @@ TEST_F(TextFileTest, CloseAllWithNothingOpenDoesNothing) {
   EXPECT_EQ(host_.calls(HostCall::kClose), 0);
 }
 
-// --- deleting ---
-
-TEST_F(TextFileTest, DeletesOneFileWhateverItsCase) {
-  dir_.writeFile("amsat.bak", "old");
-  files_.deleteFiles("AMSAT.BAK");
-  EXPECT_FALSE(dir_.exists("amsat.bak"));
-  EXPECT_EQ(codeOf([&] { files_.deleteFiles("AMSAT.BAK"); }), 53);
-  EXPECT_EQ(codeOf([&] { files_.deleteFiles("NODIR\\AMSAT.BAK"); }), 53);
-}
-
-TEST_F(TextFileTest, DeletesOrdinaryFilesMatchingAPattern) {
-  dir_.writeFile("a.tmp", "");
-  dir_.writeFile("B.TMP", "");
-  dir_.writeFile("c.txt", "");
-  dir_.writeFile(".hidden.tmp", "");
-  dir_.makeDirectory("D.TMP");
-  files_.deleteFiles("*.tmp");
-  EXPECT_FALSE(dir_.exists("a.tmp"));
-  EXPECT_FALSE(dir_.exists("B.TMP"));
-  EXPECT_TRUE(dir_.exists("c.txt"));
-  EXPECT_TRUE(dir_.exists(".hidden.tmp"));
-  EXPECT_TRUE(dir_.exists("D.TMP"));
-  EXPECT_EQ(codeOf([&] { files_.deleteFiles("*.tmp"); }), 53);
-  EXPECT_EQ(codeOf([&] { files_.deleteFiles("D.TMP"); }), 53);
-}
-
-TEST_F(TextFileTest, DeleteStopsAtAnOpenFileKeepingEarlierDeletions) {
-  dir_.writeFile("A.TMP", "");
-  dir_.writeFile("B.TMP", "");
-  dir_.writeFile("C.TMP", "");
-  files_.openForReading(1, "b.tmp");
-  EXPECT_EQ(codeOf([&] { files_.deleteFiles("?.TMP"); }), 55);
-  EXPECT_FALSE(dir_.exists("A.TMP"));
-  EXPECT_TRUE(dir_.exists("B.TMP"));
-  EXPECT_TRUE(dir_.exists("C.TMP"));
-}
-
-// Without a descriptor left the folder cannot be listed: that is "Too many
-// files", not "nothing matches".
-TEST_F(TextFileTest, DeleteWithoutDescriptorsLeftRaises67) {
-  dir_.writeFile("AMSAT.BAK", "");
-  host_.inject(HostCall::kList, EMFILE, 0, true);
-  EXPECT_EQ(codeOf([&] { files_.deleteFiles("AMSAT.BAK"); }), 67);
-  EXPECT_TRUE(dir_.exists("AMSAT.BAK"));
-}
-
-struct DeleteFault {
-  const char* label;
-  int error;
-  ErrorCode code;
-};
-
-void PrintTo(const DeleteFault& c, std::ostream* os) { *os << c.label; }
-
-const DeleteFault kDeleteFaults[] = {
-    {"Refused", EACCES, 75}, {"NotPermitted", EPERM, 75}, {"ReadOnlyMedium", EROFS, 70},
-    {"Busy", EBUSY, 70},     {"IoError", EIO, 57},        {"NotReady", ENXIO, 71},
-    {"Other", EINVAL, 53},
-};
-
-class DeleteFaultTest : public TextFileTest, public testing::WithParamInterface<DeleteFault> {};
-
-TEST_P(DeleteFaultTest, MapsHostError) {
-  dir_.writeFile("AMSAT.BAK", "");
-  host_.inject(HostCall::kUnlink, GetParam().error);
-  EXPECT_EQ(codeOf([&] { files_.deleteFiles("AMSAT.BAK"); }), GetParam().code);
-  EXPECT_TRUE(dir_.exists("AMSAT.BAK"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, DeleteFaultTest, testing::ValuesIn(kDeleteFaults),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-// --- renaming ---
-
-TEST_F(TextFileTest, RenamesToTheUpperCaseName) {
-  dir_.writeFile("amsat.kep", "K");
-  files_.rename("AMSAT.KEP", "amsat.bak");
-  EXPECT_EQ(dir_.readFile("AMSAT.BAK"), "K");
-  EXPECT_FALSE(dir_.exists("amsat.kep"));
-}
-
-TEST_F(TextFileTest, RenameNeverReplacesTheTarget) {
-  dir_.writeFile("AMSAT.KEP", "K");
-  dir_.writeFile("amsat.bak", "B");
-  EXPECT_EQ(codeOf([&] { files_.rename("AMSAT.KEP", "AMSAT.BAK"); }), 58);
-  EXPECT_EQ(dir_.readFile("AMSAT.KEP"), "K");
-  EXPECT_EQ(dir_.readFile("amsat.bak"), "B");
-}
-
-TEST_F(TextFileTest, RenameMissingFileOrDirectory) {
-  dir_.writeFile("A.TXT", "");
-  EXPECT_EQ(codeOf([&] { files_.rename("NONE.TXT", "B.TXT"); }), 53);
-  EXPECT_EQ(codeOf([&] { files_.rename("NODIR\\A.TXT", "B.TXT"); }), 76);
-  EXPECT_EQ(codeOf([&] { files_.rename("A.TXT", "NODIR\\B.TXT"); }), 76);
-  EXPECT_TRUE(dir_.exists("A.TXT"));
-}
-
-// Only files are renamed: a directory that happens to bear the old name is
-// left where it is, as no such file.
-TEST_F(TextFileTest, RenameLeavesADirectoryOfTheOldName) {
-  dir_.makeDirectory("AMSAT.KEP");
-  EXPECT_EQ(codeOf([&] { files_.rename("AMSAT.KEP", "AMSAT.BAK"); }), 53);
-  EXPECT_TRUE(dir_.exists("AMSAT.KEP"));
-  EXPECT_FALSE(dir_.exists("AMSAT.BAK"));
-}
-
-TEST_F(TextFileTest, RenameChecksTheNewNameFirst) {
-  dir_.writeFile("OPEN.TXT", "");
-  files_.openForReading(1, "OPEN.TXT");
-  EXPECT_EQ(codeOf([&] { files_.rename("OPEN.TXT", "X*.TXT"); }), 64);
-  EXPECT_EQ(codeOf([&] { files_.rename("X*.TXT", "open.txt"); }), 55);
-  EXPECT_EQ(codeOf([&] { files_.rename("OPEN.TXT", "NEW.TXT"); }), 55);
-  EXPECT_EQ(codeOf([&] { files_.rename("A?.TXT", "NEW.TXT"); }), 64);
-  EXPECT_EQ(codeOf([&] { files_.rename("A.TXT", "d:NEW.TXT"); }), 68);
-  EXPECT_EQ(host_.calls(HostCall::kRename), 0);
-}
-
-struct RenameFault {
-  const char* label;
-  int error;
-  ErrorCode code;
-};
-
-void PrintTo(const RenameFault& c, std::ostream* os) { *os << c.label; }
-
-const RenameFault kRenameFaults[] = {
-    {"AcrossFileSystems", EXDEV, 74}, {"Refused", EACCES, 58},       {"NotPermitted", EPERM, 58},
-    {"Exists", EEXIST, 58},           {"ReadOnlyMedium", EROFS, 70}, {"IoError", EIO, 57},
-    {"NotReady", ENODEV, 71},         {"Other", EINVAL, 5},          {"NoSpace", ENOSPC, 5},
-};
-
-class RenameFaultTest : public TextFileTest, public testing::WithParamInterface<RenameFault> {};
-
-TEST_P(RenameFaultTest, MapsHostError) {
-  dir_.writeFile("AMSAT.KEP", "");
-  host_.inject(HostCall::kRename, GetParam().error);
-  EXPECT_EQ(codeOf([&] { files_.rename("AMSAT.KEP", "AMSAT.BAK"); }), GetParam().code);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RenameFaultTest, testing::ValuesIn(kRenameFaults),
-                         [](const auto& info) { return std::string(info.param.label); });
-
 // --- the POSIX host itself ---
-
-// --- what a name holds, for the backup ---
-
-TEST_F(TextFileTest, ContentOfTellsDataEmptyAndNoFile) {
-  using Content = TextFile::Content;
-  dir_.writeFile("data.kep", "x");
-  dir_.writeFile("EMPTY.KEP", "");
-  dir_.makeDirectory("FOLDER.KEP");
-  ASSERT_EQ(mkfifo(dir_.at("FIFO.KEP").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("data.kep", dir_.at("LINK.KEP").c_str()), 0);
-  ASSERT_EQ(symlink("gone", dir_.at("DANGLING.KEP").c_str()), 0);
-  EXPECT_EQ(files_.contentOf("DATA.KEP"), Content::kData) << "matched without regard to case";
-  EXPECT_EQ(files_.contentOf("LINK.KEP"), Content::kData) << "links are followed";
-  EXPECT_EQ(files_.contentOf("EMPTY.KEP"), Content::kEmptyFile);
-  for (const char* none : {"MISSING.KEP", "FOLDER.KEP", "FIFO.KEP", "DANGLING.KEP", "NO\\X.KEP"}) {
-    EXPECT_EQ(files_.contentOf(none), Content::kNoFile) << none;
-  }
-  host_.inject(HostCall::kStatus, EIO);
-  EXPECT_EQ(files_.contentOf("EMPTY.KEP"), Content::kData) << "a size that cannot be found";
-}
 
 TEST(PosixHostFilesTest, ReportsErrnoValues) {
   FilesTempDir dir;
@@ -706,9 +524,6 @@ TEST(PosixHostFilesTest, ReportsErrnoValues) {
   EXPECT_EQ(host.openForReading(dir.at("NONE"), handle), ENOENT);
   dir.writeFile("A", "a");
   dir.writeFile("B", "b");
-  EXPECT_EQ(host.renameNoReplace(dir.at("A"), dir.at("B")), EEXIST);
-  EXPECT_EQ(host.renameNoReplace(dir.at("A"), dir.at("C")), 0);
-  EXPECT_EQ(dir.readFile("C"), "a");
   std::vector<HostFiles::Entry> entries;
   dir.makeDirectory("D");
   ASSERT_EQ(host.listDirectory(dir.path(), entries), 0);

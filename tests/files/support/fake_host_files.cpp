@@ -60,10 +60,8 @@ class MemoryFolder : public HostFiles {
   int truncate(Handle handle, std::uint64_t length) override;
   int close(Handle handle) override;
   int isDirectory(Handle handle, bool& directory) override;
-  int status(const std::string& path, EntryKind& kind, std::uint64_t& size) override;
   int listDirectory(const std::string& path, std::vector<Entry>& entries) override;
   int unlink(const std::string& path) override;
-  int renameNoReplace(const std::string& oldPath, const std::string& newPath) override;
   int currentDirectory(std::string& path) override {
     path = kFolder;
     return 0;
@@ -179,19 +177,6 @@ int MemoryFolder::isDirectory(Handle handle, bool& directory) {
   return 0;
 }
 
-int MemoryFolder::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
-  if (isFolder(path)) {
-    kind = EntryKind::kDirectory;
-    size = 0;
-    return 0;
-  }
-  auto found = files_.find(path);
-  if (found == files_.end()) return ENOENT;
-  kind = EntryKind::kOrdinaryFile;
-  size = found->second.size();
-  return 0;
-}
-
 int MemoryFolder::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   entries.clear();
   if (path == "/") {
@@ -207,20 +192,6 @@ int MemoryFolder::listDirectory(const std::string& path, std::vector<Entry>& ent
 
 int MemoryFolder::unlink(const std::string& path) { return files_.erase(path) == 1 ? 0 : ENOENT; }
 
-int MemoryFolder::renameNoReplace(const std::string& oldPath, const std::string& newPath) {
-  auto found = files_.find(oldPath);
-  if (found == files_.end()) return ENOENT;
-  if (files_.count(newPath) != 0) return EEXIST;
-  if (newPath.rfind(std::string(kFolder) + "/", 0) != 0) return ENOENT;
-  std::string bytes = std::move(found->second);
-  files_.erase(found);
-  files_[newPath] = std::move(bytes);
-  for (auto& [handle, open] : open_) {
-    if (open.path == oldPath) open.path = newPath;
-  }
-  return 0;
-}
-
 int MemoryFolder::createNew(const std::string& path, Handle& handle) {
   if (isFolder(path) || files_.count(path) != 0) return EEXIST;
   bool created = false;
@@ -232,8 +203,17 @@ int MemoryFolder::sync(Handle handle) { return open_.count(handle) == 1 ? 0 : EB
 int MemoryFolder::replace(const std::string& oldPath, const std::string& newPath) {
   if (files_.count(oldPath) == 0) return ENOENT;
   if (isFolder(newPath)) return EISDIR;
+  if (newPath.rfind(std::string(kFolder) + "/", 0) != 0) return ENOENT;
   files_.erase(newPath);
-  return renameNoReplace(oldPath, newPath);
+  auto found = files_.find(oldPath);
+  if (found == files_.end()) return ENOENT;
+  std::string bytes = std::move(found->second);
+  files_.erase(found);
+  files_[newPath] = std::move(bytes);
+  for (auto& [handle, open] : open_) {
+    if (open.path == oldPath) open.path = newPath;
+  }
+  return 0;
 }
 
 int MemoryFolder::syncDirectory(const std::string& path) { return isFolder(path) ? 0 : ENOENT; }
@@ -364,11 +344,6 @@ int FakeHostFiles::isDirectory(Handle handle, bool& directory) {
   return medium_->isDirectory(handle, directory);
 }
 
-int FakeHostFiles::status(const std::string& path, EntryKind& kind, std::uint64_t& size) {
-  if (int error = enter(HostCall::kStatus)) return error;
-  return medium_->status(path, kind, size);
-}
-
 int FakeHostFiles::listDirectory(const std::string& path, std::vector<Entry>& entries) {
   if (int error = enter(HostCall::kList)) return error;
   return medium_->listDirectory(path, entries);
@@ -377,11 +352,6 @@ int FakeHostFiles::listDirectory(const std::string& path, std::vector<Entry>& en
 int FakeHostFiles::unlink(const std::string& path) {
   if (int error = enter(HostCall::kUnlink)) return error;
   return medium_->unlink(path);
-}
-
-int FakeHostFiles::renameNoReplace(const std::string& oldPath, const std::string& newPath) {
-  if (int error = enter(HostCall::kRename)) return error;
-  return medium_->renameNoReplace(oldPath, newPath);
 }
 
 int FakeHostFiles::currentDirectory(std::string& path) {
