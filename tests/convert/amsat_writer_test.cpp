@@ -18,6 +18,9 @@ namespace {
 using testing::elementLine;
 using testing::putAt;
 
+constexpr ChecksumChoice kOn = ChecksumChoice::kOn;
+constexpr ChecksumChoice kOff = ChecksumChoice::kOff;
+
 // The worked example's block, worked out by hand from the layout: lines 1 to
 // 12, then the checksum line and the empty line.
 const std::vector<std::string> kExampleLines = {
@@ -69,17 +72,17 @@ class ExampleBlock : public ::testing::Test {
 };
 
 TEST_F(ExampleBlock, WithChecksumsOnIsWrittenByteForByte) {
-  EXPECT_EQ(convert(true), kExampleOn);
+  EXPECT_EQ(convert(kOn), kExampleOn);
   EXPECT_TRUE(console.items.empty());
 }
 
 TEST_F(ExampleBlock, WithChecksumsOffEndsWithTheEmptyLine) {
-  EXPECT_EQ(convert(false), kExampleOff);
+  EXPECT_EQ(convert(kOff), kExampleOff);
 }
 
 TEST_F(ExampleBlock, AFlaggedNameIsWrittenAndCountedAsWritten) {
   const std::string flagged = "Satellite: EXAMPLE 1         (bad 2-L checksum)\r\n";
-  EXPECT_EQ(convert(true, 0, 1, "", '3'),
+  EXPECT_EQ(convert(kOn, 0, 1, "", '3'),
             flagged + joined(kExampleLines, 12).substr(kExampleLines[0].size()) +
                 "Checksum:              297\r\n\r\n");
   EXPECT_EQ(console.text(), "checksum error in EXAMPLE 1 - flagged\n");
@@ -128,7 +131,7 @@ class BlockLine : public ExampleBlock, public ::testing::WithParamInterface<Line
 
 TEST_P(BlockLine, IsWrittenAsWorkedOut) {
   const LineCase& c = GetParam();
-  const std::string bytes = convert(true, c.line, c.column, c.text);
+  const std::string bytes = convert(kOn, c.line, c.column, c.text);
   EXPECT_EQ(lineOf(bytes, c.blockLine), c.written);
   EXPECT_EQ(lineOf(bytes, 13), "Checksum:" + std::string(12, ' ') + "  " + std::to_string(c.checksum));
   EXPECT_TRUE(console.items.empty());
@@ -144,15 +147,15 @@ struct WriteFailureCase {
 };
 
 void PrintTo(const WriteFailureCase& c, std::ostream* os) {
-  *os << (c.choice ? "ChecksumsOn" : "ChecksumsOff") << "_line" << c.failAtLine;
+  *os << (c.choice == kOn ? "ChecksumsOn" : "ChecksumsOff") << "_line" << c.failAtLine;
 }
 
 // A write that fails reports the step of the line being written and leaves
 // the lines before it.
 const WriteFailureCase kWriteFailures[] = {
-    {true, 0, 690},  {true, 1, 690},  {true, 2, 700},  {true, 3, 710},  {true, 4, 720},
-    {true, 5, 730},  {true, 6, 740},  {true, 7, 750},  {true, 8, 760},  {true, 9, 770},
-    {true, 10, 800}, {true, 11, 820}, {true, 12, 940}, {true, 13, 940}, {false, 12, 830},
+    {kOn, 0, 690},  {kOn, 1, 690},  {kOn, 2, 700},  {kOn, 3, 710},  {kOn, 4, 720},
+    {kOn, 5, 730},  {kOn, 6, 740},  {kOn, 7, 750},  {kOn, 8, 760},  {kOn, 9, 770},
+    {kOn, 10, 800}, {kOn, 11, 820}, {kOn, 12, 940}, {kOn, 13, 940}, {kOff, 12, 830},
 };
 
 class WriteFailure : public ExampleBlock, public ::testing::WithParamInterface<WriteFailureCase> {};
@@ -166,7 +169,7 @@ TEST_P(WriteFailure, ReportsTheStepOfItsLine) {
     EXPECT_EQ(failure.code(), errc::kDiskFull);
     EXPECT_EQ(failure.step(), GetParam().step);
   }
-  const std::string full = GetParam().choice ? kExampleOn : kExampleOff;
+  const std::string full = GetParam().choice == kOn ? kExampleOn : kExampleOff;
   size_t end = 0;
   for (int i = 0; i < GetParam().failAtLine; ++i) end = full.find("\r\n", end) + 2;
   EXPECT_EQ(channel.bytes, full.substr(0, end));
@@ -178,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, WriteFailure, ::testing::ValuesIn(kWriteFailures
 TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {
   channel.failOnItem = " rev/day^2";
   try {
-    convert(true);
+    convert(kOn);
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.step(), 810);
@@ -188,7 +191,7 @@ TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {
 
 TEST_F(ExampleBlock, APercentInTheWrittenEccentricityRaises13WhenSummed) {
   try {
-    convert(true, 2, 27, "1E+0012");
+    convert(kOn, 2, 27, "1E+0012");
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), errc::kTypeMismatch);
@@ -199,7 +202,7 @@ TEST_F(ExampleBlock, APercentInTheWrittenEccentricityRaises13WhenSummed) {
 }
 
 TEST_F(ExampleBlock, WithChecksumsOffAPercentIsWrittenOnly) {
-  const std::string bytes = convert(false, 2, 27, "1E+0012");
+  const std::string bytes = convert(kOff, 2, 27, "1E+0012");
   EXPECT_EQ(lineOf(bytes, 7), "Eccentricity: %100000.0000000");
   EXPECT_EQ(channel.lines(), 13);
 }
@@ -208,14 +211,14 @@ TEST_F(ExampleBlock, APercentInTheNameStopsAtStep1030OnlyWithChecksumsOn) {
   const ElementRecord record{"EX%MPLE", elementLine(testing::kExampleBody1),
                              elementLine(testing::kExampleBody2)};
   try {
-    testing::convertRecord(record, true, console, channel);
+    testing::convertRecord(record, kOn, console, channel);
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), errc::kTypeMismatch);
     EXPECT_EQ(failure.step(), 1030);
   }
   EXPECT_TRUE(channel.bytes.empty());
-  testing::convertRecord(record, false, console, channel);
+  testing::convertRecord(record, kOff, console, channel);
   EXPECT_EQ(channel.lines(), 13);
 }
 
