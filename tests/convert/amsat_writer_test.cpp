@@ -7,6 +7,7 @@
 
 #include "convert/two_line_check.h"
 #include "base/failure.h"
+#include "base/steps.h"
 #include "base/support/row_names.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
@@ -52,13 +53,14 @@ const std::string kExampleOff = joined(kExampleLines, 12) + "\r\n";
 class ExampleBlock : public ::testing::Test {
  protected:
   std::string convert(ChecksumChoice choice, int line = 0, size_t column = 1,
-                      std::string_view text = "", char check2 = 0) {
+                      std::string_view text = "", char check2 = 0,
+                      const std::string& name = "EXAMPLE 1") {
     std::string body1(testing::kExampleBody1);
     std::string body2(testing::kExampleBody2);
     if (line == 1) body1 = putAt(body1, column, text);
     if (line == 2) body2 = putAt(body2, column, text);
     std::string line2 = check2 != 0 ? testing::withCheck(body2, check2) : elementLine(body2);
-    testing::convertRecord({"EXAMPLE 1", elementLine(body1), line2}, choice, console, channel);
+    testing::convertRecord({name, elementLine(body1), line2}, choice, console, channel);
     return channel.bytes;
   }
   // Line `n` (counted from 1) of what was written.
@@ -67,6 +69,7 @@ class ExampleBlock : public ::testing::Test {
     for (int i = 1; i < n; ++i) start = bytes.find("\r\n", start) + 2;
     return bytes.substr(start, bytes.find("\r\n", start) - start);
   }
+  ~ExampleBlock() override { Steps::setHook(nullptr); }
   testing::FakeConsole console;
   testing::FakeChannel channel;
 };
@@ -140,42 +143,86 @@ TEST_P(BlockLine, IsWrittenAsWorkedOut) {
 INSTANTIATE_TEST_SUITE_P(Fields, BlockLine, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.what); });
 
-struct WriteFailureCase {
+struct BlockFailureCase {
   ChecksumChoice choice;
-  int failAtLine;
+  int failAtLine;  // the line the channel refuses (-1: none)
+  int overBy;      // > 0: the name's digits take the total that far above 32,767
+  ErrorCode code;
   StepNumber step;
+  int linesLeft;
 };
 
-void PrintTo(const WriteFailureCase& c, std::ostream* os) {
-  *os << (c.choice == kOn ? "ChecksumsOn" : "ChecksumsOff") << "_line" << c.failAtLine;
+constexpr BlockFailureCase writeFails(ChecksumChoice choice, int line, StepNumber step) {
+  return {choice, line, 0, errc::kDiskFull, step, line};
+}
+constexpr BlockFailureCase overflows(int overBy, StepNumber step) {
+  return {kOn, -1, overBy, errc::kOverflow, step, 12};
 }
 
-// A write that fails reports the step of the line being written and leaves
-// the lines before it.
-const WriteFailureCase kWriteFailures[] = {
-    {kOn, 0, 690},  {kOn, 1, 690},  {kOn, 2, 700},  {kOn, 3, 710},  {kOn, 4, 720},
-    {kOn, 5, 730},  {kOn, 6, 740},  {kOn, 7, 750},  {kOn, 8, 760},  {kOn, 9, 770},
-    {kOn, 10, 800}, {kOn, 11, 820}, {kOn, 12, 940}, {kOn, 13, 940}, {kOff, 12, 830},
-};
-
-class WriteFailure : public ExampleBlock, public ::testing::WithParamInterface<WriteFailureCase> {};
-
-TEST_P(WriteFailure, ReportsTheStepOfItsLine) {
-  channel.failAtLine = GetParam().failAtLine;
-  try {
-    convert(GetParam().choice);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), errc::kDiskFull);
-    EXPECT_EQ(failure.step(), GetParam().step);
+void PrintTo(const BlockFailureCase& c, std::ostream* os) {
+  if (c.overBy > 0) {
+    *os << "Overflow_by" << c.overBy;
+  } else {
+    *os << (c.choice == kOn ? "ChecksumsOn" : "ChecksumsOff") << "_line" << c.failAtLine;
   }
-  const std::string full = GetParam().choice == kOn ? kExampleOn : kExampleOff;
-  size_t end = 0;
-  for (int i = 0; i < GetParam().failAtLine; ++i) end = full.find("\r\n", end) + 2;
-  EXPECT_EQ(channel.bytes, full.substr(0, end));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, WriteFailure, ::testing::ValuesIn(kWriteFailures),
+// A write that fails reports the step of the line being written, and a
+// total that would end above 32,767 the step of the digit that took it
+// there; either leaves the lines before it.
+const BlockFailureCase kBlockFailures[] = {
+    writeFails(kOn, 0, 690),
+    writeFails(kOn, 1, 690),
+    writeFails(kOn, 2, 700),
+    writeFails(kOn, 3, 710),
+    writeFails(kOn, 4, 720),
+    writeFails(kOn, 5, 730),
+    writeFails(kOn, 6, 740),
+    writeFails(kOn, 7, 750),
+    writeFails(kOn, 8, 760),
+    writeFails(kOn, 9, 770),
+    writeFails(kOn, 10, 800),
+    writeFails(kOn, 11, 820),
+    writeFails(kOn, 12, 940),
+    writeFails(kOn, 13, 940),
+    writeFails(kOff, 12, 830),
+    // The revolution text's last "3" takes the total 1 or 2 above the limit.
+    overflows(1, 1030),
+    overflows(2, 1030),
+};
+
+class BlockFailure : public ExampleBlock, public ::testing::WithParamInterface<BlockFailureCase> {};
+
+TEST_P(BlockFailure, ReportsItsStepAndLeavesTheLinesBefore) {
+  const BlockFailureCase& c = GetParam();
+  // The example's block sums to 294, its name "EXAMPLE 1" to 1.
+  std::string name = "EXAMPLE 1";
+  if (c.overBy > 0) {
+    const int weight = 32767 + c.overBy - (294 - 1);
+    name = std::string(static_cast<size_t>(weight / 9), '9') + static_cast<char>('0' + weight % 9);
+  }
+  std::string full = c.choice == kOn ? kExampleOn : kExampleOff;
+  full.replace(0, kExampleLines[0].size(), "Satellite: " + name + "\r\n");
+  size_t end = 0;
+  for (int i = 0; i < c.linesLeft; ++i) end = full.find("\r\n", end) + 2;
+  // Each step begun, and the steps counted at once where the hook is not due.
+  for (const int interval : {1, 1 << 30}) {
+    SCOPED_TRACE(interval);
+    Steps::setHook(nullptr, interval);
+    channel = testing::FakeChannel();
+    channel.failAtLine = c.failAtLine;
+    try {
+      convert(c.choice, 0, 1, "", 0, name);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), c.code);
+      EXPECT_EQ(failure.step(), c.step);
+    }
+    EXPECT_EQ(channel.bytes, full.substr(0, end));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlockFailure, ::testing::ValuesIn(kBlockFailures),
                          test::PrintedRowName());
 
 TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {

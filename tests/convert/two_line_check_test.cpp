@@ -142,12 +142,13 @@ struct NameFailureCase {
 void PrintTo(const NameFailureCase& c, std::ostream* os) { *os << c.what; }
 
 // A "%" stops the sum of its line; the flag text's digits can overflow the
-// total.
+// total; a flagged name longer than 32,767 characters cannot be made.
 const NameFailureCase kNameFailures[] = {
     {"flag_digit_overflows", Lines::kBad1, 0, kOn, 32766, errc::kOverflow, 1030, true},
     {"flag_minus_overflows", Lines::kBad1, 0, kOn, 32765, errc::kOverflow, 1010, true},
     {"percent_in_line_1", Lines::kPercent1, 0, kOff, 0, errc::kTypeMismatch, 480, false},
     {"percent_in_line_2", Lines::kPercent2, 0, kOff, 0, errc::kTypeMismatch, 530, false},
+    {"flagged_name_too_long", Lines::kBad1, 32741, kOff, 0, errc::kIllegalFunctionCall, 570, true},
 };
 
 class NameFailure : public BlockName, public ::testing::WithParamInterface<NameFailureCase> {};
