@@ -160,11 +160,11 @@ StepNumber ConversionDriver::commandTailSteps(StepNumber) {
   }
   Steps::begin(220);
   if (checksumsOn) {
-    checksums_ = true;
+    checksum_.choose(ChecksumChoice::kOn);
   } else {
     Steps::begin(230);
     if (checksumsOff) {
-      checksums_ = false;
+      checksum_.choose(ChecksumChoice::kOff);
     } else {
       return incompatibleTail();
     }
@@ -204,7 +204,7 @@ StepNumber ConversionDriver::prompt() {
 StepNumber ConversionDriver::checksumQuestion() {
   Steps::begin(300);
   if (options_.checksums) {
-    checksums_ = *options_.checksums;
+    checksum_.choose(*options_.checksums ? ChecksumChoice::kOn : ChecksumChoice::kOff);
     return 330;
   }
   console_.write(kChecksumQuestion);
@@ -212,7 +212,7 @@ StepNumber ConversionDriver::checksumQuestion() {
   Steps::begin(320);
   console_.write(key);
   console_.endLine();
-  checksums_ = key == "Y" || key == "y";
+  checksum_.choose(key == "Y" || key == "y" ? ChecksumChoice::kOn : ChecksumChoice::kOff);
   return 330;
 }
 
@@ -378,36 +378,29 @@ void ConversionDriver::record(const OmmRecord& omm) {
 // Steps 440 to 940 for texts made from another form.
 void ConversionDriver::convertTexts() {
   Steps::begin(440);
-  if (checksums_) {
-    checksum_.reset();
-    checksum_.addDigits(ommName_);
-  }
+  checksum_.beginBlock(ommName_);
   Steps::begin(450);
   recordCount_.increment();
   const ElementWeights weights = weighElementTexts(texts_);
   FieldCutter::take(texts_, fields_);
   ChannelOutput output(files_, kOutputChannel);
-  writer_.writeBlock(ommName_, fields_, weights, checksums_, output, checksum_);
+  writer_.writeBlock(ommName_, fields_, weights, output, checksum_);
   files_.markWholeBlock(kOutputChannel);
 }
 
 // Steps 440 to 940: one converted record.
 void ConversionDriver::convertRecord() {
   Steps::begin(440);
-  if (checksums_) {
-    checksum_.reset();
-    checksum_.addDigits(record_.nameLine);
-  }
+  checksum_.beginBlock(record_.nameLine);
   Steps::begin(450);
   recordCount_.increment();
   // Both element lines weighed once, for their two-line sums and for the
   // texts the AMSAT checksum sums from them.
   const ElementWeights weights = weighElementLines(record_);
-  const std::string_view blockName =
-      TwoLineCheck::blockName(record_, weights, console_, checksums_, checksum_, flaggedName_);
+  const std::string_view blockName = TwoLineCheck::blockName(record_, weights, console_, checksum_);
   FieldCutter::cut(record_.line1, record_.line2, fields_);
   ChannelOutput output(files_, kOutputChannel);
-  writer_.writeBlock(blockName, fields_, weights, checksums_, output, checksum_);
+  writer_.writeBlock(blockName, fields_, weights, output, checksum_);
   // The block's closing empty line is written: the output may end here.
   files_.markWholeBlock(kOutputChannel);
 }

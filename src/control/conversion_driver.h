@@ -8,8 +8,8 @@
 #include "base/text.h"
 #include "console/console.h"
 #include "control/record_count.h"
-#include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
+#include "convert/block_checksum.h"
 #include "convert/element_record.h"
 #include "files/omm_reader.h"
 #include "files/text_file.h"
@@ -95,7 +95,6 @@ class ConversionDriver : private OmmRecordSink {
   std::string incompatibleCause_;
   SourceFormat format_ = SourceFormat::kElementLines;
   std::uint64_t skipped_ = 0;
-  ChecksumChoice checksums_ = false;
   Text commandTail_;
   RecordCount recordCount_;
   // The count's column; its row is the screen's marked row, which follows
@@ -104,13 +103,12 @@ class ConversionDriver : private OmmRecordSink {
   ElementRecord record_;
   // Where the items of a record are read to.
   Text* const recordItems_[3] = {&record_.nameLine, &record_.line1, &record_.line2};
-  Text flaggedName_;  // the block name of a record that failed the two-line check
   ElementFields fields_;  // the record's, views into record_'s lines (or texts_)
   // An OMM record's name, element texts and the field that refused it.
   Text ommName_;
   ElementTexts texts_;
   std::string refusal_;
-  AmsatChecksum checksum_;
+  BlockChecksum checksum_;  // with the run's checksum choice
   AmsatWriter writer_;
 };
 

@@ -23,11 +23,6 @@ struct BlockTemplates {
 
 const BlockTemplates kTemplates;
 
-// The texts the checksum sums at steps 830 to 930, in their order.
-constexpr int kSummedTexts = 11;
-constexpr StepNumber kFirstSumStep = 830;
-constexpr int kSumStepStride = 10;
-
 // One block assembled in place, and where the bytes of each step begin.
 class BlockText {
  public:
@@ -199,23 +194,14 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
   return lines;
 }
 
-// Each step begun: lines 1 to 12, each text summed (830 to 930), then 940.
-[[gnu::cold]] void writeSummingEachStep(BlockText& block, const BlockLines& lines, const ElementFields& fields,
-                          OutputChannel& channel, AmsatChecksum& checksum) {
-  const std::array<std::string_view, kSummedTexts> summed = {
-      fields.catalogueText(), fields.epochText,   fields.setText,        fields.inclinationText,
-      fields.nodeText,        lines.eccentricity, fields.perigeeText,    fields.anomalyText,
-      fields.motionText,      lines.decayText,    fields.revolutionText,
-  };
+// Each step begun: lines 1 to 12, the fields summed (830 to 930), then 940.
+[[gnu::cold]] void writeSummingEachStep(BlockText& block, const BlockLines& lines,
+                                        const ElementFields& fields, OutputChannel& channel,
+                                        BlockChecksum& checksum) {
   block.writeEachStep(channel, 0, lines.revolutionStep);
-  checksum.add(2);
+  checksum.addConstant();
   block.writeEachStep(channel, lines.revolutionStep, block.stepCount());
-  StepNumber step = kFirstSumStep;
-  for (const std::string_view text : summed) {
-    Steps::begin(step);
-    checksum.addDigits(text);
-    step += kSumStepStride;
-  }
+  checksum.addFieldsEachStep(fields, lines.eccentricity, lines.decayText);
   const std::size_t last = block.stepCount();
   checksumLine(block, checksum.total());
   block.writeEachStep(channel, last, block.stepCount());
@@ -224,11 +210,11 @@ BlockLines assembleLines(BlockText& block, std::string_view blockName, const Ele
 }  // namespace
 
 void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fields,
-                             const ElementWeights& weights, ChecksumChoice checksums,
-                             OutputChannel& channel, AmsatChecksum& checksum) {
+                             const ElementWeights& weights, OutputChannel& channel,
+                             BlockChecksum& checksum) {
   BlockText block(bytes_, starts_, blockName.size() + kRoomBesideTheName);
   const BlockLines lines = assembleLines(block, blockName, fields);
-  if (!checksums) {
+  if (!checksum.on()) {
     block.step(830);
     block.endLine();
     // A failing write names the step of its byte either way.
@@ -237,26 +223,14 @@ void AmsatWriter::writeBlock(std::string_view blockName, const ElementFields& fi
         [&] { block.writeEachStep(channel, 0, block.stepCount()); });
     return;
   }
-  // The element lines were weighed whole; the eccentricity and decay texts
-  // as written are weighed here. Each text takes 1000, one step a character
-  // and 1050.
-  constexpr int kPlus = AmsatChecksum::kPlusWeight;
-  int sum = weights.line1.summed + weights.line2.summed +
-            sumDigitWeights(lines.eccentricity, kPlus) + sumDigitWeights(lines.decayText, kPlus);
-  std::size_t length = static_cast<std::size_t>(weights.summedCharacters) +
-                       lines.eccentricity.size() + lines.decayText.size();
-  if (fields.catalogue.decoded()) {
-    // Line 1 was weighed with the letter, which weighs nothing, in the place
-    // of the two digits that stand for it.
-    sum += sumDigitWeights(fields.catalogueText().substr(0, 2), kPlus);
-    length += CatalogueText::kLongest - CatalogueText::kCutWidth;
-  }
-  const int steps = static_cast<int>(block.stepCount() + length) + 3 * kSummedTexts + 1;
-  // A "%" weighs more than the total could hold.
+  const BlockChecksum::FieldSum sum =
+      BlockChecksum::sumOfFields(fields, weights, lines.eccentricity, lines.decayText);
+  // The block's steps, the sums' and 940.
+  const int steps = static_cast<int>(block.stepCount()) + sum.steps + 1;
   Steps::atOnceOrEach(
-      steps, sum <= AmsatChecksum::kMaxTotal - checksum.total() - 2,
+      steps, checksum.fitsAtOnce(sum),
       [&] {
-        checksum.add(static_cast<std::int16_t>(2 + sum));
+        checksum.addAtOnce(sum);
         checksumLine(block, checksum.total());
         block.writeCounted(channel);
       },

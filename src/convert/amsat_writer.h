@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/output.h"
-#include "convert/amsat_checksum.h"
+#include "convert/block_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/element_record.h"
 #include "convert/field_cutter.h"
@@ -25,8 +25,7 @@ class AmsatWriter {
   // `weights` are the element lines'). Written at once, or step by step
   // where a step is due or may fail.
   void writeBlock(std::string_view blockName, const ElementFields& fields,
-                  const ElementWeights& weights, ChecksumChoice checksums, OutputChannel& channel,
-                  AmsatChecksum& checksum);
+                  const ElementWeights& weights, OutputChannel& channel, BlockChecksum& checksum);
 
  private:
   // Kept from block to block, so that their room is found once.

@@ -12,6 +12,9 @@ namespace t2a {
 // Far above any sum of real weights: a sum at or above it met a "%".
 inline constexpr int kPercentMark = 1 << 20;
 
+// What a "+" weighs in the AMSAT checksum's sums (in the two-line sum, 0).
+inline constexpr int kSummedPlusWeight = 2;
+
 // "-" weighs 1, "+" `plusWeight`, "%" kPercentMark, other bytes their
 // value as one-character texts (a digit its value, others 0).
 int digitWeight(char c, int plusWeight);

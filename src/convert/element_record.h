@@ -31,7 +31,7 @@ struct ElementTexts {
   Text revolution;
 };
 
-// The run's answer to the checksum question: true for AMSAT checksums on.
-using ChecksumChoice = bool;
+// The run's answer to the checksum question.
+enum class ChecksumChoice : bool { kOff, kOn };
 
 }  // namespace t2a

@@ -13,7 +13,6 @@ namespace {
 
 // Where a field text lies: its line, its first column (from 1), its width.
 struct FieldColumns {
-  const char* name;
   int line;
   std::size_t first;
   std::size_t width;
@@ -22,11 +21,19 @@ struct FieldColumns {
 enum Field { kCatalogue, kEpoch, kDecay, kSet, kInclination, kNode, kEccentricity, kPerigee,
              kAnomaly, kMotion, kRevolution };
 
+// In the order of Field.
 constexpr FieldColumns kFieldColumns[] = {
-    {"catalogue", 1, 3, 5},     {"epoch", 1, 19, 14},       {"decay", 1, 34, 10},
-    {"set", 1, 65, 4},          {"inclination", 2, 9, 8},   {"node", 2, 18, 8},
-    {"eccentricity", 2, 27, 7}, {"perigee", 2, 35, 8},      {"anomaly", 2, 44, 8},
-    {"motion", 2, 53, 11},      {"revolution", 2, 64, 5},
+    {1, 3, 5},    // catalogue
+    {1, 19, 14},  // epoch
+    {1, 34, 10},  // decay
+    {1, 65, 4},   // set
+    {2, 9, 8},    // inclination
+    {2, 18, 8},   // node
+    {2, 27, 7},   // eccentricity
+    {2, 35, 8},   // perigee
+    {2, 44, 8},   // anomaly
+    {2, 53, 11},  // motion
+    {2, 64, 5},   // revolution
 };
 static_assert(std::size(kFieldColumns) == kRevolution + 1, "one row per field");
 
@@ -76,12 +83,6 @@ void repairDecay(Text& decayText) {
   Steps::begin(630);
   if (decayText.back() == '0') decayText.back() = '1';
 }
-
-}  // namespace
-
-float ElementFields::decayRate() const { return storeSingle(decay.value()); }
-
-namespace {
 
 // Steps 590 to 680 on the texts `source` cuts.
 template <typename Source>

@@ -29,7 +29,6 @@ struct ElementFields {
 
   FieldNumber epoch;
   FieldNumber decay;  // a single
-  float decayRate() const;
   FieldNumber setNumber;
   FieldNumber inclination;
   FieldNumber node;

@@ -53,14 +53,8 @@ char lastCharacterOfSum(int sum) {
 
 }  // namespace
 
-bool TwoLineCheck::lineChecksumOk(std::string_view line, int firstStep) {
-  return checksumOk(line, weighElementLine(line, 1).checked, firstStep);
-}
-
-std::string_view TwoLineCheck::blockName(const ElementRecord& record,
-                                         const ElementWeights& weights, ConsoleOutput& console,
-                                         ChecksumChoice checksums, AmsatChecksum& checksum,
-                                         Text& flagged) {
+std::string_view TwoLineCheck::blockName(const ElementRecord& record, const ElementWeights& weights,
+                                         ConsoleOutput& console, BlockChecksum& checksum) {
   const bool passed = checksumOk(record.line1, weights.line1.checked, 460) &&
                       checksumOk(record.line2, weights.line2.checked, 510);
   if (passed) {
@@ -73,8 +67,7 @@ std::string_view TwoLineCheck::blockName(const ElementRecord& record,
   console.write(" - flagged");
   console.endLine();
   Steps::begin(570);
-  flagged = concat(record.nameLine, kFlagText);
-  if (checksums) checksum.addDigits(kFlagText);
+  const std::string_view flagged = checksum.flag(record.nameLine);
   Steps::begin(580);
   return flagged;
 }

@@ -1,4 +1,5 @@
-// Verifies the two-line checksums of a record and names its block.
+// Verifies the two-line checksums of a record and flags the name of one that
+// fails.
 #pragma once
 
 #include <bit>
@@ -9,7 +10,7 @@
 
 #include "base/output.h"
 #include "base/text.h"
-#include "convert/amsat_checksum.h"
+#include "convert/block_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/element_record.h"
 
@@ -27,8 +28,6 @@ class TwoLineCheck {
   }
 
  public:
-  // The flag text appended to the name of a failing record.
-  static constexpr std::string_view kFlagText = "         (bad 2-L checksum)";
   // The length of an element line.
   static constexpr std::size_t kLineLength = 69;
 
@@ -57,17 +56,13 @@ class TwoLineCheck {
                eightOf("\3\0\0\0\0\0\0\0");
   }
 
-  // Whether the last digit of the sum of characters 1 to 68 ("-" 1, a digit
-  // its value, "%" raises 13) is character 69; steps from `firstStep` (460
-  // for line 1, 510 for line 2) on.
-  static bool lineChecksumOk(std::string_view line, int firstStep = 460);
-
-  // Steps 450 (begun by the driver) to 580: line 1, then line 2 tested. A
-  // failing record's name is reported on `console` and comes back flagged
-  // (held in `flagged`, its digits added to `checksum` with checksums on).
+  // Steps 450 (begun by the driver) to 580: line 1, then line 2 tested
+  // (each passes when the last digit of the sum of its characters 1 to 68,
+  // "-" 1, a digit its value, "%" raises 13, is character 69). A failing
+  // record's name is reported on `console` and comes back as `checksum`
+  // flags it.
   static std::string_view blockName(const ElementRecord& record, const ElementWeights& weights,
-                                    ConsoleOutput& console, ChecksumChoice checksums,
-                                    AmsatChecksum& checksum, Text& flagged);
+                                    ConsoleOutput& console, BlockChecksum& checksum);
 };
 
 }  // namespace t2a

@@ -7,6 +7,7 @@
 
 #include "convert/two_line_check.h"
 #include "base/failure.h"
+#include "base/steps.h"
 #include "base/support/row_names.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
@@ -17,6 +18,9 @@ namespace {
 
 using testing::elementLine;
 using testing::putAt;
+
+constexpr ChecksumChoice kOn = ChecksumChoice::kOn;
+constexpr ChecksumChoice kOff = ChecksumChoice::kOff;
 
 // The worked example's block, worked out by hand from the layout: lines 1 to
 // 12, then the checksum line and the empty line.
@@ -49,13 +53,14 @@ const std::string kExampleOff = joined(kExampleLines, 12) + "\r\n";
 class ExampleBlock : public ::testing::Test {
  protected:
   std::string convert(ChecksumChoice choice, int line = 0, size_t column = 1,
-                      std::string_view text = "", char check2 = 0) {
+                      std::string_view text = "", char check2 = 0,
+                      const std::string& name = "EXAMPLE 1") {
     std::string body1(testing::kExampleBody1);
     std::string body2(testing::kExampleBody2);
     if (line == 1) body1 = putAt(body1, column, text);
     if (line == 2) body2 = putAt(body2, column, text);
     std::string line2 = check2 != 0 ? testing::withCheck(body2, check2) : elementLine(body2);
-    testing::convertRecord({"EXAMPLE 1", elementLine(body1), line2}, choice, console, channel);
+    testing::convertRecord({name, elementLine(body1), line2}, choice, console, channel);
     return channel.bytes;
   }
   // Line `n` (counted from 1) of what was written.
@@ -64,22 +69,23 @@ class ExampleBlock : public ::testing::Test {
     for (int i = 1; i < n; ++i) start = bytes.find("\r\n", start) + 2;
     return bytes.substr(start, bytes.find("\r\n", start) - start);
   }
+  ~ExampleBlock() override { Steps::setHook(nullptr); }
   testing::FakeConsole console;
   testing::FakeChannel channel;
 };
 
 TEST_F(ExampleBlock, WithChecksumsOnIsWrittenByteForByte) {
-  EXPECT_EQ(convert(true), kExampleOn);
+  EXPECT_EQ(convert(kOn), kExampleOn);
   EXPECT_TRUE(console.items.empty());
 }
 
 TEST_F(ExampleBlock, WithChecksumsOffEndsWithTheEmptyLine) {
-  EXPECT_EQ(convert(false), kExampleOff);
+  EXPECT_EQ(convert(kOff), kExampleOff);
 }
 
 TEST_F(ExampleBlock, AFlaggedNameIsWrittenAndCountedAsWritten) {
   const std::string flagged = "Satellite: EXAMPLE 1         (bad 2-L checksum)\r\n";
-  EXPECT_EQ(convert(true, 0, 1, "", '3'),
+  EXPECT_EQ(convert(kOn, 0, 1, "", '3'),
             flagged + joined(kExampleLines, 12).substr(kExampleLines[0].size()) +
                 "Checksum:              297\r\n\r\n");
   EXPECT_EQ(console.text(), "checksum error in EXAMPLE 1 - flagged\n");
@@ -128,7 +134,7 @@ class BlockLine : public ExampleBlock, public ::testing::WithParamInterface<Line
 
 TEST_P(BlockLine, IsWrittenAsWorkedOut) {
   const LineCase& c = GetParam();
-  const std::string bytes = convert(true, c.line, c.column, c.text);
+  const std::string bytes = convert(kOn, c.line, c.column, c.text);
   EXPECT_EQ(lineOf(bytes, c.blockLine), c.written);
   EXPECT_EQ(lineOf(bytes, 13), "Checksum:" + std::string(12, ' ') + "  " + std::to_string(c.checksum));
   EXPECT_TRUE(console.items.empty());
@@ -137,48 +143,92 @@ TEST_P(BlockLine, IsWrittenAsWorkedOut) {
 INSTANTIATE_TEST_SUITE_P(Fields, BlockLine, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.what); });
 
-struct WriteFailureCase {
+struct BlockFailureCase {
   ChecksumChoice choice;
-  int failAtLine;
+  int failAtLine;  // the line the channel refuses (-1: none)
+  int overBy;      // > 0: the name's digits take the total that far above 32,767
+  ErrorCode code;
   StepNumber step;
+  int linesLeft;
 };
 
-void PrintTo(const WriteFailureCase& c, std::ostream* os) {
-  *os << (c.choice ? "ChecksumsOn" : "ChecksumsOff") << "_line" << c.failAtLine;
+constexpr BlockFailureCase writeFails(ChecksumChoice choice, int line, StepNumber step) {
+  return {choice, line, 0, errc::kDiskFull, step, line};
+}
+constexpr BlockFailureCase overflows(int overBy, StepNumber step) {
+  return {kOn, -1, overBy, errc::kOverflow, step, 12};
 }
 
-// A write that fails reports the step of the line being written and leaves
-// the lines before it.
-const WriteFailureCase kWriteFailures[] = {
-    {true, 0, 690},  {true, 1, 690},  {true, 2, 700},  {true, 3, 710},  {true, 4, 720},
-    {true, 5, 730},  {true, 6, 740},  {true, 7, 750},  {true, 8, 760},  {true, 9, 770},
-    {true, 10, 800}, {true, 11, 820}, {true, 12, 940}, {true, 13, 940}, {false, 12, 830},
-};
-
-class WriteFailure : public ExampleBlock, public ::testing::WithParamInterface<WriteFailureCase> {};
-
-TEST_P(WriteFailure, ReportsTheStepOfItsLine) {
-  channel.failAtLine = GetParam().failAtLine;
-  try {
-    convert(GetParam().choice);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), errc::kDiskFull);
-    EXPECT_EQ(failure.step(), GetParam().step);
+void PrintTo(const BlockFailureCase& c, std::ostream* os) {
+  if (c.overBy > 0) {
+    *os << "Overflow_by" << c.overBy;
+  } else {
+    *os << (c.choice == kOn ? "ChecksumsOn" : "ChecksumsOff") << "_line" << c.failAtLine;
   }
-  const std::string full = GetParam().choice ? kExampleOn : kExampleOff;
-  size_t end = 0;
-  for (int i = 0; i < GetParam().failAtLine; ++i) end = full.find("\r\n", end) + 2;
-  EXPECT_EQ(channel.bytes, full.substr(0, end));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, WriteFailure, ::testing::ValuesIn(kWriteFailures),
+// A write that fails reports the step of the line being written, and a
+// total that would end above 32,767 the step of the digit that took it
+// there; either leaves the lines before it.
+const BlockFailureCase kBlockFailures[] = {
+    writeFails(kOn, 0, 690),
+    writeFails(kOn, 1, 690),
+    writeFails(kOn, 2, 700),
+    writeFails(kOn, 3, 710),
+    writeFails(kOn, 4, 720),
+    writeFails(kOn, 5, 730),
+    writeFails(kOn, 6, 740),
+    writeFails(kOn, 7, 750),
+    writeFails(kOn, 8, 760),
+    writeFails(kOn, 9, 770),
+    writeFails(kOn, 10, 800),
+    writeFails(kOn, 11, 820),
+    writeFails(kOn, 12, 940),
+    writeFails(kOn, 13, 940),
+    writeFails(kOff, 12, 830),
+    // The revolution text's last "3" takes the total 1 or 2 above the limit.
+    overflows(1, 1030),
+    overflows(2, 1030),
+};
+
+class BlockFailure : public ExampleBlock, public ::testing::WithParamInterface<BlockFailureCase> {};
+
+TEST_P(BlockFailure, ReportsItsStepAndLeavesTheLinesBefore) {
+  const BlockFailureCase& c = GetParam();
+  // The example's block sums to 294, its name "EXAMPLE 1" to 1.
+  std::string name = "EXAMPLE 1";
+  if (c.overBy > 0) {
+    const int weight = 32767 + c.overBy - (294 - 1);
+    name = std::string(static_cast<size_t>(weight / 9), '9') + static_cast<char>('0' + weight % 9);
+  }
+  std::string full = c.choice == kOn ? kExampleOn : kExampleOff;
+  full.replace(0, kExampleLines[0].size(), "Satellite: " + name + "\r\n");
+  size_t end = 0;
+  for (int i = 0; i < c.linesLeft; ++i) end = full.find("\r\n", end) + 2;
+  // Each step begun, and the steps counted at once where the hook is not due.
+  for (const int interval : {1, 1 << 30}) {
+    SCOPED_TRACE(interval);
+    Steps::setHook(nullptr, interval);
+    channel = testing::FakeChannel();
+    channel.failAtLine = c.failAtLine;
+    try {
+      convert(c.choice, 0, 1, "", 0, name);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), c.code);
+      EXPECT_EQ(failure.step(), c.step);
+    }
+    EXPECT_EQ(channel.bytes, full.substr(0, end));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlockFailure, ::testing::ValuesIn(kBlockFailures),
                          test::PrintedRowName());
 
 TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {
   channel.failOnItem = " rev/day^2";
   try {
-    convert(true);
+    convert(kOn);
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.step(), 810);
@@ -188,7 +238,7 @@ TEST_F(ExampleBlock, AFailingSuffixOfTheDecayLineReportsStep810) {
 
 TEST_F(ExampleBlock, APercentInTheWrittenEccentricityRaises13WhenSummed) {
   try {
-    convert(true, 2, 27, "1E+0012");
+    convert(kOn, 2, 27, "1E+0012");
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), errc::kTypeMismatch);
@@ -199,7 +249,7 @@ TEST_F(ExampleBlock, APercentInTheWrittenEccentricityRaises13WhenSummed) {
 }
 
 TEST_F(ExampleBlock, WithChecksumsOffAPercentIsWrittenOnly) {
-  const std::string bytes = convert(false, 2, 27, "1E+0012");
+  const std::string bytes = convert(kOff, 2, 27, "1E+0012");
   EXPECT_EQ(lineOf(bytes, 7), "Eccentricity: %100000.0000000");
   EXPECT_EQ(channel.lines(), 13);
 }
@@ -208,14 +258,14 @@ TEST_F(ExampleBlock, APercentInTheNameStopsAtStep1030OnlyWithChecksumsOn) {
   const ElementRecord record{"EX%MPLE", elementLine(testing::kExampleBody1),
                              elementLine(testing::kExampleBody2)};
   try {
-    testing::convertRecord(record, true, console, channel);
+    testing::convertRecord(record, kOn, console, channel);
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), errc::kTypeMismatch);
     EXPECT_EQ(failure.step(), 1030);
   }
   EXPECT_TRUE(channel.bytes.empty());
-  testing::convertRecord(record, false, console, channel);
+  testing::convertRecord(record, kOff, console, channel);
   EXPECT_EQ(channel.lines(), 13);
 }
 

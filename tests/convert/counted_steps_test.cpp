@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
+#include "convert/block_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/omm_elements.h"
@@ -31,6 +31,14 @@ std::string randomText(std::mt19937& random, std::size_t length) {
   return text;
 }
 
+// Whether `line` passes as line 1 of a record whose line 2 passes.
+bool passesAsLine1(const std::string& line) {
+  const ElementRecord record{"SAT", line, testing::elementLine(testing::kExampleBody2)};
+  testing::FakeConsole console;
+  BlockChecksum checksum;
+  return TwoLineCheck::blockName(record, weighElementLines(record), console, checksum) == "SAT";
+}
+
 class CountedSteps : public ::testing::Test {
  protected:
   ~CountedSteps() override { Steps::setHook(nullptr); }
@@ -43,10 +51,10 @@ TEST_F(CountedSteps, TwoLineSumsAgree) {
   for (int i = 0; i < 2000; ++i) {
     const std::string line = randomText(random, 69);
     stepByStep();
-    const bool expected = TwoLineCheck::lineChecksumOk(line, 460);
+    const bool expected = passesAsLine1(line);
     counted();
-    EXPECT_EQ(TwoLineCheck::lineChecksumOk(line, 460), expected) << line;
-    EXPECT_EQ(Steps::current(), 500);
+    EXPECT_EQ(passesAsLine1(line), expected) << line;
+    EXPECT_EQ(Steps::current(), 580);
   }
 }
 
@@ -54,8 +62,8 @@ TEST_F(CountedSteps, DigitSumsAgree) {
   std::mt19937 random(7);
   for (int i = 0; i < 2000; ++i) {
     const std::string text = randomText(random, random() % 120);
-    AmsatChecksum stepwise;
-    AmsatChecksum atOnce;
+    BlockChecksum stepwise;
+    BlockChecksum atOnce;
     stepByStep();
     stepwise.addDigits(text);
     counted();
@@ -72,7 +80,7 @@ TEST_F(CountedSteps, ALongTextOverflowsAtItsStep) {
   std::string text;
   while (text.size() + 16 <= 32767) text += "        99999999";
   counted();
-  AmsatChecksum checksum;
+  BlockChecksum checksum;
   try {
     checksum.addDigits(text);
     FAIL() << "no failure";
@@ -85,7 +93,7 @@ TEST_F(CountedSteps, ALongTextOverflowsAtItsStep) {
 TEST_F(CountedSteps, AHookThatIsDueRunsAtItsStep) {
   Steps::setHook(&countHook, 5);
   hookCalls = 0;
-  AmsatChecksum checksum;
+  BlockChecksum checksum;
   checksum.addDigits("12345678901234567890");
   EXPECT_GT(hookCalls, 0);
 }
@@ -109,7 +117,7 @@ SumRun runSums(int interval, int phase, std::int16_t start, Add add) {
   Steps::setHook(&recordHook, interval);
   for (int i = 0; i < phase; ++i) Steps::begin(1);
   hookSteps.clear();
-  AmsatChecksum checksum;
+  BlockChecksum checksum;
   checksum.add(start);
   SumRun run;
   try {
@@ -146,7 +154,7 @@ TEST_F(CountedSteps, DigitSumsAgreeWithEveryStepWhereTheHookFallsDue) {
     const auto start = static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
     const int interval = 2 + static_cast<int>(random() % 90);
     const int phase = static_cast<int>(random() % 90);
-    const auto sum = [&](AmsatChecksum& checksum) {
+    const auto sum = [&](BlockChecksum& checksum) {
       Steps::resume(880);
       checksum.addDigits(text);
     };
@@ -178,19 +186,19 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
     const ElementRecord record{"SAT", testing::elementLine(body1), testing::elementLine(body2)};
     ElementFields fields;
     FieldCutter::cut(record.line1, record.line2, fields);
-    const bool checksums = random() % 4 != 0;
+    const ChecksumChoice checksums = random() % 4 != 0 ? ChecksumChoice::kOn : ChecksumChoice::kOff;
     const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
     const auto start = static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
     const int interval = 2 + static_cast<int>(random() % 400);
     const int phase = static_cast<int>(random() % 400);
     std::string bytes;
-    const auto write = [&](AmsatChecksum& checksum) {
+    const auto write = [&](BlockChecksum& checksum) {
       testing::FakeChannel channel;
       channel.failAtLine = failAtLine;
       AmsatWriter writer;
       try {
-        writer.writeBlock(record.nameLine, fields, weighElementLines(record), checksums, channel,
-                          checksum);
+        checksum.choose(checksums);
+        writer.writeBlock(record.nameLine, fields, weighElementLines(record), channel, checksum);
       } catch (const Failure&) {
         bytes = channel.bytes;
         throw;
@@ -240,18 +248,19 @@ TEST_F(CountedSteps, OmmBlocksAgreeWithEveryStepWhereTheHookFallsDue) {
     if (!OmmElements::make(omm, name, texts, refusal)) continue;  // an angle of 999.99995
     ElementFields fields;
     FieldCutter::take(texts, fields);
-    const bool checksums = random() % 4 != 0;
+    const ChecksumChoice checksums = random() % 4 != 0 ? ChecksumChoice::kOn : ChecksumChoice::kOff;
     const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
     const auto start = static_cast<std::int16_t>(random() % 1000);
     const int interval = 2 + static_cast<int>(random() % 400);
     const int phase = static_cast<int>(random() % 400);
     std::string bytes;
-    const auto write = [&](AmsatChecksum& checksum) {
+    const auto write = [&](BlockChecksum& checksum) {
       testing::FakeChannel channel;
       channel.failAtLine = failAtLine;
       AmsatWriter writer;
       try {
-        writer.writeBlock(name, fields, weighElementTexts(texts), checksums, channel, checksum);
+        checksum.choose(checksums);
+        writer.writeBlock(name, fields, weighElementTexts(texts), channel, checksum);
       } catch (const Failure&) {
         bytes = channel.bytes;
         throw;
@@ -276,7 +285,7 @@ TEST_F(CountedSteps, LinesAgreeWithEveryStepWhereTheHookFallsDue) {
     const int interval = 2 + static_cast<int>(random() % 90);
     const int phase = static_cast<int>(random() % 90);
     bool ok = false;
-    const auto check = [&](AmsatChecksum&) { ok = TwoLineCheck::lineChecksumOk(line, 460); };
+    const auto check = [&](BlockChecksum&) { ok = passesAsLine1(line); };
     SumRun expected = runSums(1, 0, 0, check);
     const bool expectedOk = ok;
     expected.hooks = dueSteps(expected.hooks, interval, phase);

@@ -94,10 +94,10 @@ Conversion convertExample(ChecksumChoice choice) {
   return result;
 }
 
-class ExampleSource : public ::testing::TestWithParam<bool> {};
+class ExampleSource : public ::testing::TestWithParam<ChecksumChoice> {};
 
 TEST_P(ExampleSource, TheHandWorkedBlocksAreInTheGoldenFile) {
-  const bool checksums = GetParam();
+  const bool checksums = GetParam() == ChecksumChoice::kOn;
   const std::string golden = testing::readFile(checksums ? kChecksumsOn : kChecksumsOff);
   for (const HandBlock& block : kHandBlocks) {
     const std::string bytes = blockBytes(block, checksums);
@@ -108,8 +108,8 @@ TEST_P(ExampleSource, TheHandWorkedBlocksAreInTheGoldenFile) {
 }
 
 TEST_P(ExampleSource, ConvertsToTheGoldenFileByteForByte) {
-  const bool checksums = GetParam();
-  const Conversion conversion = convertExample(checksums);
+  const bool checksums = GetParam() == ChecksumChoice::kOn;
+  const Conversion conversion = convertExample(GetParam());
   const std::string& path = checksums ? kChecksumsOn : kChecksumsOff;
   if (std::getenv("T2A_WRITE_EXAMPLES") != nullptr) {
     std::ofstream(path, std::ios::binary) << conversion.kep;
@@ -122,8 +122,11 @@ TEST_P(ExampleSource, ConvertsToTheGoldenFileByteForByte) {
             "Unable to checksum DIGIPEAT-9 - skipping it\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checksums, ExampleSource, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+INSTANTIATE_TEST_SUITE_P(Checksums, ExampleSource,
+                         ::testing::Values(ChecksumChoice::kOff, ChecksumChoice::kOn),
+                         [](const auto& info) {
+                           return info.param == ChecksumChoice::kOn ? "On" : "Off";
+                         });
 
 TEST(ExampleSource, HasLineFeedLineEndsAndNamesWithTrailingBlanks) {
   const std::string source = testing::readFile(kSource);

@@ -45,7 +45,8 @@ TEST(FieldCutter, CutsTheWorkedExampleByColumn) {
   EXPECT_EQ(f.motionText, "15.72125391");
   EXPECT_EQ(f.revolutionText, "56353");
   EXPECT_EQ(f.epoch.value(), 98123.45678901);
-  EXPECT_EQ(f.decayRate(), 0.00012345f);
+  char decay[NumberText::kLongestText];
+  EXPECT_EQ(std::string(decay, f.decay.writeSingle(decay)), " 1.2345E-04");
   EXPECT_EQ(f.setNumber.value(), 99);
   EXPECT_EQ(f.inclination.value(), 51.6416);
   EXPECT_EQ(f.node.value(), 247.4627);
@@ -88,20 +89,16 @@ INSTANTIATE_TEST_SUITE_P(Epochs, EpochRepair, ::testing::ValuesIn(kEpochs),
 struct DecayCase {
   const char* cut;
   const char* repaired;
-  float rate;
   const char* numberText;
 };
 
 void PrintTo(const DecayCase& c, std::ostream* os) { *os << '"' << c.cut << '"'; }
 
 const DecayCase kDecays[] = {
-    {" .00012340", " .00012341", 0.00012341f, " 1.2341E-04"},
-    {" .00000000", " .00000001", 1e-08f, " 1E-08"},
-    {" .00012345", " .00012345", 0.00012345f, " 1.2345E-04"},
-    {"-.00012345", "-.00012345", -0.00012345f, "-1.2345E-04"},
-    {" .12345678", " .12345678", 0.12345678f, " .1234568"},
-    {"-.00000010", "-.00000011", -1.1e-07f, "-1.1E-07"},
-    {"       1E0", "       1E1", 10.0f, " 10"},
+    {" .00012340", " .00012341", " 1.2341E-04"}, {" .00000000", " .00000001", " 1E-08"},
+    {" .00012345", " .00012345", " 1.2345E-04"}, {"-.00012345", "-.00012345", "-1.2345E-04"},
+    {" .12345678", " .12345678", " .1234568"},   {"-.00000010", "-.00000011", "-1.1E-07"},
+    {"       1E0", "       1E1", " 10"},
 };
 
 class DecayRepair : public ::testing::TestWithParam<DecayCase> {};
@@ -109,7 +106,6 @@ class DecayRepair : public ::testing::TestWithParam<DecayCase> {};
 TEST_P(DecayRepair, ALastZeroBecomesOneAndTheRateIsASingle) {
   const ElementFields f = cutExample(1, 34, GetParam().cut);
   EXPECT_EQ(f.decayText, GetParam().repaired);
-  EXPECT_EQ(f.decayRate(), GetParam().rate);
   char text[NumberText::kLongestText];
   EXPECT_EQ(std::string(text, f.decay.writeSingle(text)), GetParam().numberText);
 }
@@ -215,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, FieldFailure, ::testing::ValuesIn(kFailures),
 
 TEST(FieldCutter, ATinyDecayRateBecomesASubnormalSingleSilently) {
   const ElementFields f = cutExample(1, 34, "   1.4E-45");
-  EXPECT_EQ(f.decayRate(), 1.4e-45f);
-  EXPECT_GT(f.decayRate(), 0.0f);
+  char text[NumberText::kLongestText];
+  EXPECT_EQ(std::string(text, f.decay.writeSingle(text)), " 1.401298E-45");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ void convertOnce(const t2a::ElementRecord& record, t2a::ChecksumChoice choice) {
   // which the block copies as it is.
   const bool lineEndsInTexts = (record.line1 + record.line2 + record.nameLine).find_first_of("\r\n") !=
                                std::string::npos;
-  const int lines = choice ? 14 : 13;
+  const int lines = choice == t2a::ChecksumChoice::kOn ? 14 : 13;
   if (!lineEndsInTexts && channel.lines() != lines) std::abort();
   if (channel.bytes.size() < 4 || channel.bytes.substr(channel.bytes.size() - 4) != "\r\n\r\n") std::abort();
   if (console.lineEnds() > 1) std::abort();
@@ -69,8 +69,8 @@ int fuzzConvert(const std::uint8_t* data, size_t size) {
   record.line2 = bytesAt(data, size, kLineLength, kLineLength, '0');
   const size_t nameFrom = 2 * kLineLength;
   record.nameLine = size > nameFrom ? bytesAt(data, size, nameFrom, size - nameFrom, ' ') : "X";
-  convertOnce(record, true);
-  convertOnce(record, false);
+  convertOnce(record, t2a::ChecksumChoice::kOn);
+  convertOnce(record, t2a::ChecksumChoice::kOff);
   t2a::Steps::resume(0);
   return 0;
 }

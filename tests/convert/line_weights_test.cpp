@@ -11,7 +11,7 @@
 
 #include "base/failure.h"
 #include "base/steps.h"
-#include "convert/amsat_checksum.h"
+#include "convert/block_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/support/lines.h"
@@ -95,7 +95,7 @@ StepwiseSums stepwiseSums(const std::string& line, const std::vector<bool>& colu
     if (columns[i]) summedText += line[i];
   }
   Steps::setHook(nullptr);
-  AmsatChecksum checksum;
+  BlockChecksum checksum;
   try {
     checksum.addDigits(summedText);
   } catch (const Failure& failure) {

@@ -13,6 +13,7 @@
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/support/lines.h"
+#include "numtext/number_text.h"
 
 namespace t2a {
 namespace {
@@ -289,7 +290,10 @@ TEST(OmmElements, TakeTheSamePathAsTheElementLines) {
   };
   EXPECT_EQ(views(fromTexts), views(fromLines));
   EXPECT_EQ(fromTexts.eccentricity.value(), fromLines.eccentricity.value());
-  EXPECT_EQ(fromTexts.decayRate(), fromLines.decayRate());
+  char fromTextsDecay[NumberText::kLongestText];
+  char fromLinesDecay[NumberText::kLongestText];
+  EXPECT_EQ(std::string(fromTextsDecay, fromTexts.decay.writeSingle(fromTextsDecay)),
+            std::string(fromLinesDecay, fromLines.decay.writeSingle(fromLinesDecay)));
   const ElementRecord record{name, line1, line2};
   const ElementWeights byLines = weighElementLines(record);
   const ElementWeights byTexts = weighElementTexts(texts);

@@ -6,6 +6,7 @@
 
 #include "base/failure.h"
 #include "base/steps.h"
+#include "base/support/row_names.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
 
@@ -25,19 +26,27 @@ std::string bodyOfSum(int sum) {
   return body;
 }
 
+// Whether `line` passes as line 1 of a record whose line 2 passes.
+bool passesAsLine1(const std::string& line) {
+  const ElementRecord record{"X", line, elementLine(testing::kExampleBody2)};
+  testing::FakeConsole console;
+  BlockChecksum checksum;
+  return TwoLineCheck::blockName(record, weighElementLines(record), console, checksum) == "X";
+}
+
 TEST(TwoLineChecksum, ASumOf151PassesOnlyWithCheck1) {
   const std::string body = bodyOfSum(151);
-  EXPECT_TRUE(TwoLineCheck::lineChecksumOk(withCheck(body, '1')));
+  EXPECT_TRUE(passesAsLine1(withCheck(body, '1')));
   for (char check : std::string("0234567899 A-")) {
-    EXPECT_FALSE(TwoLineCheck::lineChecksumOk(withCheck(body, check))) << check;
+    EXPECT_FALSE(passesAsLine1(withCheck(body, check))) << check;
   }
 }
 
 TEST(TwoLineChecksum, SumsOfWholeTensPassWithCheck0) {
   for (int sum : {0, 10, 20, 150, 610}) {
-    EXPECT_TRUE(TwoLineCheck::lineChecksumOk(withCheck(bodyOfSum(sum), '0'))) << sum;
+    EXPECT_TRUE(passesAsLine1(withCheck(bodyOfSum(sum), '0'))) << sum;
   }
-  EXPECT_TRUE(TwoLineCheck::lineChecksumOk(withCheck(std::string(68, '9'), '2')));  // 612
+  EXPECT_TRUE(passesAsLine1(withCheck(std::string(68, '9'), '2')));  // 612
 }
 
 struct CharacterCase {
@@ -58,7 +67,7 @@ class TwoLineCharacter : public ::testing::TestWithParam<CharacterCase> {};
 TEST_P(TwoLineCharacter, AddsItsWeight) {
   const std::string body = testing::putAt(bodyOfSum(23), 40, std::string(1, GetParam().character));
   const char check = static_cast<char>('0' + (23 + GetParam().adds) % 10);
-  EXPECT_TRUE(TwoLineCheck::lineChecksumOk(withCheck(body, check)));
+  EXPECT_TRUE(passesAsLine1(withCheck(body, check)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, TwoLineCharacter, ::testing::ValuesIn(kCharacters),
@@ -68,24 +77,29 @@ INSTANTIATE_TEST_SUITE_P(Characters, TwoLineCharacter, ::testing::ValuesIn(kChar
                            return name;
                          });
 
+constexpr ChecksumChoice kOn = ChecksumChoice::kOn;
+constexpr ChecksumChoice kOff = ChecksumChoice::kOff;
+
 class BlockName : public ::testing::Test {
  protected:
-  Text blockName(const std::string& line1, const std::string& line2, ChecksumChoice choice) {
-    const ElementRecord record{"EXAMPLE 1", line1, line2};
-    Text flagged;
-    return Text(TwoLineCheck::blockName(record, weighElementLines(record), console, choice,
-                                        checksum, flagged));
+  Text blockName(const std::string& line1, const std::string& line2, ChecksumChoice choice,
+                 const Text& name = "EXAMPLE 1") {
+    const ElementRecord record{name, line1, line2};
+    checksum.choose(choice);
+    return Text(TwoLineCheck::blockName(record, weighElementLines(record), console, checksum));
   }
   std::string good1 = elementLine(testing::kExampleBody1);
   std::string good2 = elementLine(testing::kExampleBody2);
   std::string bad1 = withCheck(testing::kExampleBody1, '8');
   std::string bad2 = withCheck(testing::kExampleBody2, 'X');
+  std::string percent1 = elementLine(testing::putAt(std::string(testing::kExampleBody1), 60, "%"));
+  std::string percent2 = elementLine(testing::putAt(std::string(testing::kExampleBody2), 60, "%"));
   testing::FakeConsole console;
-  AmsatChecksum checksum;
+  BlockChecksum checksum;
 };
 
 TEST_F(BlockName, APassingRecordKeepsItsNameAndWritesNothing) {
-  EXPECT_EQ(blockName(good1, good2, true), "EXAMPLE 1");
+  EXPECT_EQ(blockName(good1, good2, kOn), "EXAMPLE 1");
   EXPECT_TRUE(console.items.empty());
   EXPECT_EQ(checksum.total(), 0);
   EXPECT_EQ(Steps::current(), 580);
@@ -95,7 +109,7 @@ TEST_F(BlockName, AnyFailingLineGivesOneMessageAndOneFlag) {
   const std::vector<std::string> message = {"checksum error in ", "EXAMPLE 1", " - flagged", "\n"};
   for (auto [line1, line2] : {std::pair{bad1, good2}, {good1, bad2}, {bad1, bad2}}) {
     console.items.clear();
-    EXPECT_EQ(blockName(line1, line2, false), "EXAMPLE 1         (bad 2-L checksum)");
+    EXPECT_EQ(blockName(line1, line2, kOff), "EXAMPLE 1         (bad 2-L checksum)");
     EXPECT_EQ(console.items, message);
   }
   EXPECT_EQ(checksum.total(), 0);
@@ -103,45 +117,61 @@ TEST_F(BlockName, AnyFailingLineGivesOneMessageAndOneFlag) {
 
 TEST_F(BlockName, WithChecksumsOnTheFlagTextCountsAsWritten) {
   checksum.add(1);
-  EXPECT_EQ(blockName(good1, bad2, true), "EXAMPLE 1         (bad 2-L checksum)");
+  EXPECT_EQ(blockName(good1, bad2, kOn), "EXAMPLE 1         (bad 2-L checksum)");
   EXPECT_EQ(checksum.total(), 4);
   EXPECT_EQ(Steps::current(), 580);
 }
 
-TEST_F(BlockName, AnOverflowInTheFlagTextReportsItsDigitSumStep) {
-  for (auto [start, step] : {std::pair<std::int16_t, StepNumber>{32766, 1030}, {32765, 1010}}) {
-    checksum.reset();
-    checksum.add(start);
-    try {
-      blockName(bad1, good2, true);
-      FAIL() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), errc::kOverflow);
-      EXPECT_EQ(failure.step(), step);
-    }
-  }
-}
-
-TEST_F(BlockName, APercentInASummedLineRaises13AtItsStep) {
-  const std::string percent1 = elementLine(testing::putAt(std::string(testing::kExampleBody1), 60, "%"));
-  const std::string percent2 = elementLine(testing::putAt(std::string(testing::kExampleBody2), 60, "%"));
-  for (auto [line1, line2, step] :
-       {std::tuple{percent1, good2, 480}, std::tuple{good1, percent2, 530}}) {
-    try {
-      blockName(line1, line2, false);
-      FAIL() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), errc::kTypeMismatch);
-      EXPECT_EQ(failure.step(), step);
-    }
-  }
-  EXPECT_TRUE(console.items.empty());
-}
-
 TEST_F(BlockName, LineTwoIsNotSummedWhenLineOneFailed) {
-  const std::string percent2 = elementLine(testing::putAt(std::string(testing::kExampleBody2), 60, "%"));
-  EXPECT_EQ(blockName(bad1, percent2, false), "EXAMPLE 1         (bad 2-L checksum)");
+  EXPECT_EQ(blockName(bad1, percent2, kOff), "EXAMPLE 1         (bad 2-L checksum)");
 }
+
+enum class Lines { kBad1, kPercent1, kPercent2 };
+
+struct NameFailureCase {
+  const char* what;
+  Lines lines;
+  std::size_t nameLength;  // 0: "EXAMPLE 1"
+  ChecksumChoice choice;
+  std::int16_t start;  // the total before
+  ErrorCode code;
+  StepNumber step;
+  bool reported;  // whether the checksum error was reported first
+};
+
+void PrintTo(const NameFailureCase& c, std::ostream* os) { *os << c.what; }
+
+// A "%" stops the sum of its line; the flag text's digits can overflow the
+// total; a flagged name longer than 32,767 characters cannot be made.
+const NameFailureCase kNameFailures[] = {
+    {"flag_digit_overflows", Lines::kBad1, 0, kOn, 32766, errc::kOverflow, 1030, true},
+    {"flag_minus_overflows", Lines::kBad1, 0, kOn, 32765, errc::kOverflow, 1010, true},
+    {"percent_in_line_1", Lines::kPercent1, 0, kOff, 0, errc::kTypeMismatch, 480, false},
+    {"percent_in_line_2", Lines::kPercent2, 0, kOff, 0, errc::kTypeMismatch, 530, false},
+    {"flagged_name_too_long", Lines::kBad1, 32741, kOff, 0, errc::kIllegalFunctionCall, 570, true},
+};
+
+class NameFailure : public BlockName, public ::testing::WithParamInterface<NameFailureCase> {};
+
+TEST_P(NameFailure, StopsAtItsStep) {
+  const NameFailureCase& c = GetParam();
+  const Text name = c.nameLength > 0 ? Text(c.nameLength, 'N') : Text("EXAMPLE 1");
+  const auto [line1, line2] = c.lines == Lines::kBad1       ? std::pair{bad1, good2}
+                              : c.lines == Lines::kPercent1 ? std::pair{percent1, good2}
+                                                            : std::pair{good1, percent2};
+  checksum.add(c.start);
+  try {
+    blockName(line1, line2, c.choice, name);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), c.code);
+    EXPECT_EQ(failure.step(), c.step);
+  }
+  EXPECT_EQ(console.items.empty(), !c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, NameFailure, ::testing::ValuesIn(kNameFailures),
+                         test::PrintedRowName());
 
 }  // namespace
 }  // namespace t2a

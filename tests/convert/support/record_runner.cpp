@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "convert/amsat_checksum.h"
 #include "convert/amsat_writer.h"
+#include "convert/block_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
@@ -15,21 +15,17 @@ namespace t2a::testing {
 
 void convertRecord(const ElementRecord& record, ChecksumChoice choice,
                    ConsoleOutput& console, OutputChannel& channel) {
-  AmsatChecksum checksum;
-  if (choice) {
-    Steps::begin(440);
-    checksum.reset();
-    checksum.addDigits(record.nameLine);
-  }
+  BlockChecksum checksum;
+  checksum.choose(choice);
+  Steps::begin(440);
+  checksum.beginBlock(record.nameLine);
   Steps::begin(450);
   const ElementWeights weights = weighElementLines(record);
-  Text flagged;
-  const std::string_view name =
-      TwoLineCheck::blockName(record, weights, console, choice, checksum, flagged);
+  const std::string_view name = TwoLineCheck::blockName(record, weights, console, checksum);
   ElementFields fields;
   FieldCutter::cut(record.line1, record.line2, fields);
   AmsatWriter writer;
-  writer.writeBlock(name, fields, weights, choice, channel, checksum);
+  writer.writeBlock(name, fields, weights, channel, checksum);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "convert/amsat_checksum.h"
+#include "convert/block_checksum.h"
 
 #include <gtest/gtest.h>
 
@@ -43,27 +43,30 @@ const WeightCase kWeights[] = {
     {"", 0},
 };
 
-class AmsatChecksumWeight : public ::testing::TestWithParam<WeightCase> {};
+class BlockChecksumWeight : public ::testing::TestWithParam<WeightCase> {};
 
-TEST_P(AmsatChecksumWeight, AddsTheWeightsOfTheText) {
-  AmsatChecksum checksum;
+TEST_P(BlockChecksumWeight, AddsTheWeightsOfTheText) {
+  BlockChecksum checksum;
   checksum.add(7);
   checksum.addDigits(GetParam().text);
   EXPECT_EQ(checksum.total(), 7 + GetParam().weight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AmsatChecksumWeight, ::testing::ValuesIn(kWeights),
+INSTANTIATE_TEST_SUITE_P(Texts, BlockChecksumWeight, ::testing::ValuesIn(kWeights),
                          test::RowNameOf<&WeightCase::text>());
 
-TEST(AmsatChecksum, ResetClearsAndTheCallerRunsAgainAfterTheDigitSum) {
-  AmsatChecksum checksum;
-  checksum.addDigits("999");
-  Steps::begin(860);
-  checksum.addDigits("1-");
-  EXPECT_EQ(Steps::current(), 860);
-  EXPECT_EQ(checksum.total(), 29);
-  checksum.reset();
-  EXPECT_EQ(checksum.total(), 0);
+TEST(BlockChecksum, ABlockBeginsAtItsNameWithChecksumsOnOnly) {
+  BlockChecksum checksum;
+  checksum.add(5);
+  Steps::begin(440);
+  checksum.beginBlock("999");
+  EXPECT_EQ(checksum.total(), 5);
+  checksum.choose(ChecksumChoice::kOn);
+  checksum.beginBlock("999");
+  EXPECT_EQ(checksum.total(), 27);
+  checksum.beginBlock("1-");
+  EXPECT_EQ(checksum.total(), 2);
+  EXPECT_EQ(Steps::current(), 440);
 }
 
 struct FailureCase {
@@ -87,10 +90,10 @@ const FailureCase kFailures[] = {
     {0, "12%", errc::kTypeMismatch, 1030},
 };
 
-class AmsatChecksumFailure : public ::testing::TestWithParam<FailureCase> {};
+class BlockChecksumFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(AmsatChecksumFailure, ReportsTheDigitSumStep) {
-  AmsatChecksum checksum;
+TEST_P(BlockChecksumFailure, ReportsTheDigitSumStep) {
+  BlockChecksum checksum;
   checksum.add(GetParam().start);
   Steps::begin(840);
   try {
@@ -103,11 +106,11 @@ TEST_P(AmsatChecksumFailure, ReportsTheDigitSumStep) {
   EXPECT_EQ(Steps::current(), 840);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AmsatChecksumFailure, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(Texts, BlockChecksumFailure, ::testing::ValuesIn(kFailures),
                          test::PrintedRowName());
 
-TEST(AmsatChecksum, AddOverflowsAtTheRunningStep) {
-  AmsatChecksum checksum;
+TEST(BlockChecksum, AddOverflowsAtTheRunningStep) {
+  BlockChecksum checksum;
   checksum.add(32765);
   Steps::begin(810);
   try {
@@ -121,8 +124,8 @@ TEST(AmsatChecksum, AddOverflowsAtTheRunningStep) {
   EXPECT_EQ(checksum.total(), 32767);
 }
 
-TEST(AmsatChecksum, ALongNameOfDigitsReachesTheLimit) {
-  AmsatChecksum checksum;
+TEST(BlockChecksum, ALongNameOfDigitsReachesTheLimit) {
+  BlockChecksum checksum;
   checksum.addDigits(std::string(3640, '9'));  // 32,760
   EXPECT_EQ(checksum.total(), 32760);
   EXPECT_THROW(checksum.addDigits("8"), Failure);
