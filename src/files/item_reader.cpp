@@ -207,46 +207,6 @@ inline size_t runLength(StopBytes<Stops...> stops, const char* data, size_t size
 constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
 constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
-// Where an item read in place ends, after a run of `run` ordinary bytes from
-// `begin`, of which `left` are in the buffer: the bytes the item uses with
-// its end (a comma, an LF, or a CR with the LF right after it, if any), or 0
-// when that end is not in the buffer or the run ends at a zero byte or the
-// end-of-data mark.
-size_t inPlaceEnd(const char* begin, size_t run, size_t left) {
-  if (run == left) return 0;
-  const size_t used = run + 1;
-  if (begin[run] == kCarriageReturn) {
-    if (used == left) return 0;
-    return begin[used] == kLineFeed ? used + 1 : used;
-  }
-  return begin[run] == kLineFeed || begin[run] == ',' ? used : 0;
-}
-
-// The common item, taken from the buffer in place: one that begins at the
-// position with a byte other than a blank, a tab or a quote, and ends at a
-// comma, an LF, or a CR whose next byte is in the buffer too, with no zero
-// byte or end-of-data mark before that end. The item is what
-// collectUnquoted and trimRaw give. False, with nothing consumed, for every
-// other item: readItem takes it. Kept as a fast path: reading every item
-// through readItem costs 183 instructions per record (4.6 %).
-bool readInPlace(FileChannel& c, Text& item) {
-  // The bytes of a block never meet the room limit.
-  static_assert(kBlock <= kMaxTextLength);
-  if (!c.dataMayRemain) return false;
-  const char* begin = c.buffer.data() + c.position;
-  const size_t left = c.fill - c.position;
-  if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
-  const size_t run = runLength(kUnquotedStops, begin, left);
-  const size_t used = inPlaceEnd(begin, run, left);
-  if (used == 0) return false;
-  size_t end = run;
-  while (end > 0 && begin[end - 1] == ' ') --end;
-  item.resize(end);
-  copyShort(item.data(), begin, end);
-  c.position += used;
-  return true;
-}
-
 // Appends the bytes from the current position up to the first stop byte
 // in the block, or up to the block's end, and leaves the position there.
 template <char... Stops>
@@ -334,6 +294,57 @@ void collectUnquoted(ReadingHost& host, FileChannel& c, RawText& raw) {
   }
 }
 
+// Where an item read in place ends, after a run of `run` ordinary bytes from
+// `begin`, of which `left` are in the buffer: the bytes the item uses with
+// its end (a comma, an LF, or a CR with the LF right after it, if any), or 0
+// when that end is not in the buffer or the run ends at a zero byte or the
+// end-of-data mark.
+size_t inPlaceEnd(const char* begin, size_t run, size_t left) {
+  if (run == left) return 0;
+  const size_t used = run + 1;
+  if (begin[run] == kCarriageReturn) {
+    if (used == left) return 0;
+    return begin[used] == kLineFeed ? used + 1 : used;
+  }
+  return begin[run] == kLineFeed || begin[run] == ',' ? used : 0;
+}
+
+// The common item, taken from the buffer in place: one that begins at the
+// position with a byte other than a blank, a tab or a quote, and ends at a
+// comma, an LF, or a CR whose next byte is in the buffer too, with no zero
+// byte or end-of-data mark before that end; one whose run goes on past the
+// block is collected on from the next block. The item is what
+// collectUnquoted and trimRaw give. False, with nothing consumed, for every
+// other item: readItem takes it. A fast path: reading every item through
+// readItem costs 203 instructions per record (5.1 %).
+bool readInPlace(ReadingHost& host, FileChannel& c, Text& item) {
+  // The bytes of a block never meet the room limit.
+  static_assert(kBlock <= kMaxTextLength);
+  if (!c.dataMayRemain) return false;
+  const char* begin = c.buffer.data() + c.position;
+  const size_t left = c.fill - c.position;
+  if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
+  const size_t run = runLength(kUnquotedStops, begin, left);
+  if (run == left) {
+    // The item goes on in the next block: what there is is kept, and the
+    // collecting goes on there.
+    RawText raw{item};
+    raw.append(begin, run);
+    c.position = c.fill;
+    if (readBlock(host, c)) collectUnquoted(host, c, raw);
+    trimRaw(raw);
+    return true;
+  }
+  const size_t used = inPlaceEnd(begin, run, left);
+  if (used == 0) return false;
+  size_t end = run;
+  while (end > 0 && begin[end - 1] == ' ') --end;
+  item.resize(end);
+  copyShort(item.data(), begin, end);
+  c.position += used;
+  return true;
+}
+
 // Skips the blanks before an item, block by block; 62 when the data ends
 // before it.
 void skipBlanks(ReadingHost& host, FileChannel& c) {
@@ -370,7 +381,7 @@ void readItem(ReadingHost& host, FileChannel& c, Text& item) {
 std::size_t ItemReader::readItems(FileChannel& c, std::span<Text* const> items,
                                   std::size_t stopLength) {
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!readInPlace(c, *items[i])) readItem(host_, c, *items[i]);
+    if (!readInPlace(host_, c, *items[i])) readItem(host_, c, *items[i]);
     if (i == 0 && items[0]->size() == stopLength) return 1;
   }
   return items.size();
