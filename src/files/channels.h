@@ -119,9 +119,8 @@ struct TextFile::Channels {
               const std::string& path, std::string shown, bool created = false);
 
   // Writing and closing (text_file.cpp).
-  [[gnu::noinline]] void putBytes(int channel, std::string_view bytes,
-                                  std::span<const StepStart> starts = {});
-  [[gnu::noinline]] void putBlanks(int channel, int n);
+  void putBytes(int channel, std::string_view bytes, std::span<const StepStart> starts = {});
+  void putBlanks(int channel, int n);
   void writeBlock(int channel, bool closing);
   [[noreturn]] void failBlock(int channel, int error, bool closing,
                               std::string_view operation = "cannot write ");
