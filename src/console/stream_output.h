@@ -2,10 +2,7 @@
 // sent in blocks of a few KiB, and the column the fit rule counts on it.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,44 +10,6 @@
 #include "console/console_host.h"
 
 namespace t2a {
-
-namespace detail {
-
-// True when one of the 8 bytes of `word` is CR or below: taking 0Eh from
-// every byte of the word sets the top bit of the first such byte, and no
-// byte above CR whose top bit was clear keeps it set.
-inline bool holdsByteUpToCarriageReturn(std::uint64_t word) {
-  return ((word - 0x0E0E0E0E0E0E0E0Eu) & ~word & 0x8080808080808080u) != 0;
-}
-
-template <typename Word>
-std::uint64_t wordAt(const char* data) {
-  Word word;
-  std::memcpy(&word, data, sizeof word);
-  return word;
-}
-
-// True when every byte of `bytes` lies above CR, 8 bytes looked at at once,
-// the last 8 ending with the last byte; 4 to 7 bytes are looked at as their
-// first 4 and their last 4.
-inline bool allAboveCarriageReturn(std::string_view bytes) {
-  const char* data = bytes.data();
-  const std::size_t n = bytes.size();
-  if (n < 8) {
-    if (n < 4) {
-      return std::all_of(bytes.begin(), bytes.end(),
-                         [](char byte) { return static_cast<unsigned char>(byte) > '\r'; });
-    }
-    return !holdsByteUpToCarriageReturn(wordAt<std::uint32_t>(data) |
-                                        wordAt<std::uint32_t>(data + n - 4) << 32);
-  }
-  for (std::size_t i = 0; i + 8 < n; i += 8) {
-    if (holdsByteUpToCarriageReturn(wordAt<std::uint64_t>(data + i))) return false;
-  }
-  return !holdsByteUpToCarriageReturn(wordAt<std::uint64_t>(data + n - 8));
-}
-
-}  // namespace detail
 
 class StreamOutput {
  public:
@@ -75,9 +34,9 @@ class StreamOutput {
 
   // Writes `bytes`; a byte above CR takes one column, a tab moves to the
   // next multiple of 8 columns, CR and LF back to column 1.
-  [[gnu::always_inline]] void write(std::string_view bytes) {
+  void write(std::string_view bytes) {
     long column = column_;
-    if (detail::allAboveCarriageReturn(bytes)) {
+    if (allAboveCarriageReturn(bytes)) {
       column_ = column + static_cast<long>(bytes.size());
       append(bytes);
       return;
@@ -111,7 +70,7 @@ class StreamOutput {
   }
 
   // Writes `bytes` without moving the column: the echo of an entry, a bell.
-  [[gnu::always_inline]] void append(std::string_view bytes) {
+  void append(std::string_view bytes) {
     if (bytes.size() > buffer_.size() - unsent_) grow(bytes.size());
     copyShort(buffer_.data() + unsent_, bytes.data(), bytes.size());
     unsent_ += bytes.size();

@@ -68,8 +68,8 @@ class ConversionDriver : private OmmRecordSink {
   enum class RecordCheck { kConvertible, kSkipped, kIncompatible };
   StepNumber recordLoop();
   bool readRecord();
-  [[gnu::noinline]] void readAfterElementLineLength();
-  [[gnu::noinline]] void dropLineNumber();
+  void readAfterElementLineLength();
+  void dropLineNumber();
   RecordCheck checkRecord();
   void endIncompatible();
   // The records of an OMM source, each made into element texts and from

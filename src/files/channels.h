@@ -118,8 +118,7 @@ struct ChannelTable {
               const std::string& path, std::string shown, bool created = false);
 
   // Writing and closing.
-  [[gnu::noinline]] void putBytes(int channel, std::string_view bytes,
-                                  std::span<const StepStart> starts = {});
+  void putBytes(int channel, std::string_view bytes, std::span<const StepStart> starts = {});
   void writeBlock(int channel, bool closing);
   [[noreturn]] void failBlock(int channel, int error, bool closing,
                               std::string_view operation = "cannot write ");

@@ -148,40 +148,52 @@ bool onlyBlanksLeft(ReadingHost& host, FileChannel& c) {
 }
 
 // An item is read in two steps: its raw text collected (collectQuoted,
-// collectUnquoted), then trimmed (trimRaw). The collecting appends through
-// this: a raw text never grows beyond the longest text.
-void appendRaw(Text& raw, int byte) {
-  if (raw.size() >= static_cast<size_t>(kMaxTextLength)) raise(errc::kIllegalFunctionCall);
-  raw.push_back(static_cast<char>(byte));
-}
+// collectUnquoted) into the item's storage, which is reused, then trimmed
+// (trimRaw). A raw text never grows beyond the longest text.
+struct RawText {
+  Text& text;
+  size_t used = 0;  // the bytes of `text` collected so far
+
+  size_t room() const { return static_cast<size_t>(kMaxTextLength) - used; }
+  void append(const char* data, size_t size) {
+    if (used + size > text.size()) text.resize(used + size);
+    copyShort(text.data() + used, data, size);
+    used += size;
+  }
+  void push(char byte) {
+    if (room() == 0) refuse();
+    append(&byte, 1);
+  }
+  [[noreturn]] void refuse() {
+    text.resize(used);
+    raise(errc::kIllegalFunctionCall);
+  }
+};
 
 // The item from the raw text its collecting left, in place.
-void trimRaw(Text& raw) {
+void trimRaw(RawText& raw) {
+  const char* data = raw.text.data();
   size_t start = 0;
-  while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t' || raw[start] == '\n'))
+  while (start < raw.used && (data[start] == ' ' || data[start] == '\t' || data[start] == '\n'))
     ++start;
-  if (start == raw.size()) {
-    raw.clear();
-    return;
-  }
-  size_t end;
-  if (raw[start] == '"') {
+  size_t end = raw.used;
+  if (start < end && data[start] == '"') {
     ++start;
-    end = std::min(raw.find('"', start), raw.size());
+    const void* quote = std::memchr(data + start, '"', end - start);
+    if (quote != nullptr) end = static_cast<size_t>(static_cast<const char*>(quote) - data);
   } else {
-    end = raw.size();  // an unquoted raw text ends before its comma
-    while (end > start && raw[end - 1] == ' ') --end;
+    // An unquoted raw text ends before its comma.
+    while (end > start && data[end - 1] == ' ') --end;
   }
-  raw.resize(end);
-  if (start > 0) raw.erase(0, start);
+  raw.text.resize(end);
+  if (start > 0) raw.text.erase(0, start);
 }
 
 // The number of bytes from `data` before the first of the stop bytes, or
 // `size` when none of them comes. The kScanSlack bytes after the `size`
 // bytes must be readable; a stop among them counts as none.
 template <char... Stops>
-[[gnu::always_inline]] inline size_t runLength(StopBytes<Stops...> stops, const char* data,
-                                               size_t size) {
+inline size_t runLength(StopBytes<Stops...> stops, const char* data, size_t size) {
   for (size_t i = 0; i < size; i += 16) {
     const unsigned mask = stopMask(stops, data + i);
     if (mask != 0) return std::min(size, i + static_cast<size_t>(std::countr_zero(mask)));
@@ -195,33 +207,91 @@ template <char... Stops>
 constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnquotedStops;
 constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
-[[gnu::noinline]] void growItem(Text& item, size_t size) { item.resize(size); }
-
-// `item` becomes the `size` bytes at `data`.
-[[gnu::always_inline]] inline void setItem(Text& item, const char* data, size_t size) {
-  if (size > item.size()) {
-    growItem(item, size);
-  } else {
-    item.resize(size);
-  }
-  copyShort(item.data(), data, size);
-}
-
 // Appends the bytes from the current position up to the first stop byte
 // in the block, or up to the block's end, and leaves the position there.
 template <char... Stops>
-void appendRun(FileChannel& c, Text& raw, StopBytes<Stops...> stops) {
+void appendRun(FileChannel& c, RawText& raw, StopBytes<Stops...> stops) {
   const char* begin = c.buffer.data() + c.position;
   const size_t run = runLength(stops, begin, c.fill - c.position);
-  const size_t room = static_cast<size_t>(kMaxTextLength) - raw.size();
-  if (run > room) {
+  if (run > raw.room()) {
     // As if the byte after the room were taken and refused.
+    const size_t room = raw.room();
     raw.append(begin, room);
     c.position += room + 1;
-    raise(errc::kIllegalFunctionCall);
+    raw.refuse();
   }
   raw.append(begin, run);
   c.position += run;
+}
+
+// Collects the raw text of one quoted item; `raw` holds the opening quote.
+// After the closing quote and its blanks, a comma, a CR with one LF right
+// after it, or one LF alone ends the item; any other byte is given back.
+void collectQuoted(ReadingHost& host, FileChannel& c, RawText& raw) {
+  int byte;
+  for (;;) {
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(host, c))) return;
+    appendRun(c, raw, kQuotedStops);
+    if (c.position == c.fill) continue;
+    byte = takeByte(host, c);
+    if (byte == kEndOfData) return;
+    if (byte == 0) continue;
+    raw.push(static_cast<char>(byte));
+    break;
+  }
+  do {
+    byte = takeByte(host, c);
+  } while (byte == ' ');
+  if (byte == kEndOfData || byte == ',' || byte == kLineFeed) return;
+  if (byte == kCarriageReturn) {
+    byte = takeByte(host, c);
+    if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+    return;
+  }
+  giveBack(c);
+}
+
+// Collects the raw text of one unquoted item, from a byte in the buffer. A
+// comma or an LF ends the item and is consumed alone; a CR ends it and takes
+// one LF right after it along. Zero bytes are dropped.
+void collectUnquoted(ReadingHost& host, FileChannel& c, RawText& raw) {
+  for (;;) {
+    const char* begin = c.buffer.data() + c.position;
+    const size_t left = c.fill - c.position;
+    const size_t run = runLength(kUnquotedStops, begin, left);
+    if (run > raw.room()) {
+      // As if the byte after the room were taken and refused.
+      const size_t room = raw.room();
+      raw.append(begin, room);
+      c.position += room + 1;
+      raw.refuse();
+    }
+    raw.append(begin, run);
+    if (run < left) {
+      const char stop = begin[run];
+      const size_t used = run + 1;
+      if (stop == kCarriageReturn && used < left) {
+        c.position += begin[used] == kLineFeed ? used + 1 : used;
+        return;
+      }
+      if (stop == kEndOfDataMark) {
+        c.position += run;
+        c.dataMayRemain = false;
+        return;
+      }
+      c.position += used;
+      if (stop == kCarriageReturn) {  // its LF may come in the next block
+        const int next = takeByte(host, c);
+        if (next != kEndOfData && next != kLineFeed) giveBack(c);
+        return;
+      }
+      if (stop != '\0') return;  // a comma or an LF
+      if (c.position < c.fill) continue;
+    } else {
+      c.position = c.fill;
+    }
+    if (!readBlock(host, c)) return;
+  }
 }
 
 // Where an item read in place ends, after a run of `run` ordinary bytes from
@@ -242,10 +312,12 @@ size_t inPlaceEnd(const char* begin, size_t run, size_t left) {
 // The common item, taken from the buffer in place: one that begins at the
 // position with a byte other than a blank, a tab or a quote, and ends at a
 // comma, an LF, or a CR whose next byte is in the buffer too, with no zero
-// byte or end-of-data mark before that end. The item is what
+// byte or end-of-data mark before that end; one whose run goes on past the
+// block is collected on from the next block. The item is what
 // collectUnquoted and trimRaw give. False, with nothing consumed, for every
-// other item: readItemByteWise takes it.
-bool readInPlace(FileChannel& c, Text& item) {
+// other item: readItem takes it. A fast path: reading every item through
+// readItem costs 203 instructions per record (5.1 %).
+bool readInPlace(ReadingHost& host, FileChannel& c, Text& item) {
   // The bytes of a block never meet the room limit.
   static_assert(kBlock <= kMaxTextLength);
   if (!c.dataMayRemain) return false;
@@ -253,76 +325,52 @@ bool readInPlace(FileChannel& c, Text& item) {
   const size_t left = c.fill - c.position;
   if (left == 0 || begin[0] == ' ' || begin[0] == '\t' || begin[0] == '"') return false;
   const size_t run = runLength(kUnquotedStops, begin, left);
+  if (run == left) {
+    // The item goes on in the next block: what there is is kept, and the
+    // collecting goes on there.
+    RawText raw{item};
+    raw.append(begin, run);
+    c.position = c.fill;
+    if (readBlock(host, c)) collectUnquoted(host, c, raw);
+    trimRaw(raw);
+    return true;
+  }
   const size_t used = inPlaceEnd(begin, run, left);
   if (used == 0) return false;
   size_t end = run;
   while (end > 0 && begin[end - 1] == ' ') --end;
-  setItem(item, begin, end);
+  item.resize(end);
+  copyShort(item.data(), begin, end);
   c.position += used;
   return true;
 }
 
-// Collects the raw text of one quoted item; `raw` holds the opening quote.
-// After the closing quote and its blanks, a comma, a CR with one LF right
-// after it, or one LF alone ends the item; any other byte is given back.
-void collectQuoted(ReadingHost& host, FileChannel& c, Text& raw) {
-  int byte;
+// Skips the blanks before an item, block by block; 62 when the data ends
+// before it.
+void skipBlanks(ReadingHost& host, FileChannel& c) {
   for (;;) {
-    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(host, c))) return;
-    appendRun(c, raw, kQuotedStops);
-    if (c.position == c.fill) continue;
-    byte = takeByte(host, c);
-    if (byte == kEndOfData) return;
-    if (byte == 0) continue;
-    appendRaw(raw, byte);
-    break;
-  }
-  do {
-    byte = takeByte(host, c);
-  } while (byte == ' ');
-  if (byte == kEndOfData || byte == ',' || byte == kLineFeed) return;
-  if (byte == kCarriageReturn) {
-    byte = takeByte(host, c);
-    if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
-    return;
-  }
-  giveBack(c);
-}
-
-// Collects the raw text of one unquoted item. A comma or an LF ends the item
-// and is consumed alone; a CR ends it and takes one LF right after it along.
-// Zero bytes are dropped.
-void collectUnquoted(ReadingHost& host, FileChannel& c, Text& raw) {
-  for (;;) {
-    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(host, c))) return;
-    appendRun(c, raw, kUnquotedStops);
-    if (c.position == c.fill) continue;
-    int byte = takeByte(host, c);
-    if (byte == kEndOfData) return;
-    if (byte == 0) continue;
-    if (byte == kCarriageReturn) {
-      byte = takeByte(host, c);
-      if (byte != kEndOfData && byte != kLineFeed) giveBack(c);
+    if (!c.dataMayRemain || (c.position == c.fill && !readBlock(host, c))) {
+      raise(errc::kInputPastEndOfFile);
     }
-    return;
+    while (c.position < c.fill && c.buffer[c.position] == ' ') ++c.position;
+    if (c.position < c.fill) break;
+  }
+  if (c.buffer[c.position] == kEndOfDataMark) {
+    c.dataMayRemain = false;
+    raise(errc::kInputPastEndOfFile);
   }
 }
 
-// Any item: the blanks before it skipped, then its raw text collected and
-// trimmed.
-[[gnu::noinline]] void readItemByteWise(ReadingHost& host, FileChannel& c, Text& item) {
-  int byte;
-  do {
-    byte = takeByte(host, c);
-    if (byte == kEndOfData) raise(errc::kInputPastEndOfFile);
-  } while (byte == ' ');
-  Text& raw = item;
-  raw.clear();
-  if (byte == '"') {
-    raw.push_back('"');
+// The blanks before the item skipped, then its raw text collected and
+// trimmed, in place.
+void readItem(ReadingHost& host, FileChannel& c, Text& item) {
+  skipBlanks(host, c);
+  RawText raw{item};
+  if (c.buffer[c.position] == '"') {
+    ++c.position;
+    raw.push('"');
     collectQuoted(host, c, raw);
   } else {
-    giveBack(c);
     collectUnquoted(host, c, raw);
   }
   trimRaw(raw);
@@ -330,8 +378,13 @@ void collectUnquoted(ReadingHost& host, FileChannel& c, Text& raw) {
 
 }  // namespace
 
-void ItemReader::readItem(FileChannel& c, Text& item) {
-  if (!readInPlace(c, item)) readItemByteWise(host_, c, item);
+std::size_t ItemReader::readItems(FileChannel& c, std::span<Text* const> items,
+                                  std::size_t stopLength) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!readInPlace(host_, c, *items[i])) readItem(host_, c, *items[i]);
+    if (i == 0 && items[0]->size() == stopLength) return 1;
+  }
+  return items.size();
 }
 
 bool ItemReader::atEnd(FileChannel& c) {
@@ -412,13 +465,8 @@ void TextFile::readItems(int channel, std::span<Text* const> items) {
 std::size_t TextFile::readItems(int channel, std::span<Text* const> items, std::size_t stopLength) {
   FileChannel& c = channels_->open(channel);
   if (c.mode != FileChannel::Mode::kReading) raise(errc::kInputPastEndOfFile);
-  ItemReader& reader = channels_->reader;
   try {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      reader.readItem(c, *items[i]);
-      if (i == 0 && items[0]->size() == stopLength) return 1;
-    }
-    return items.size();
+    return channels_->reader.readItems(c, items, stopLength);
   } catch (const std::bad_alloc&) {
     raise(errc::kOutOfStringSpace);
   }

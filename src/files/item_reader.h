@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "base/text.h"
 
@@ -27,11 +28,13 @@ class ItemReader {
   ItemReader(HostFiles& host, const std::function<void()>& requestCheck)
       : host_{host, requestCheck} {}
 
-  // The next item into `item`, whose storage is reused: the blanks before
-  // it skipped, then its text up to the end of a quoted text, or up to a
-  // comma or a line end with the blanks before that end dropped. 62 past the
-  // end of the data, 5 for an item longer than the longest text.
-  void readItem(FileChannel& c, Text& item);
+  // The next items into `items` in turn, the storage of each reused: the
+  // blanks before an item skipped, then its text up to the end of a quoted
+  // text, or up to a comma or a line end with the blanks before that end
+  // dropped. 62 past the end of the data, 5 for an item longer than the
+  // longest text. Only the first item when it has `stopLength` characters;
+  // returns the number of items read (TextFile::readItems).
+  std::size_t readItems(FileChannel& c, std::span<Text* const> items, std::size_t stopLength);
   // True when no byte is left before the end of the data.
   bool atEnd(FileChannel& c);
   // True when only blanks, tabs, carriage returns and line feeds are left

@@ -60,8 +60,8 @@ class PosixHostFiles : public HostFiles {
   // while, EINTR when a watched descriptor became readable.
   int pauseWatching();
   // The rest of a write from `stored` on, piece by piece.
-  [[gnu::noinline]] int writePieces(Handle handle, const char* data, std::size_t size,
-                                    std::size_t& stored, bool waits);
+  int writePieces(Handle handle, const char* data, std::size_t size, std::size_t& stored,
+                  bool waits);
   bool mayBlock(Handle handle) const;
   void setMayBlock(Handle handle, bool value);
 

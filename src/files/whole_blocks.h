@@ -40,7 +40,7 @@ struct WholeBlocks {
 
   // Only the last block the host holds in full and those still waiting
   // count; the others go now and then, not at every block.
-  [[gnu::noinline]] void markForgettingHeld(std::uint64_t accepted, std::uint64_t end);
+  void markForgettingHeld(std::uint64_t accepted, std::uint64_t end);
   // The end of the last marked block within the first `length` bytes.
   std::uint64_t lastEndWithin(std::uint64_t length) const;
   // How many marked blocks lie within the first `length` bytes.

@@ -78,21 +78,6 @@ int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
   return trailingZeroDigits(low);
 }
 
-// Below this every whole number takes its own digits from the conversion.
-constexpr double kWholeNumberLimit = 1e15;
-
-// The digits and exponent of a whole number 0 < n < 10^15, trailing zeros
-// removed: what the sixteen-digit conversion gives for it (PROOFS.md).
-void wholeNumberDigits(std::uint64_t n, DigitString& result) {
-  int exponent = 0;
-  while (n % 10 == 0) {
-    n /= 10;
-    ++exponent;
-  }
-  putWhole(n, result);
-  result.exponent = static_cast<std::int16_t>(exponent);
-}
-
 }  // namespace
 
 DigitString significantDigits(double value) {
@@ -101,14 +86,6 @@ DigitString significantDigits(double value) {
   if (value == 0.0) return result;
   result.sign = std::signbit(value) ? '-' : ' ';
   const double magnitude = std::fabs(value);
-  if (magnitude < kWholeNumberLimit) {
-    const auto whole = static_cast<std::uint64_t>(magnitude);
-    if (static_cast<double>(whole) == magnitude) {
-      wholeNumberDigits(whole, result);
-      return result;
-    }
-  }
-
   const Extended a = Extended::fromDouble(magnitude);
   int k = estimateExponent(a);
   Extended s = scaleByPowerOfTen(a, -k);

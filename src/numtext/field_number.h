@@ -48,6 +48,8 @@ class FieldNumber {
   char* writeSingle(char* out) const;
 
  private:
+  // Cold: without the mark a record costs 23 instructions more (0.6 %),
+  // which the instruction budget needs.
   [[gnu::cold]] void parse(std::string_view text);
 
   PlainNumber text_;

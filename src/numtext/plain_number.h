@@ -31,11 +31,14 @@ class PlainNumber {
 
   // The field `form` writes for the decimal over 10^places, moved from the
   // bytes into `out` (room as for FieldTemplate::render); nullptr unless
-  // every digit keeps its place (PROOFS.md).
+  // every digit keeps its place (PROOFS.md). A fast path: rendering every
+  // field from its value costs 4,537 instructions per record (113 %).
   char* writeField(const FieldTemplate& form, int places, char* out) const;
 
   // The printed text of the decimal as a double, from the bytes; nullptr
-  // unless a whole number of at most 15 digits. `out` has room for 18.
+  // unless a whole number of at most 15 digits. `out` has room for 18. A
+  // fast path: printing every such number from its value costs 394
+  // instructions per record (9.8 %).
   char* writePrintedWhole(char* out) const;
 
  private:

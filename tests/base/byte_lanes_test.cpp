@@ -1,7 +1,8 @@
 // Bytes sixteen at a time: each operation of the lanes and each function
 // written over them gives the same on random bytes in its portable form as
 // in the form the build uses (the vector one where SSE2 is), and agrees
-// with a byte-by-byte oracle. The short moves move exactly their bytes.
+// with a byte-by-byte oracle. The short moves move exactly their bytes, and
+// the look for control bytes eight at a time agrees with its portable form.
 #include "base/byte_lanes.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,31 @@ void expectExactCopies(Copy copy, std::size_t longest) {
 TEST(ShortCopy, CopiesExactlyTheBytesOfEveryLength) {
   expectExactCopies(copyUpTo32, 32);
   expectExactCopies(copyShort, 130);
+}
+
+// The look for control bytes, eight at a time, against the byte-by-byte
+// one: every length up to 40 with one byte at or near CR at every place
+// among bytes above it, and random texts of the bytes either side of CR.
+TEST(ControlByteLook, AgreesWithTheByteByByteLook) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    const std::string plain(n, '\x0E');
+    EXPECT_TRUE(allAboveCarriageReturn(plain)) << n;
+    for (std::size_t at = 0; at < n; ++at) {
+      for (const char low : {'\r', '\n', '\t', '\0', '\x0E', '\x80', '\xFF', 'A'}) {
+        std::string text = plain;
+        text[at] = low;
+        ASSERT_EQ(allAboveCarriageReturn(text), portable::allAboveCarriageReturn(text))
+            << "n " << n << ", at " << at << ", byte " << int{low};
+      }
+    }
+  }
+  std::mt19937 random(13);
+  static constexpr char kBytes[] = "\r\x0E\x0C\n\t\x8D\x8E\xFF A";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 40, ' ');
+    for (char& byte : text) byte = random() % 8 == 0 ? kBytes[random() % 10] : 'x';
+    ASSERT_EQ(allAboveCarriageReturn(text), portable::allAboveCarriageReturn(text)) << text;
+  }
 }
 
 // Random 16-byte pieces, drawn mostly from the bytes the operations tell

@@ -24,6 +24,9 @@ namespace {
 int hookCalls = 0;
 void countHook() { ++hookCalls; }
 
+std::vector<StepNumber> hookSteps;
+void recordHook() { hookSteps.push_back(Steps::current()); }
+
 std::string randomText(std::mt19937& random, std::size_t length) {
   static const std::string kBytes = "0123456789-+. ABCDEFGHIJKLMNOPQRSTUVWXYZ\t\xff";
   std::string text;
@@ -90,16 +93,38 @@ TEST_F(CountedSteps, ALongTextOverflowsAtItsStep) {
   }
 }
 
-TEST_F(CountedSteps, AHookThatIsDueRunsAtItsStep) {
-  Steps::setHook(&countHook, 5);
-  hookCalls = 0;
+// A text the checksum sums step by step because the hook falls due within
+// it: the hook runs at the step of the step start it falls due at. The
+// step starts of "1-2+3" are 1000, 1030, 1010, 1030, 1020, 1030 and 1050.
+struct HookCase {
+  int interval;
+  std::vector<StepNumber> steps;
+};
+
+const HookCase kHookCases[] = {
+    {1, {1000, 1030, 1010, 1030, 1020, 1030, 1050}},
+    {2, {1030, 1030, 1030}},
+    {3, {1010, 1030}},
+    {5, {1020}},
+    {7, {1050}},
+    {8, {}},  // not due within the text: its steps are counted at once
+};
+
+class CountedStepsHook : public CountedSteps, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(CountedStepsHook, AHookThatIsDueRunsAtItsStep) {
+  Steps::setHook(&recordHook, GetParam().interval);
+  hookSteps.clear();
   BlockChecksum checksum;
-  checksum.addDigits("12345678901234567890");
-  EXPECT_GT(hookCalls, 0);
+  checksum.addDigits("1-2+3");
+  EXPECT_EQ(hookSteps, GetParam().steps);
+  EXPECT_EQ(checksum.total(), 1 + 1 + 2 + kSummedPlusWeight + 3);
 }
 
-std::vector<StepNumber> hookSteps;
-void recordHook() { hookSteps.push_back(Steps::current()); }
+INSTANTIATE_TEST_SUITE_P(Intervals, CountedStepsHook, ::testing::ValuesIn(kHookCases),
+                         [](const ::testing::TestParamInfo<HookCase>& info) {
+                           return "every_" + std::to_string(info.param.interval);
+                         });
 
 // What a run of the block end's digit sums leaves: the total, the failure
 // and its step, the steps the hook ran at and the running step after.

@@ -8,9 +8,10 @@
 //    digits are the nearest ones whenever the exact remainder is not close to
 //    one half. A wrong k, an off-by-one exponent or digit, truncation instead
 //    of rounding all break it;
-//  - a replay: the conversion steps redone with exact products rounded to 64
-//    bits and powers of ten rounded from their exact values, which must give
-//    the same digits bit for bit, also where the remainder is close to a half.
+//  - a replay: the conversion steps redone from the exact decimal exponent,
+//    with exact products rounded to 64 bits, powers of ten rounded from their
+//    exact values and the addend from its definition, which must give the
+//    same digits bit for bit, also where the remainder is close to a half.
 #include "numtext/digits.h"
 
 #include <gtest/gtest.h>
@@ -281,38 +282,90 @@ Exact64 replayScale(Exact64 a, int j) {
   return a;
 }
 
-// The conversion of a nonzero double, redone: the digits and the exponent.
-std::pair<std::string, int> replayDigits(double value) {
-  int e2 = 0;
-  const double fraction = std::frexp(std::fabs(value), &e2);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int zeros = std::countl_zero(mantissa);
-  Exact64 a{mantissa << zeros, e2 - 53 - zeros};
+// The addend from what it stands for: the most units of 2^-64 that stay
+// below half a unit of the sixteenth digit of a value below 1, 10^-16 / 2.
+std::uint64_t halfUnitAddend() {
+  return static_cast<std::uint64_t>((u128{1} << 63) / 10000000000000000ull);
+}
 
-  const int biased = a.exp + 16446;
-  const int top = static_cast<int>(a.sig >> 56);
-  const std::int32_t numerator = 19728 * biased + 77 * (biased / 256) + 154 * top - 323162868;
-  int k = static_cast<int>(std::floor(numerator / 65536.0));
-  Exact64 s = replayScale(a, -k);
-  const std::uint64_t limit = ~std::uint64_t{0} - 921;  // 2^64 - 922, at 2^-64
-  if (s.exp > -64 || (s.exp == -64 && s.sig >= limit)) {
-    s = multiply(s, tablePower(-1));
-    ++k;
+// True when |value| = mantissa x 2^e2 is below 10^j, exactly.
+bool belowPowerOfTen(std::uint64_t mantissa, int e2, int j) {
+  BigUint value(mantissa);
+  BigUint power(1);
+  if (e2 >= 0) {
+    value.shiftLeft(e2);
+  } else {
+    power.shiftLeft(-e2);
   }
-  EXPECT_GE(s.exp + 72, 0);
-  const u128 sum = (static_cast<u128>(s.sig) << (s.exp + 72)) + (u128{922} << 8);
-  const u128 digits = (sum * 10000000000000000ull) >> 72;
-  std::string text = std::to_string(static_cast<std::uint64_t>(digits));
+  if (j >= 0) {
+    power.mulPow10(j);
+  } else {
+    value.mulPow10(-j);
+  }
+  return compare(value, power) < 0;
+}
+
+struct Replayed {
+  std::string digits;
+  int exponent = 0;
+  bool operator==(const Replayed&) const = default;
+};
+
+// The sixteen digits of s + addend (0.1 <= s < 1) by exact arithmetic:
+// floor((sig x 2^exp + addend x 2^-64) x 10^16), trailing zeros dropped, and
+// the exponent for a decimal exponent k.
+Replayed digitsOfScaled(Exact64 s, int k) {
+  const int fractionBits = -s.exp;  // s = sig / 2^fractionBits
+  EXPECT_GE(fractionBits, 64);
+  BigUint total(u128{s.sig} + (u128{halfUnitAddend()} << (fractionBits - 64)));
+  total.mulPow10(16);
+  std::string text = std::to_string(total.bits64(fractionBits));
   EXPECT_EQ(text.size(), 16u);
   while (text.size() > 1 && text.back() == '0') text.pop_back();
   return {text, k - static_cast<int>(text.size())};
 }
 
+// The conversion of a nonzero double, redone from the exact decimal exponent
+// k (10^(k-1) <= |v| < 10^k): scaled by 10^-k, and by 10^-1 once more when
+// the scaled value's sixteen digits would reach 1. The conversion may also
+// have come to k from below (scaled by 10^(1-k), then by 10^-1) where that
+// leaves the scaled value short of 1; the second result is that path's, and
+// the digits must be one of the two.
+std::pair<Replayed, Replayed> replayDigits(double value) {
+  int e2 = 0;
+  const double fraction = std::frexp(std::fabs(value), &e2);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int zeros = std::countl_zero(mantissa);
+  const Exact64 a{mantissa << zeros, e2 - 53 - zeros};
+
+  int k = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
+  while (!belowPowerOfTen(mantissa, e2 - 53, k)) ++k;
+  while (belowPowerOfTen(mantissa, e2 - 53, k - 1)) --k;
+
+  const std::uint64_t limit = ~std::uint64_t{0} - halfUnitAddend() + 1;  // at 2^-64
+  const auto reachesOne = [&](Exact64 s) {
+    return s.exp > -64 || (s.exp == -64 && s.sig >= limit);
+  };
+  Exact64 direct = replayScale(a, -k);
+  int directK = k;
+  if (reachesOne(direct)) {
+    direct = multiply(direct, tablePower(-1));
+    ++directK;
+  }
+  const Exact64 fromBelow = multiply(replayScale(a, 1 - k), tablePower(-1));
+  const Replayed directDigits = digitsOfScaled(direct, directK);
+  if (reachesOne(fromBelow)) return {directDigits, directDigits};  // not a path the steps take
+  return {directDigits, digitsOfScaled(fromBelow, k)};
+}
+
 void expectReplayed(double value) {
   const DigitString d = significantDigits(value);
-  const auto [digits, exponent] = replayDigits(value);
-  EXPECT_EQ(std::string(d.view()), digits) << std::hexfloat << value;
-  EXPECT_EQ(d.exponent, exponent) << std::hexfloat << value;
+  const Replayed got{std::string(d.view()), d.exponent};
+  const auto [direct, fromBelow] = replayDigits(value);
+  EXPECT_TRUE(got == direct || got == fromBelow)
+      << std::hexfloat << value << ": " << got.digits << "e" << got.exponent << ", replayed "
+      << direct.digits << "e" << direct.exponent << " or " << fromBelow.digits << "e"
+      << fromBelow.exponent;
   EXPECT_EQ(d.sign, value < 0 ? '-' : ' ');
 }
 
