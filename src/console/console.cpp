@@ -22,24 +22,12 @@ constexpr auto kShowInterval = std::chrono::milliseconds(50);
 
 }  // namespace
 
-Text commandTailOf(const std::vector<std::string>& arguments) {
-  Text joined;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) joined.push_back(' ');
-    joined += arguments[i];
-  }
-  const std::size_t start = std::min(joined.find_first_not_of(' '), joined.size());
-  return joined.substr(start);
-}
-
-Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
-                 std::vector<std::string> arguments)
+Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen)
     : host_(host),
       keyboard_(keyboard),
       screen_(screen),
       model_(host.outputIsTerminal() ? host.screenWidth() : 80,
              host.outputIsTerminal() ? host.screenRows() : 25),
-      commandTail_(commandTailOf(arguments)),
       inputRedirected_(!host.inputIsTerminal()),
       outputRedirected_(!host.outputIsTerminal()),
       echoOnStream_(outputRedirected_ && host.outputIsDumbTerminal()),

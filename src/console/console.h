@@ -9,7 +9,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/output.h"
 #include "base/text.h"
@@ -20,16 +19,10 @@
 
 namespace t2a {
 
-// The command tail that `arguments` (the program's arguments after its
-// name) make: joined by single blanks, leading blanks removed.
-Text commandTailOf(const std::vector<std::string>& arguments);
-
 class Console final : public ConsoleOutput {
  public:
-  // `screen` is null when no terminal shows the model. `arguments` are the
-  // program's arguments after its name.
-  Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen,
-          std::vector<std::string> arguments);
+  // `screen` is null when no terminal shows the model.
+  Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen);
   // Sends what is still buffered; never throws.
   ~Console() override;
   Console(const Console&) = delete;
@@ -73,10 +66,6 @@ class Console final : public ConsoleOutput {
   // holds; an entry holding more than one item is refused with "Redo from
   // start" and asked again. A redirected input that runs out raises 62.
   Text enterItem(std::string_view prompt);
-
-  // The arguments joined by single blanks, leading blanks skipped, the case
-  // kept. The same text on every call.
-  const Text& commandTail() const { return commandTail_; }
 
   // Acts on the pending control requests: a stop ends the run (RunEnd), a
   // pause holds until the next pause or a stop, a printer-echo request
@@ -148,7 +137,6 @@ class Console final : public ConsoleOutput {
   TerminalScreen* screen_;
   ScreenModel model_;
   ControlRequests requests_;
-  Text commandTail_;
   bool inputRedirected_;
   bool outputRedirected_;
   // The redirected output is a dumb terminal: the entry is echoed on it.
