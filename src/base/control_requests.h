@@ -25,7 +25,7 @@ class ControlRequests {
 
     void store(int value) noexcept {
       value_.store(value);
-      if (value != 0) raise();
+      if (value != 0) set();
     }
     Request& operator=(int value) noexcept {
       store(value);
@@ -34,12 +34,12 @@ class ControlRequests {
     int load() const noexcept { return value_.load(); }
     int exchange(int value) noexcept {
       int old = value_.exchange(value);
-      if (value != 0) raise();
+      if (value != 0) set();
       return old;
     }
 
    private:
-    void raise() noexcept {
+    void set() noexcept {
       raised_.store(1);
       Steps::attention();
     }

@@ -6,27 +6,7 @@ namespace t2a {
 
 namespace {
 
-// What a key does in the editor. Control bytes and scan codes both map here.
-enum class Action {
-  kCharacter,
-  kEnter,
-  kBackspace,
-  kDelete,
-  kLeft,
-  kRight,
-  kHome,
-  kEnd,
-  kWordLeft,
-  kWordRight,
-  kCutToEnd,
-  kClearLine,
-  kInsertMode,
-  kTab,
-  kFunctionKeyLine,
-  kStop,
-  kIgnore,
-  kBell,
-};
+using Action = LineEditor::Action;
 
 // The bytes 00h to 1Fh as keys: Ctrl with a letter, and Enter, Backspace,
 // Tab and Esc. Ctrl+\ and Ctrl+] are Right and Left; Ctrl+Enter is a line
@@ -174,15 +154,15 @@ LineEditor::Outcome LineEditor::pressByte(unsigned char byte) {
   if (kControlByteActions[byte] == Action::kCharacter) {
     return typeCharacter(static_cast<char>(byte)) ? Outcome::kEdited : Outcome::kBell;
   }
-  return perform(static_cast<int>(kControlByteActions[byte]));
+  return perform(kControlByteActions[byte]);
 }
 
 LineEditor::Outcome LineEditor::pressScanCode(unsigned char code) {
-  return perform(static_cast<int>(scanCodeAction(code)));
+  return perform(scanCodeAction(code));
 }
 
-LineEditor::Outcome LineEditor::perform(int actionCode) {
-  switch (static_cast<Action>(actionCode)) {
+LineEditor::Outcome LineEditor::perform(Action action) {
+  switch (action) {
     case Action::kEnter: return Outcome::kEnter;
     case Action::kStop: return Outcome::kStop;
     case Action::kFunctionKeyLine: return Outcome::kFunctionKeyLine;

@@ -24,6 +24,28 @@ class LineEditor {
     kFunctionKeyLine,  // Ctrl+T: the function-key line switches on or off
   };
 
+  // What a key does in the editor. Control bytes and scan codes both map here.
+  enum class Action {
+    kCharacter,
+    kEnter,
+    kBackspace,
+    kDelete,
+    kLeft,
+    kRight,
+    kHome,
+    kEnd,
+    kWordLeft,
+    kWordRight,
+    kCutToEnd,
+    kClearLine,
+    kInsertMode,
+    kTab,
+    kFunctionKeyLine,
+    kStop,
+    kIgnore,
+    kBell,
+  };
+
   // Empty line, cursor at its start, overwrite mode.
   void reset();
   Outcome press(std::string_view key);
@@ -36,7 +58,7 @@ class LineEditor {
  private:
   Outcome pressByte(unsigned char byte);
   Outcome pressScanCode(unsigned char code);
-  Outcome perform(int actionCode);
+  Outcome perform(Action action);
   bool typeCharacter(char byte);
   Outcome typeTab();
   void backspace();

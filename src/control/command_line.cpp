@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/quoting.h"
-#include "console/console.h"
 #include "files/file_name.h"
 
 namespace t2a {
@@ -121,15 +120,15 @@ namespace {
 std::string applyChecksumOption(CommandLine& line) {
   if (!line.checksums || line.operands.empty()) return {};
   const std::string option = *line.checksums ? "--checksums" : "--no-checksums";
-  const std::string tail = commandTailOf(line.operands);
-  const std::optional<bool> tailSwitch = tailSwitchOf(tail);
+  const std::optional<bool> tailSwitch = tailSwitchOf(line.tail);
   if (!tailSwitch) {
-    line.operands.emplace_back(*line.checksums ? "/CKS" : "/NCS");
+    if (!line.tail.empty()) line.tail.push_back(' ');
+    line.tail += *line.checksums ? "/CKS" : "/NCS";
     return {};
   }
   if (*tailSwitch == *line.checksums) return {};
   return std::string(kProgram) + "option '" + option + "' and the switch '" +
-         tail.substr(tail.size() - 4) + "' disagree\n" + std::string(kTryHelp);
+         line.tail.substr(line.tail.size() - 4) + "' disagree\n" + std::string(kTryHelp);
 }
 
 // --checksums and --no-checksums, each meant once or more, never both.
@@ -144,6 +143,16 @@ std::string takeChecksumOption(CommandLine& line, bool on) {
 }
 
 }  // namespace
+
+std::string commandTailOf(const std::vector<std::string>& operands) {
+  std::string joined;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    if (i > 0) joined.push_back(' ');
+    joined += operands[i];
+  }
+  const std::size_t start = std::min(joined.find_first_not_of(' '), joined.size());
+  return joined.substr(start);
+}
 
 StandardInputUse standardInputUseOf(std::string_view tail) {
   if (tail == "-") return StandardInputUse::kWithoutSwitch;
@@ -193,9 +202,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
     line.error = refused + std::string(kTryHelp);
     return line;
   }
+  line.tail = commandTailOf(line.operands);
   line.error = applyChecksumOption(line);
   if (!line.error.empty()) return line;
-  switch (standardInputUseOf(commandTailOf(line.operands))) {
+  switch (standardInputUseOf(line.tail)) {
     case StandardInputUse::kNone:
       break;
     case StandardInputUse::kSource:

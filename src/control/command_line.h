@@ -24,13 +24,15 @@ struct CommandLine {
   Request request = Request::kRun;
   // The folders of -C, in the order given; each is entered from the last.
   std::vector<std::string> directories;
-  // The words after the options: the command tail.
+  // The words after the options.
   std::vector<std::string> operands;
+  // The command tail they make (commandTailOf), with the short form of a
+  // checksum option as its last word when it has no switch of its own.
+  std::string tail;
   // The tail names "-" with its switch: the source is the standard input.
   bool sourceIsStandardInput = false;
   // --checksums (true) or --no-checksums (false): the checksum question
-  // answered for the whole run; a tail without a switch gets the switch's
-  // short form as its last word.
+  // answered for the whole run.
   std::optional<bool> checksums;
   // -q, --quiet: no title and no running count on a redirected output, no
   // running count on a terminal.
@@ -38,6 +40,10 @@ struct CommandLine {
   // When the line is not understood: the lines for the standard error.
   std::string error;
 };
+
+// The command tail that `operands` make: joined by single blanks, leading
+// blanks removed, the case kept.
+std::string commandTailOf(const std::vector<std::string>& operands);
 
 // Reads the program's arguments (argv as main() has them). -h and -V are
 // answered as soon as they are met, as GNU tools do: what follows them is

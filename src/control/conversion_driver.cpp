@@ -147,7 +147,7 @@ void ConversionDriver::checkOwnFiles() {
 // inside it stay.
 StepNumber ConversionDriver::commandTailSteps(StepNumber) {
   Steps::begin(190);
-  commandTail_ = commandTailSpent_ ? Text() : console_.commandTail();
+  commandTail_ = commandTailSpent_ ? Text() : options_.commandTail;
   Steps::begin(200);
   if (commandTail_.empty()) return 280;
   Steps::begin(210);

@@ -24,6 +24,8 @@ struct RunOptions {
   // -q: on a redirected output no title and no count line; on a terminal
   // no count updates while converting, the count written once at the end.
   bool quiet = false;
+  // The command tail (commandTailOf): the source name and its switch.
+  Text commandTail;
 };
 
 class ConversionDriver : private OmmRecordSink {

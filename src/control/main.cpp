@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/quoting.h"
@@ -96,15 +97,6 @@ std::string enterDirectories(const std::vector<std::string>& directories) {
   return {};
 }
 
-// The operands after a stand-in for the program's name, as the process
-// console takes its arguments.
-std::vector<char*> tailArguments(char* name, std::vector<std::string>& operands) {
-  std::vector<char*> words{name};
-  for (std::string& operand : operands) words.push_back(operand.data());
-  words.push_back(nullptr);
-  return words;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -130,15 +122,14 @@ int main(int argc, char** argv) try {
   std::unique_ptr<t2a::PosixHostFiles> hostFiles = line.sourceIsStandardInput
                                                        ? std::make_unique<t2a::StandardInputFiles>()
                                                        : std::make_unique<t2a::PosixHostFiles>();
-  std::vector<char*> tail = tailArguments(argv[0], line.operands);
-  std::unique_ptr<t2a::ProcessConsole> process =
-      t2a::makeProcessConsole(static_cast<int>(tail.size()) - 1, tail.data());
+  std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole();
   // A wait for a FIFO ends at a signal and, on a terminal, at a key.
   hostFiles->watch(t2a::PosixTerminal::wakeFd(),
                    process->host().inputIsTerminal() ? STDIN_FILENO : -1);
   t2a::TextFile files(*hostFiles);
   ProcessEnvironment environment(*process);
-  return t2a::runProgram(process->console(), files, environment, {line.checksums, line.quiet});
+  return t2a::runProgram(process->console(), files, environment,
+                         {line.checksums, line.quiet, std::move(line.tail)});
 } catch (...) {
   // Something outside the run itself failed: the program could not start.
   endWithoutReport();

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/clock.h"
 #include "terminal/posix_console_host.h"
@@ -82,7 +81,7 @@ std::unique_ptr<Keyboard> makeKeyboard(ConsoleHost& host) {
 
 class PosixProcessConsole : public ProcessConsole {
  public:
-  explicit PosixProcessConsole(std::vector<std::string> arguments);
+  PosixProcessConsole();
   ~PosixProcessConsole() override;
 
   Console& console() override { return console_; }
@@ -105,12 +104,12 @@ class PosixProcessConsole : public ProcessConsole {
 
 // The handlers go in before the keyboard takes the raw mode, so that a
 // signal in between still finds the wake-up pipe.
-PosixProcessConsole::PosixProcessConsole(std::vector<std::string> arguments)
+PosixProcessConsole::PosixProcessConsole()
     : screenFd_(screenDescriptor(host_)),
       handlersIn_((PosixTerminal::installSignalHandlers(nullptr), true)),
       keyboard_(makeKeyboard(host_)),
       renderer_(makeRenderer(screenFd_)),
-      console_(host_, *keyboard_, renderer_ ? &*renderer_ : nullptr, std::move(arguments)) {
+      console_(host_, *keyboard_, renderer_ ? &*renderer_ : nullptr) {
   console_.setPrinter(&printer_);
   PosixTerminal::setRequests(&console_.requests());
   setResumeAction(*keyboard_, [this] { showAgain(); });
@@ -182,10 +181,8 @@ void PosixProcessConsole::restoreTerminal() {
 
 }  // namespace
 
-std::unique_ptr<ProcessConsole> makeProcessConsole(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return std::make_unique<PosixProcessConsole>(std::move(arguments));
+std::unique_ptr<ProcessConsole> makeProcessConsole() {
+  return std::make_unique<PosixProcessConsole>();
 }
 
 }  // namespace t2a

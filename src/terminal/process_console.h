@@ -31,8 +31,6 @@ class ProcessConsole {
   virtual void restoreTerminal() = 0;
 };
 
-// `argc` and `argv` as main() has them; the arguments after the program's
-// name make the command tail.
-std::unique_ptr<ProcessConsole> makeProcessConsole(int argc, char** argv);
+std::unique_ptr<ProcessConsole> makeProcessConsole();
 
 }  // namespace t2a

@@ -26,7 +26,7 @@ class RedirectedConsole : public ::testing::Test {
     host = std::make_unique<FakeConsoleHost>(false, false, std::move(input));
     host->chunk = chunk;
     keyboard = std::make_unique<StreamKeyboard>(*host);
-    console = std::make_unique<Console>(*host, *keyboard, nullptr, std::vector<std::string>{});
+    console = std::make_unique<Console>(*host, *keyboard, nullptr);
   }
   // Everything the console sent to the standard output so far.
   const std::string& output() {
@@ -97,7 +97,7 @@ TEST_P(DumbTerminalEcho, EntryIsEchoedOnTheStream) {
   FakeConsoleHost host(true, false);
   host.dumbOutput = true;
   testing::FakeKeyboard keyboard(GetParam().keys);
-  Console console(host, keyboard, nullptr, {});
+  Console console(host, keyboard, nullptr);
   EXPECT_EQ(console.enterItem("P: "), GetParam().item);
   console.flush();
   EXPECT_EQ(host.output(), GetParam().output);
@@ -329,7 +329,7 @@ TEST_F(RedirectedConsole, ConsoleSendsWhatIsLeftWhenItGoes) {
 TEST_F(RedirectedConsole, ScreenIsEightyByTwentyFiveWhateverTheHostSays) {
   host = std::make_unique<FakeConsoleHost>(false, false, "", 120, 50);
   keyboard = std::make_unique<StreamKeyboard>(*host);
-  Console wide(*host, *keyboard, nullptr, {});
+  Console wide(*host, *keyboard, nullptr);
   EXPECT_EQ(wide.model().width(), 80);
   EXPECT_EQ(wide.model().rows(), 25);
 }

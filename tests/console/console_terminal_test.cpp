@@ -28,10 +28,10 @@ class TerminalConsole : public ::testing::Test {
  protected:
   TerminalConsole() : host(true, true) { make({}); }
 
-  void make(std::vector<std::string> keys, std::vector<std::string> arguments = {}) {
+  void make(std::vector<std::string> keys) {
     console.reset();
     keyboard = std::make_unique<FakeKeyboard>(std::move(keys), false);
-    console = std::make_unique<Console>(host, *keyboard, &screen, std::move(arguments));
+    console = std::make_unique<Console>(host, *keyboard, &screen);
     console->clearScreen();
   }
   std::string row(int r) const { return screenRow(console->model(), r); }
@@ -228,42 +228,10 @@ TEST_F(TerminalConsole, PrinterEchoSwitchesAndPrintsWhatTheConsoleWrites) {
   EXPECT_EQ(printer.printed, "a\r\nb\r\nP: ok\r\n");
 }
 
-struct TailCase {
-  std::vector<std::string> arguments;
-  std::string tail;
-};
-
-void PrintTo(const TailCase& c, std::ostream* os) { *os << '"' << c.tail << '"'; }
-
-const std::vector<TailCase> kTailCases = {
-    {{}, ""},
-    {{"orbits.txt"}, "orbits.txt"},
-    {{"  orbits.txt", "/cks"}, "orbits.txt /cks"},
-    {{"orbits.txt", "/CKS "}, "orbits.txt /CKS "},
-    {{"", "", "data/Orbits.txt"}, "data/Orbits.txt"},
-    {{"my keps.tle", "/NCS"}, "my keps.tle /NCS"},
-    {{"\tname"}, "\tname"},
-    {{"caf\xe9", "z"}, "caf\xe9 z"},
-    {{std::string(200, 'a')}, std::string(200, 'a')},
-};
-
-class CommandTail : public ::testing::TestWithParam<TailCase> {};
-
-TEST_P(CommandTail, ArgumentsJoinedWithTheirCaseKept) {
-  FakeConsoleHost host(false, false);
-  FakeKeyboard keyboard;
-  Console console(host, keyboard, nullptr, GetParam().arguments);
-  EXPECT_EQ(console.commandTail(), GetParam().tail);
-  EXPECT_EQ(console.commandTail(), GetParam().tail);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommandTail, ::testing::ValuesIn(kTailCases),
-                         test::RowNameOf<&TailCase::tail>());
-
 TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComplete) {
   FakeConsoleHost host(true, false);
   FakeKeyboard keyboard({"a", "b", "\x07", scan(0x4B), "\x08", "\r"}, false);
-  Console console(host, keyboard, nullptr, {});
+  Console console(host, keyboard, nullptr);
   console.clearScreen();
   EXPECT_EQ(console.enterItem("P: "), "b");
   console.flush();
@@ -274,7 +242,7 @@ TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComple
 TEST(TerminalInputRedirectedOutput, LineFeedIsCtrlEnterOnATerminal) {
   FakeConsoleHost host(true, false);
   FakeKeyboard keyboard({"a", "\n", "b", "\r", "\n"}, false);
-  Console console(host, keyboard, nullptr, {});
+  Console console(host, keyboard, nullptr);
   EXPECT_EQ(console.enterItem("P: "), "ab");
   EXPECT_EQ(console.pollKey(), "\n");
 }

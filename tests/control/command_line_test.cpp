@@ -139,5 +139,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, StandardInputTail,
                            return std::string(info.param.label);
                          });
 
+// The tail that the words after the program's name make, joined once.
+struct CommandTailCase {
+  const char* label;
+  std::vector<std::string> words;
+  std::string tail;
+};
+
+void PrintTo(const CommandTailCase& c, std::ostream* out) { *out << c.label; }
+
+class CommandTail : public ::testing::TestWithParam<CommandTailCase> {};
+
+TEST_P(CommandTail, OperandsJoinedWithTheirCaseKept) {
+  std::vector<std::string> words = GetParam().words;
+  words.insert(words.begin(), "tle2amsat");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const CommandLine line = parseCommandLine(static_cast<int>(words.size()), argv.data());
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.tail, GetParam().tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandTail,
+    ::testing::ValuesIn(std::vector<CommandTailCase>{
+        {"None", {}, ""},
+        {"OneName", {"orbits.txt"}, "orbits.txt"},
+        {"LeadingBlanksDropped", {"  orbits.txt", "/cks"}, "orbits.txt /cks"},
+        {"TrailingBlankKept", {"orbits.txt", "/CKS "}, "orbits.txt /CKS "},
+        {"EmptyWordsLeadTheTail", {"", "", "data/Orbits.txt"}, "data/Orbits.txt"},
+        {"BlankInsideAWord", {"my keps.tle", "/NCS"}, "my keps.tle /NCS"},
+        {"LeadingTabKept", {"\tname"}, "\tname"},
+        {"BytesAsGiven", {"caf\xe9", "z"}, "caf\xe9 z"},
+        {"LongWord", {std::string(200, 'a')}, std::string(200, 'a')},
+        {"AfterTheOptions", {"-q", "--", "-q.tle"}, "-q.tle"},
+        // A checksum option gives a tail without a switch its short form.
+        {"OptionAddsItsSwitch", {"--checksums", "a.tle"}, "a.tle /CKS"},
+        {"OptionAddsItsSwitchAfterWords", {"--no-checksums", "  a.tle", "x"}, "a.tle x /NCS"},
+        {"OptionSwitchAloneAfterAnEmptyWord", {"--no-checksums", ""}, "/NCS"},
+        {"OptionAgreesWithTheSwitch", {"--checksums", "a.tle", "/cks"}, "a.tle /cks"},
+        {"OptionWithoutOperands", {"--checksums"}, ""},
+    }),
+    [](const ::testing::TestParamInfo<CommandTailCase>& info) {
+      return std::string(info.param.label);
+    });
+
 }  // namespace
 }  // namespace t2a

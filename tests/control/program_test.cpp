@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/stream_keyboard.h"
 #include "console/support/console_fakes.h"
+#include "control/command_line.h"
 #include "files/support/fake_host_files.h"
 #include "files/text_file.h"
 
@@ -43,6 +44,13 @@ class FakeEnvironment : public ProgramEnvironment {
 
 std::string records(int count) { return test::sampleRecords(count); }
 
+// A run's options with the command tail that `arguments` make.
+RunOptions withTail(const std::vector<std::string>& arguments) {
+  RunOptions options;
+  options.commandTail = commandTailOf(arguments);
+  return options;
+}
+
 // One run in a scratch directory holding src.tle, the arguments and the
 // redirected input given, with faults set up on `host` beforehand.
 class ProgramRun : public ::testing::Test {
@@ -54,9 +62,9 @@ class ProgramRun : public ::testing::Test {
     dir.writeFile("src.tle", source);
     testing::FakeConsoleHost streams(false, false, input);
     StreamKeyboard keyboard(streams);
-    Console console(streams, keyboard, nullptr, std::move(arguments));
+    Console console(streams, keyboard, nullptr);
     TextFile files(host);
-    status = runProgram(console, files, environment);
+    status = runProgram(console, files, environment, withTail(arguments));
     console.flush();
     output = streams.output();
   }
@@ -85,9 +93,9 @@ RedirectedRun runRedirected(HostFiles& host, std::vector<std::string> arguments,
   RedirectedRun run;
   testing::FakeConsoleHost streams(false, false, input);
   StreamKeyboard keyboard(streams);
-  Console console(streams, keyboard, nullptr, std::move(arguments));
+  Console console(streams, keyboard, nullptr);
   TextFile files(host);
-  run.status = runProgram(console, files, run.environment);
+  run.status = runProgram(console, files, run.environment, withTail(arguments));
   console.flush();
   run.output = streams.output();
   return run;
@@ -564,10 +572,10 @@ TEST(ProgramStops, StopAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   testing::FakeConsoleHost streams(true, true);
   testing::FakeKeyboard keyboard({"!stop"}, false);
   testing::FakeScreen screen;
-  Console console(streams, keyboard, &screen, {"src.tle"});
+  Console console(streams, keyboard, &screen);
   TextFile files(host);
   FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 130);
+  EXPECT_EQ(runProgram(console, files, environment, withTail({"src.tle"})), 130);
   EXPECT_EQ(environment.raw, "*Break*\r\nHit any key to return to system\r\n");
   EXPECT_EQ(environment.waits, 1);
   EXPECT_EQ(environment.restores, 1);
@@ -581,10 +589,10 @@ TEST(ProgramStops, TerminateEndsWithoutTheWait) {
   testing::FakeConsoleHost streams(true, true);
   testing::FakeKeyboard keyboard({"!terminate"}, false);
   testing::FakeScreen screen;
-  Console console(streams, keyboard, &screen, {"src.tle"});
+  Console console(streams, keyboard, &screen);
   TextFile files(host);
   FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 143);
+  EXPECT_EQ(runProgram(console, files, environment, withTail({"src.tle"})), 143);
   // On a terminal the run ends at the start of a line.
   EXPECT_EQ(environment.raw, "*Break*\r\n");
   EXPECT_EQ(environment.waits, 0);
@@ -601,13 +609,13 @@ TEST(ProgramStops, StopWinsOverTheFallbackReportOfTheClose) {
   host.inject(HostCall::kClose, ENXIO, 0, true);
   testing::FakeConsoleHost streams(false, false);
   testing::FakeKeyboard keyboard({}, false);
-  Console console(streams, keyboard, nullptr, {"src.tle", "/NCS"});
+  Console console(streams, keyboard, nullptr);
   TextFile files(host);
   keyboard.onPump = [&](ControlRequests* requests) {
     if (files.isOpen(2)) requests->stop = 1;
   };
   FakeEnvironment environment;
-  EXPECT_EQ(runProgram(console, files, environment), 130);
+  EXPECT_EQ(runProgram(console, files, environment, withTail({"src.tle", "/NCS"})), 130);
   EXPECT_EQ(environment.raw.substr(0, 9), "*Break*\r\n") << environment.raw;
   EXPECT_NE(environment.raw.find("Disk not ready in line"), std::string::npos) << environment.raw;
   EXPECT_EQ(environment.errors, "");
@@ -623,11 +631,11 @@ TEST(ProgramEnds, OnATerminalTheCursorEndsAtTheStartOfALine) {
     testing::FakeConsoleHost streams(false, true, answered ? "n" : "");
     StreamKeyboard keyboard(streams);
     testing::FakeScreen screen;
-    Console console(streams, keyboard, &screen, {"src.tle", "/NCS"});
+    Console console(streams, keyboard, &screen);
     TextFile files(host);
     FakeEnvironment environment;
     // The input running out at the results question ends the run there.
-    EXPECT_EQ(runProgram(console, files, environment), 0);
+    EXPECT_EQ(runProgram(console, files, environment, withTail({"src.tle", "/NCS"})), 0);
     EXPECT_EQ(environment.raw, answered ? "" : "\r\n") << answered;
   }
 }

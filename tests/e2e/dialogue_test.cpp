@@ -126,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
          "orbits.txt\nnn",
          "Incompatible command line argument\r\n" + kPrompt + "orbits.txt\r\n" + kQuestion +
              "n\r\n" + kEmptyRun},
+        // Only the LF right after a CR that ended an entry is no key.
+        {"LineFeedAfterAnEntryEndedByLineFeedIsAKey",
+         {"orbits.txt", "/X"},
+         "orbits.txt\n\nn",
+         "Incompatible command line argument\r\n" + kPrompt + "orbits.txt\r\n" + kQuestion +
+             "\n\r\n" + kEmptyRun},
     }),
     [](const testing::TestParamInfo<TailCase>& info) { return std::string(info.param.label); });
 

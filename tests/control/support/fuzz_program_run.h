@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/stream_keyboard.h"
+#include "control/command_line.h"
 #include "control/program.h"
 #include "files/support/fake_host_files.h"
 #include "files/text_file.h"
@@ -53,9 +54,11 @@ inline void runProgramForFuzzing(FakeHostFiles& host, std::vector<std::string> a
   StreamKeyboard keyboard(streams);
   FuzzEnvironment environment;
   {
-    Console console(streams, keyboard, nullptr, std::move(arguments));
+    Console console(streams, keyboard, nullptr);
     TextFile files(host);
-    const int status = runProgram(console, files, environment);
+    RunOptions options;
+    options.commandTail = commandTailOf(arguments);
+    const int status = runProgram(console, files, environment, options);
     if (status != exitstatus::kDone && status != exitstatus::kFailed &&
         status != exitstatus::kStopped) {
       std::abort();
