@@ -12,9 +12,9 @@ namespace t2a {
 
 // The screen side: one item at a time, then a line end or not. The Console
 // implements it.
-class ConsoleOutput {
+class ScreenOutput {
  public:
-  virtual ~ConsoleOutput() = default;
+  virtual ~ScreenOutput() = default;
   // Writes one item; an empty item writes nothing.
   virtual void write(std::string_view item) = 0;
   virtual void endLine() = 0;

@@ -15,7 +15,7 @@
 
 namespace t2a {
 
-class Screen : public ConsoleOutput {
+class Screen : public ScreenOutput {
  public:
   // `terminal` is null when no terminal shows the model.
   Screen(ConsoleHost& host, TerminalScreen* terminal);

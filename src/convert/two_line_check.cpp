@@ -54,7 +54,7 @@ char lastCharacterOfSum(int sum) {
 }  // namespace
 
 std::string_view TwoLineCheck::blockName(const ElementRecord& record, const ElementWeights& weights,
-                                         ConsoleOutput& console, BlockChecksum& checksum) {
+                                         ScreenOutput& console, BlockChecksum& checksum) {
   const bool passed = checksumOk(record.line1, weights.line1.checked, 460) &&
                       checksumOk(record.line2, weights.line2.checked, 510);
   if (passed) {

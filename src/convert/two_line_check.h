@@ -62,7 +62,7 @@ class TwoLineCheck {
   // record's name is reported on `console` and comes back as `checksum`
   // flags it.
   static std::string_view blockName(const ElementRecord& record, const ElementWeights& weights,
-                                    ConsoleOutput& console, BlockChecksum& checksum);
+                                    ScreenOutput& console, BlockChecksum& checksum);
 };
 
 }  // namespace t2a

@@ -70,7 +70,7 @@ class ExampleBlock : public ::testing::Test {
     return bytes.substr(start, bytes.find("\r\n", start) - start);
   }
   ~ExampleBlock() override { Steps::setHook(nullptr); }
-  testing::FakeConsole console;
+  testing::FakeScreenOutput console;
   testing::FakeChannel channel;
 };
 

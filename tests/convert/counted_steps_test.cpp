@@ -37,7 +37,7 @@ std::string randomText(std::mt19937& random, std::size_t length) {
 // Whether `line` passes as line 1 of a record whose line 2 passes.
 bool passesAsLine1(const std::string& line) {
   const ElementRecord record{"SAT", line, testing::elementLine(testing::kExampleBody2)};
-  testing::FakeConsole console;
+  testing::FakeScreenOutput console;
   BlockChecksum checksum;
   return TwoLineCheck::blockName(record, weighElementLines(record), console, checksum) == "SAT";
 }

@@ -85,7 +85,7 @@ struct Conversion {
 };
 
 Conversion convertExample(ChecksumChoice choice) {
-  testing::FakeConsole console;
+  testing::FakeScreenOutput console;
   testing::FakeChannel channel;
   Conversion result;
   result.converted = testing::convertSource(testing::readFile(kSource), choice, console, channel);

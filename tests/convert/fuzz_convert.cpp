@@ -41,7 +41,7 @@ bool expectedStep(t2a::StepNumber step) {
 }
 
 void convertOnce(const t2a::ElementRecord& record, t2a::ChecksumChoice choice) {
-  t2a::testing::FakeConsole console;
+  t2a::testing::FakeScreenOutput console;
   t2a::testing::FakeChannel channel;
   try {
     t2a::testing::convertRecord(record, choice, console, channel);

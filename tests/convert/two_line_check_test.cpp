@@ -29,7 +29,7 @@ std::string bodyOfSum(int sum) {
 // Whether `line` passes as line 1 of a record whose line 2 passes.
 bool passesAsLine1(const std::string& line) {
   const ElementRecord record{"X", line, elementLine(testing::kExampleBody2)};
-  testing::FakeConsole console;
+  testing::FakeScreenOutput console;
   BlockChecksum checksum;
   return TwoLineCheck::blockName(record, weighElementLines(record), console, checksum) == "X";
 }
@@ -94,7 +94,7 @@ class BlockName : public ::testing::Test {
   std::string bad2 = withCheck(testing::kExampleBody2, 'X');
   std::string percent1 = elementLine(testing::putAt(std::string(testing::kExampleBody1), 60, "%"));
   std::string percent2 = elementLine(testing::putAt(std::string(testing::kExampleBody2), 60, "%"));
-  testing::FakeConsole console;
+  testing::FakeScreenOutput console;
   BlockChecksum checksum;
 };
 

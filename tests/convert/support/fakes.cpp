@@ -6,14 +6,14 @@
 
 namespace t2a::testing {
 
-void FakeConsole::write(std::string_view item) { items.emplace_back(item); }
+void FakeScreenOutput::write(std::string_view item) { items.emplace_back(item); }
 
-void FakeConsole::endLine() {
+void FakeScreenOutput::endLine() {
   items.emplace_back("\n");
   ++lineEnds_;
 }
 
-std::string FakeConsole::text() const {
+std::string FakeScreenOutput::text() const {
   std::string all;
   for (const std::string& item : items) all += item;
   return all;

@@ -14,7 +14,7 @@
 namespace t2a::testing {
 
 // The screen side: keeps every item as written, and "\n" for each line end.
-class FakeConsole : public ConsoleOutput {
+class FakeScreenOutput : public ScreenOutput {
  public:
   void write(std::string_view item) override;
   void endLine() override;

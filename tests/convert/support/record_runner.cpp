@@ -14,7 +14,7 @@
 namespace t2a::testing {
 
 void convertRecord(const ElementRecord& record, ChecksumChoice choice,
-                   ConsoleOutput& console, OutputChannel& channel) {
+                   ScreenOutput& console, OutputChannel& channel) {
   BlockChecksum checksum;
   checksum.choose(choice);
   Steps::begin(440);
@@ -55,7 +55,7 @@ std::vector<std::string> sourceItems(std::string_view source) {
   return items;
 }
 
-int convertSource(std::string_view source, ChecksumChoice choice, ConsoleOutput& console,
+int convertSource(std::string_view source, ChecksumChoice choice, ScreenOutput& console,
                   OutputChannel& channel) {
   const std::vector<std::string> items = sourceItems(source);
   int converted = 0;

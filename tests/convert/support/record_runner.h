@@ -17,7 +17,7 @@ namespace t2a::testing {
 // two-line check (the driver's 450 is begun here too), the field cutter and
 // the block writer.
 void convertRecord(const ElementRecord& record, ChecksumChoice choice,
-                   ConsoleOutput& console, OutputChannel& channel);
+                   ScreenOutput& console, OutputChannel& channel);
 
 // The items of a source with LF (or CR LF) line ends: each line without the
 // blanks and tabs before it and the blanks after it. The sources used here
@@ -28,7 +28,7 @@ std::vector<std::string> sourceItems(std::string_view source);
 // long gets the skip message on the console instead. Returns the number of
 // records converted. Stops at a record with an empty item, as the driver's
 // incompatible-file end does.
-int convertSource(std::string_view source, ChecksumChoice choice, ConsoleOutput& console,
+int convertSource(std::string_view source, ChecksumChoice choice, ScreenOutput& console,
                   OutputChannel& channel);
 
 // Reads a whole file; throws std::runtime_error when it cannot.
