@@ -21,7 +21,7 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-Console::Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen)
+Console::Console(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen)
     : Screen(host, screen),
       host_(host),
       keyboard_(keyboard),

@@ -1,5 +1,5 @@
 // The console: the screen side (Screen) and the keyboard side. Keys come
-// from a Keyboard: the raw terminal, or the bytes of a redirected standard
+// from a KeySource: the raw terminal, or the bytes of a redirected standard
 // input; control keys and signals become requests, taken at step starts.
 #pragma once
 
@@ -19,7 +19,7 @@ namespace t2a {
 class Console final : public Screen {
  public:
   // `screen` is null when no terminal shows the model.
-  Console(ConsoleHost& host, Keyboard& keyboard, TerminalScreen* screen);
+  Console(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen);
   ~Console() override;
 
   // The next key text, or empty when none is waiting. With a redirected
@@ -65,7 +65,7 @@ class Console final : public Screen {
   void editLine(LineEditor& editor, EntryDisplay& display);
 
   ConsoleHost& host_;
-  Keyboard& keyboard_;
+  KeySource& keyboard_;
   ControlRequests requests_;
   bool inputRedirected_;
   std::deque<Text> pendingKeys_;  // keys read while waiting, not yet delivered

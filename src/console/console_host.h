@@ -44,9 +44,9 @@ class ConsoleHost {
 
 // A source of key texts: one byte for a key that produces a character, 00h
 // and the scan code for one that does not.
-class Keyboard {
+class KeySource {
  public:
-  virtual ~Keyboard() = default;
+  virtual ~KeySource() = default;
   // The next key, waiting at most `timeoutMs` (0: only what is waiting; -1:
   // as long as it takes). Empty when no key came. Control keys found on the
   // way set their request instead of being delivered.

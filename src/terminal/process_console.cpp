@@ -13,8 +13,8 @@
 #include "terminal/posix_console_host.h"
 #include "terminal/posix_terminal.h"
 #include "terminal/spooler_printer.h"
-#include "terminal/terminal_keyboard.h"
-#include "console/stream_keyboard.h"
+#include "terminal/terminal_key_source.h"
+#include "console/stream_key_source.h"
 #include "terminal/terminal_renderer.h"
 
 namespace t2a {
@@ -45,13 +45,13 @@ TerminalRenderer::CursorShapes cursorShapes() {
 // The bytes of a redirected input; after a suspend the resume action runs
 // at the next key or keyboard reading, so a screen on a terminal output is
 // drawn again.
-class ResumingStreamKeyboard final : public StreamKeyboard {
+class ResumingStreamKeySource final : public StreamKeySource {
  public:
-  using StreamKeyboard::StreamKeyboard;
+  using StreamKeySource::StreamKeySource;
   void setResumeAction(std::function<void()> action) { resumeAction_ = std::move(action); }
   Text nextKey(int timeoutMs) override {
     takeResume();
-    return StreamKeyboard::nextKey(timeoutMs);
+    return StreamKeySource::nextKey(timeoutMs);
   }
   void pump() override { takeResume(); }
 
@@ -63,19 +63,19 @@ class ResumingStreamKeyboard final : public StreamKeyboard {
   std::function<void()> resumeAction_;
 };
 
-void setResumeAction(Keyboard& keyboard, std::function<void()> action) {
-  if (auto* terminal = dynamic_cast<TerminalKeyboard*>(&keyboard)) {
+void setResumeAction(KeySource& keyboard, std::function<void()> action) {
+  if (auto* terminal = dynamic_cast<TerminalKeySource*>(&keyboard)) {
     terminal->setResumeAction(std::move(action));
-  } else if (auto* stream = dynamic_cast<ResumingStreamKeyboard*>(&keyboard)) {
+  } else if (auto* stream = dynamic_cast<ResumingStreamKeySource*>(&keyboard)) {
     stream->setResumeAction(std::move(action));
   }
 }
 
-std::unique_ptr<Keyboard> makeKeyboard(ConsoleHost& host) {
+std::unique_ptr<KeySource> makeKeyboard(ConsoleHost& host) {
   if (!host.inputIsTerminal() || !PosixTerminal::enterRawMode(STDIN_FILENO)) {
-    return std::make_unique<ResumingStreamKeyboard>(host);
+    return std::make_unique<ResumingStreamKeySource>(host);
   }
-  return std::make_unique<TerminalKeyboard>(STDIN_FILENO, PosixTerminal::wakeFd(),
+  return std::make_unique<TerminalKeySource>(STDIN_FILENO, PosixTerminal::wakeFd(),
                                             monotonicMilliseconds);
 }
 
@@ -96,7 +96,7 @@ class PosixProcessConsole : public ProcessConsole {
   PosixConsoleHost host_;
   int screenFd_;
   bool handlersIn_;
-  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<KeySource> keyboard_;
   std::optional<TerminalRenderer> renderer_;
   SpoolerPrinter printer_;
   Console console_;

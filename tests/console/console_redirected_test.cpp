@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "base/failure.h"
-#include "console/stream_keyboard.h"
+#include "console/stream_key_source.h"
 #include "console/support/console_fakes.h"
 #include "base/support/failure_code.h"
 
@@ -25,7 +25,7 @@ class RedirectedConsole : public ::testing::Test {
   void start(std::string input, std::size_t chunk = 4096) {
     host = std::make_unique<FakeConsoleHost>(false, false, std::move(input));
     host->chunk = chunk;
-    keyboard = std::make_unique<StreamKeyboard>(*host);
+    keyboard = std::make_unique<StreamKeySource>(*host);
     console = std::make_unique<Console>(*host, *keyboard, nullptr);
   }
   // Everything the console sent to the standard output so far.
@@ -35,7 +35,7 @@ class RedirectedConsole : public ::testing::Test {
   }
 
   std::unique_ptr<FakeConsoleHost> host;
-  std::unique_ptr<StreamKeyboard> keyboard;
+  std::unique_ptr<StreamKeySource> keyboard;
   std::unique_ptr<Console> console;
 };
 
@@ -96,7 +96,7 @@ class DumbTerminalEcho : public ::testing::TestWithParam<DumbEchoCase> {};
 TEST_P(DumbTerminalEcho, EntryIsEchoedOnTheStream) {
   FakeConsoleHost host(true, false);
   host.dumbOutput = true;
-  testing::FakeKeyboard keyboard(GetParam().keys);
+  testing::FakeKeySource keyboard(GetParam().keys);
   Console console(host, keyboard, nullptr);
   EXPECT_EQ(console.enterItem("P: "), GetParam().item);
   console.flush();
@@ -328,16 +328,16 @@ TEST_F(RedirectedConsole, ConsoleSendsWhatIsLeftWhenItGoes) {
 
 TEST_F(RedirectedConsole, ScreenIsEightyByTwentyFiveWhateverTheHostSays) {
   host = std::make_unique<FakeConsoleHost>(false, false, "", 120, 50);
-  keyboard = std::make_unique<StreamKeyboard>(*host);
+  keyboard = std::make_unique<StreamKeySource>(*host);
   Console wide(*host, *keyboard, nullptr);
   EXPECT_EQ(wide.model().width(), 80);
   EXPECT_EQ(wide.model().rows(), 25);
 }
 
-TEST(StreamKeyboard, EveryByteIsAKeyThenExhausted) {
+TEST(StreamKeySource, EveryByteIsAKeyThenExhausted) {
   FakeConsoleHost host(false, false, std::string("\0\x3b" "a", 3));
   host.chunk = 2;
-  StreamKeyboard keyboard(host);
+  StreamKeySource keyboard(host);
   EXPECT_EQ(keyboard.nextKey(-1), std::string(1, '\0'));
   EXPECT_EQ(keyboard.nextKey(-1), "\x3b");
   EXPECT_FALSE(keyboard.exhausted());

@@ -17,7 +17,7 @@ namespace {
 
 using testing::FakeConsoleHost;
 using testing::runEndOf;
-using testing::FakeKeyboard;
+using testing::FakeKeySource;
 using testing::FakePrinter;
 using testing::FakeScreen;
 using testing::screenRow;
@@ -30,7 +30,7 @@ class TerminalConsole : public ::testing::Test {
 
   void make(std::vector<std::string> keys) {
     console.reset();
-    keyboard = std::make_unique<FakeKeyboard>(std::move(keys), false);
+    keyboard = std::make_unique<FakeKeySource>(std::move(keys), false);
     console = std::make_unique<Console>(host, *keyboard, &screen);
     console->clearScreen();
   }
@@ -38,7 +38,7 @@ class TerminalConsole : public ::testing::Test {
 
   FakeConsoleHost host;
   FakeScreen screen;
-  std::unique_ptr<FakeKeyboard> keyboard;
+  std::unique_ptr<FakeKeySource> keyboard;
   std::unique_ptr<Console> console;
 };
 
@@ -230,7 +230,7 @@ TEST_F(TerminalConsole, PrinterEchoSwitchesAndPrintsWhatTheConsoleWrites) {
 
 TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComplete) {
   FakeConsoleHost host(true, false);
-  FakeKeyboard keyboard({"a", "b", "\x07", scan(0x4B), "\x08", "\r"}, false);
+  FakeKeySource keyboard({"a", "b", "\x07", scan(0x4B), "\x08", "\r"}, false);
   Console console(host, keyboard, nullptr);
   console.clearScreen();
   EXPECT_EQ(console.enterItem("P: "), "b");
@@ -241,7 +241,7 @@ TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComple
 
 TEST(TerminalInputRedirectedOutput, LineFeedIsCtrlEnterOnATerminal) {
   FakeConsoleHost host(true, false);
-  FakeKeyboard keyboard({"a", "\n", "b", "\r", "\n"}, false);
+  FakeKeySource keyboard({"a", "\n", "b", "\r", "\n"}, false);
   Console console(host, keyboard, nullptr);
   EXPECT_EQ(console.enterItem("P: "), "ab");
   EXPECT_EQ(console.pollKey(), "\n");

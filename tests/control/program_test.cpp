@@ -16,7 +16,7 @@
 #include "base/support/sample_records.h"
 #include "base/support/whole_blocks.h"
 #include "console/console.h"
-#include "console/stream_keyboard.h"
+#include "console/stream_key_source.h"
 #include "console/support/console_fakes.h"
 #include "control/command_line.h"
 #include "files/support/fake_host_files.h"
@@ -61,7 +61,7 @@ class ProgramRun : public ::testing::Test {
            std::vector<std::string> arguments = {"src.tle", "/CKS"}) {
     dir.writeFile("src.tle", source);
     testing::FakeConsoleHost streams(false, false, input);
-    StreamKeyboard keyboard(streams);
+    StreamKeySource keyboard(streams);
     Console console(streams, keyboard, nullptr);
     TextFile files(host);
     status = runProgram(console, files, environment, withTail(arguments));
@@ -92,7 +92,7 @@ RedirectedRun runRedirected(HostFiles& host, std::vector<std::string> arguments,
                             const std::string& input = "n") {
   RedirectedRun run;
   testing::FakeConsoleHost streams(false, false, input);
-  StreamKeyboard keyboard(streams);
+  StreamKeySource keyboard(streams);
   Console console(streams, keyboard, nullptr);
   TextFile files(host);
   run.status = runProgram(console, files, run.environment, withTail(arguments));
@@ -570,7 +570,7 @@ TEST(ProgramStops, StopAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   dir.writeFile("src.tle", records(1));
   FakeHostFiles host(dir.path());
   testing::FakeConsoleHost streams(true, true);
-  testing::FakeKeyboard keyboard({"!stop"}, false);
+  testing::FakeKeySource keyboard({"!stop"}, false);
   testing::FakeScreen screen;
   Console console(streams, keyboard, &screen);
   TextFile files(host);
@@ -587,7 +587,7 @@ TEST(ProgramStops, TerminateEndsWithoutTheWait) {
   dir.writeFile("src.tle", records(1));
   FakeHostFiles host(dir.path());
   testing::FakeConsoleHost streams(true, true);
-  testing::FakeKeyboard keyboard({"!terminate"}, false);
+  testing::FakeKeySource keyboard({"!terminate"}, false);
   testing::FakeScreen screen;
   Console console(streams, keyboard, &screen);
   TextFile files(host);
@@ -608,7 +608,7 @@ TEST(ProgramStops, StopWinsOverTheFallbackReportOfTheClose) {
   FakeHostFiles host(dir.path());
   host.inject(HostCall::kClose, ENXIO, 0, true);
   testing::FakeConsoleHost streams(false, false);
-  testing::FakeKeyboard keyboard({}, false);
+  testing::FakeKeySource keyboard({}, false);
   Console console(streams, keyboard, nullptr);
   TextFile files(host);
   keyboard.onPump = [&](ControlRequests* requests) {
@@ -629,7 +629,7 @@ TEST(ProgramEnds, OnATerminalTheCursorEndsAtTheStartOfALine) {
   for (const bool answered : {true, false}) {
     FakeHostFiles host(dir.path());
     testing::FakeConsoleHost streams(false, true, answered ? "n" : "");
-    StreamKeyboard keyboard(streams);
+    StreamKeySource keyboard(streams);
     testing::FakeScreen screen;
     Console console(streams, keyboard, &screen);
     TextFile files(host);

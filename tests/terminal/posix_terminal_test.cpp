@@ -2,7 +2,7 @@
 // spooler printer with stand-in commands.
 #include "terminal/posix_terminal.h"
 #include "terminal/spooler_printer.h"
-#include "terminal/terminal_keyboard.h"
+#include "terminal/terminal_key_source.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -75,12 +75,12 @@ class KeyboardTest : public PtyTest {
   void SetUp() override {
     PtyTest::SetUp();
     ASSERT_TRUE(PosixTerminal::enterRawMode(slave));
-    keyboard = std::make_unique<TerminalKeyboard>(slave, -1, monotonicMilliseconds);
+    keyboard = std::make_unique<TerminalKeySource>(slave, -1, monotonicMilliseconds);
     keyboard->setRequests(&requests);
   }
 
   ControlRequests requests;
-  std::unique_ptr<TerminalKeyboard> keyboard;
+  std::unique_ptr<TerminalKeySource> keyboard;
 };
 
 TEST_F(KeyboardTest, KeysAndSequences) {
@@ -169,7 +169,7 @@ TEST_F(KeyboardTest, HangUpEndsEveryWait) {
 TEST_F(PtyTest, SignalWakesABlockedWait) {
   ControlRequests requests;
   PosixTerminal::installSignalHandlers(&requests);
-  TerminalKeyboard keyboard(slave, PosixTerminal::wakeFd(), monotonicMilliseconds);
+  TerminalKeySource keyboard(slave, PosixTerminal::wakeFd(), monotonicMilliseconds);
   keyboard.setRequests(&requests);
   std::thread sender([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

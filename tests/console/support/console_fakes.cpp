@@ -25,7 +25,7 @@ void FakeConsoleHost::idle(int) {
   if (onIdle) onIdle();
 }
 
-Text FakeKeyboard::nextKey(int timeoutMs) {
+Text FakeKeySource::nextKey(int timeoutMs) {
   timeouts.push_back(timeoutMs);
   while (!keys_.empty()) {
     std::string key = std::move(keys_.front());

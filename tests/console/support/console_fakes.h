@@ -61,9 +61,9 @@ class FakeConsoleHost : public ConsoleHost {
 // request instead of being delivered, as a control key does. When the
 // script is spent the keyboard is exhausted when `endsExhausted` is set,
 // else it simply has no key.
-class FakeKeyboard : public Keyboard {
+class FakeKeySource : public KeySource {
  public:
-  explicit FakeKeyboard(std::vector<std::string> keys = {}, bool endsExhausted = true)
+  explicit FakeKeySource(std::vector<std::string> keys = {}, bool endsExhausted = true)
       : keys_(keys.begin(), keys.end()), endsExhausted_(endsExhausted) {}
 
   Text nextKey(int timeoutMs) override;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/stream_keyboard.h"
+#include "console/stream_key_source.h"
 #include "control/command_line.h"
 #include "control/program.h"
 #include "files/support/fake_host_files.h"
@@ -51,7 +51,7 @@ class FuzzEnvironment : public ProgramEnvironment {
 inline void runProgramForFuzzing(FakeHostFiles& host, std::vector<std::string> arguments,
                                  std::string_view input) {
   FuzzStreams streams(input);
-  StreamKeyboard keyboard(streams);
+  StreamKeySource keyboard(streams);
   FuzzEnvironment environment;
   {
     Console console(streams, keyboard, nullptr);

@@ -1,4 +1,4 @@
-#include "terminal/terminal_keyboard.h"
+#include "terminal/terminal_key_source.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -12,10 +12,10 @@
 
 namespace t2a {
 
-TerminalKeyboard::TerminalKeyboard(int fd, int wakeFd, Clock clock)
+TerminalKeySource::TerminalKeySource(int fd, int wakeFd, Clock clock)
     : fd_(fd), wakeFd_(wakeFd), clock_(std::move(clock)) {}
 
-Text TerminalKeyboard::nextKey(int timeoutMs) {
+Text TerminalKeySource::nextKey(int timeoutMs) {
   const bool forever = timeoutMs < 0;
   const std::int64_t end = clock_() + (forever ? 0 : timeoutMs);
   for (bool first = true;; first = false) {
@@ -36,7 +36,7 @@ Text TerminalKeyboard::nextKey(int timeoutMs) {
 
 // How long the next poll may wait: up to the end of the caller's timeout,
 // and no longer than the decoder's deadline for a pending Esc.
-int TerminalKeyboard::waitLimit(std::int64_t end, bool forever) const {
+int TerminalKeySource::waitLimit(std::int64_t end, bool forever) const {
   const std::int64_t now = clock_();
   std::int64_t limit = forever ? -1 : std::max<std::int64_t>(0, end - now);
   if (const auto deadline = decoder_.deadline()) {
@@ -48,7 +48,7 @@ int TerminalKeyboard::waitLimit(std::int64_t end, bool forever) const {
 
 // Waits up to `timeoutMs` for bytes or a wake-up and feeds what came to the
 // decoder. True when a signal woke the wait.
-bool TerminalKeyboard::readReady(int timeoutMs) {
+bool TerminalKeySource::readReady(int timeoutMs) {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
   const int ready = poll(fds, wakeFd_ >= 0 ? 2 : 1, timeoutMs);
   if (ready < 0) return errno == EINTR;
@@ -74,7 +74,7 @@ bool TerminalKeyboard::readReady(int timeoutMs) {
 // No key will come any more: the run ends as on SIGHUP, rather than polling
 // a dead terminal for ever. Under nohup the keyboard is an input that has
 // ended instead, and the run goes on to its end.
-void TerminalKeyboard::hangUp() {
+void TerminalKeySource::hangUp() {
   hungUp_ = true;
   if (requests_ != nullptr && !PosixTerminal::hangUpIgnored()) {
     requests_->terminate.store(SIGHUP);
@@ -83,7 +83,7 @@ void TerminalKeyboard::hangUp() {
 
 // Moves the decoded keys to the queue; control keys set their request
 // instead. True when one did.
-bool TerminalKeyboard::takeDecoded() {
+bool TerminalKeySource::takeDecoded() {
   bool control = false;
   while (decoder_.hasKey()) {
     DecodedKey key = decoder_.takeKey();
@@ -111,18 +111,18 @@ bool TerminalKeyboard::takeDecoded() {
   return control;
 }
 
-void TerminalKeyboard::pump() {
+void TerminalKeySource::pump() {
   readReady(0);
   decoder_.advance(clock_());
   takeDecoded();
   takeResume();
 }
 
-void TerminalKeyboard::takeResume() {
+void TerminalKeySource::takeResume() {
   if (PosixTerminal::takeResumed() && resumeAction_) resumeAction_();
 }
 
-void TerminalKeyboard::flushKeys() {
+void TerminalKeySource::flushKeys() {
   tcflush(fd_, TCIFLUSH);
   decoder_.clear();
   keys_.clear();

@@ -1,10 +1,10 @@
-#include "console/stream_keyboard.h"
+#include "console/stream_key_source.h"
 
 namespace t2a {
 
 // Reads the next block of the input into the empty buffer; false when no
 // byte came (the time ran out, or the input is exhausted).
-bool StreamKeyboard::fill(int timeoutMs) {
+bool StreamKeySource::fill(int timeoutMs) {
   if (atEnd_) return false;
   for (;;) {
     const long count = host_.readInput(buffer_.data(), buffer_.size(), timeoutMs);
@@ -21,7 +21,7 @@ bool StreamKeyboard::fill(int timeoutMs) {
   }
 }
 
-Text StreamKeyboard::nextKey(int timeoutMs) {
+Text StreamKeySource::nextKey(int timeoutMs) {
   if (next_ == end_ && !fill(timeoutMs)) return {};
   return Text(1, buffer_[next_++]);
 }

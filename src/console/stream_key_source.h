@@ -9,11 +9,11 @@
 
 namespace t2a {
 
-class StreamKeyboard : public Keyboard {
+class StreamKeySource : public KeySource {
  public:
   static constexpr std::size_t kBufferSize = 4096;
 
-  explicit StreamKeyboard(ConsoleHost& host) : host_(host) {}
+  explicit StreamKeySource(ConsoleHost& host) : host_(host) {}
 
   // The next byte as a key; empty when none came within `timeoutMs` or the
   // input is exhausted.

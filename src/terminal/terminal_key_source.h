@@ -18,12 +18,12 @@ namespace t2a {
 // request (at a key poll as well), Ctrl+^ or the Pause key the pause
 // request, Ctrl+_ the printer-echo request; Ctrl+Z suspends the run. After a
 // suspend the keyboard calls its resume action, before it delivers a key.
-class TerminalKeyboard : public Keyboard {
+class TerminalKeySource : public KeySource {
  public:
   using Clock = std::function<std::int64_t()>;  // milliseconds
 
   // `wakeFd` (or -1) ends a wait when it becomes readable.
-  TerminalKeyboard(int fd, int wakeFd, Clock clock);
+  TerminalKeySource(int fd, int wakeFd, Clock clock);
 
   // Empty when no key came within `timeoutMs`, and at once when a control
   // key or a signal set a request, so the caller acts on it.
