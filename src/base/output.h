@@ -10,7 +10,7 @@
 
 namespace t2a {
 
-// The screen side: one item at a time, then a line end or not. The Console
+// The screen side: one item at a time, then a line end or not. The Keyboard
 // implements it.
 class ScreenOutput {
  public:

@@ -52,7 +52,7 @@ class ChannelBytes : public ByteSource {
 
 }  // namespace
 
-ConversionDriver::ConversionDriver(Console& console, TextFile& files, const RunOptions& options)
+ConversionDriver::ConversionDriver(Keyboard& console, TextFile& files, const RunOptions& options)
     : console_(console),
       files_(files),
       options_(options),

@@ -6,7 +6,7 @@
 
 #include "base/steps.h"
 #include "base/text.h"
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "control/record_count.h"
 #include "convert/amsat_writer.h"
 #include "convert/block_checksum.h"
@@ -33,7 +33,7 @@ class ConversionDriver : private OmmRecordSink {
   static constexpr int kSourceChannel = 1;
   static constexpr int kOutputChannel = 2;
 
-  ConversionDriver(Console& console, TextFile& files, const RunOptions& options = {});
+  ConversionDriver(Keyboard& console, TextFile& files, const RunOptions& options = {});
 
   // Runs the steps from `first` (140 at the start; 160 or 170 when the error
   // trap continues the run) through the record loop and the results viewer.
@@ -83,7 +83,7 @@ class ConversionDriver : private OmmRecordSink {
   void showCount();
   StepNumber allDone();
 
-  Console& console_;
+  Keyboard& console_;
   TextFile& files_;
   RunOptions options_;
   // -q on a redirected output (a dumb terminal is a terminal here).

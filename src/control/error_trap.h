@@ -7,7 +7,7 @@
 
 #include "base/failure.h"
 #include "base/text.h"
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "control/conversion_driver.h"
 #include "files/text_file.h"
 
@@ -15,7 +15,7 @@ namespace t2a {
 
 class ErrorTrap {
  public:
-  ErrorTrap(Console& console, TextFile& files, ConversionDriver& driver)
+  ErrorTrap(Keyboard& console, TextFile& files, ConversionDriver& driver)
       : console_(console), files_(files), driver_(driver) {}
 
   // Steps 3000 to 3030 for a delivered failure (codes 1 to 255). Returns the
@@ -35,7 +35,7 @@ class ErrorTrap {
   bool cutFailed() const { return cutFailed_; }
 
  private:
-  Console& console_;
+  Keyboard& console_;
   TextFile& files_;
   ConversionDriver& driver_;
   bool cutFailed_ = false;

@@ -1,7 +1,7 @@
 // The one-key questions of the dialogue.
 #pragma once
 
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "base/steps.h"
 #include "base/text.h"
 
@@ -10,7 +10,7 @@ namespace t2a {
 // Polls the keyboard until a key is delivered. Every poll starts `step`
 // anew, so the keyboard's requests are taken while the question waits;
 // between polls the console waits in the kernel, using no CPU.
-inline Text pollForKey(Console& console, StepNumber step) {
+inline Text pollForKey(Keyboard& console, StepNumber step) {
   for (;;) {
     Steps::begin(step);
     Text key = console.pollKey();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/quoting.h"
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "control/command_line.h"
 #include "control/program.h"
 #include "control/standard_input_files.h"

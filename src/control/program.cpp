@@ -14,7 +14,7 @@ namespace t2a {
 
 namespace {
 
-Console* stepConsole = nullptr;
+Keyboard* stepConsole = nullptr;
 
 // While no request is pending, the console's own work at a step start (a
 // look at the clock, and the keyboard read when 20 ms have passed) is done
@@ -34,7 +34,7 @@ enum class Ending { kRegular, kPendingFailure, kNoWait };
 
 class Run {
  public:
-  Run(Console& console, TextFile& files, ProgramEnvironment& environment, const RunOptions& options)
+  Run(Keyboard& console, TextFile& files, ProgramEnvironment& environment, const RunOptions& options)
       : console_(console),
         files_(files),
         environment_(environment),
@@ -65,7 +65,7 @@ class Run {
   void takeLateRequests();
   void endAtLineStart();
 
-  Console& console_;
+  Keyboard& console_;
   TextFile& files_;
   ProgramEnvironment& environment_;
   bool quiet_;
@@ -317,7 +317,7 @@ void Run::commonEnd(Ending ending) {
 
 }  // namespace
 
-int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment,
+int runProgram(Keyboard& console, TextFile& files, ProgramEnvironment& environment,
                const RunOptions& options) {
   Run run(console, files, environment, options);
   stepConsole = &console;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "control/conversion_driver.h"
 #include "files/text_file.h"
 
@@ -40,7 +40,7 @@ inline constexpr int kSignalBase = 128;
 
 // Runs the program and returns its exit status. With status 1, one line on
 // the standard error says why, after the screen has been given back.
-int runProgram(Console& console, TextFile& files, ProgramEnvironment& environment,
+int runProgram(Keyboard& console, TextFile& files, ProgramEnvironment& environment,
                const RunOptions& options = {});
 
 }  // namespace t2a

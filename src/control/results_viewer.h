@@ -2,7 +2,7 @@
 // line. It runs once, after the conversion, and always ends the program.
 #pragma once
 
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "files/text_file.h"
 
 namespace t2a {
@@ -15,7 +15,7 @@ class ResultsViewer {
 
   // `hasResults`: this run put an output in place; without one a listing
   // shows nothing, never an AMSAT.KEP of an earlier run.
-  ResultsViewer(Console& console, TextFile& files, bool hasResults = true)
+  ResultsViewer(Keyboard& console, TextFile& files, bool hasResults = true)
       : console_(console), files_(files), hasResults_(hasResults) {}
 
   // Steps 2000 to 2080.
@@ -25,7 +25,7 @@ class ResultsViewer {
   bool wantsListing();
   void list();
 
-  Console& console_;
+  Keyboard& console_;
   TextFile& files_;
   bool hasResults_;
 };

@@ -84,7 +84,7 @@ class PosixProcessConsole : public ProcessConsole {
   PosixProcessConsole();
   ~PosixProcessConsole() override;
 
-  Console& console() override { return console_; }
+  Keyboard& console() override { return console_; }
   ConsoleHost& host() override { return host_; }
   void waitAnyKey() override;
   void restoreTerminal() override;
@@ -99,7 +99,7 @@ class PosixProcessConsole : public ProcessConsole {
   std::unique_ptr<KeySource> keyboard_;
   std::optional<TerminalRenderer> renderer_;
   SpoolerPrinter printer_;
-  Console console_;
+  Keyboard console_;
 };
 
 // The handlers go in before the keyboard takes the raw mode, so that a

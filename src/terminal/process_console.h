@@ -11,14 +11,14 @@
 
 #include <memory>
 
-#include "console/console.h"
+#include "console/keyboard.h"
 
 namespace t2a {
 
 class ProcessConsole {
  public:
   virtual ~ProcessConsole() = default;
-  virtual Console& console() = 0;
+  virtual Keyboard& console() = 0;
   virtual ConsoleHost& host() = 0;
   // The end-of-program wait: a short pause, the keyboard's buffer emptied,
   // then one key waited for (not echoed; a control key counts as a key).

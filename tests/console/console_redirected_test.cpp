@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "base/failure.h"
 #include "console/stream_key_source.h"
 #include "console/support/console_fakes.h"
@@ -26,7 +26,7 @@ class RedirectedConsole : public ::testing::Test {
     host = std::make_unique<FakeConsoleHost>(false, false, std::move(input));
     host->chunk = chunk;
     keyboard = std::make_unique<StreamKeySource>(*host);
-    console = std::make_unique<Console>(*host, *keyboard, nullptr);
+    console = std::make_unique<Keyboard>(*host, *keyboard, nullptr);
   }
   // Everything the console sent to the standard output so far.
   const std::string& output() {
@@ -36,7 +36,7 @@ class RedirectedConsole : public ::testing::Test {
 
   std::unique_ptr<FakeConsoleHost> host;
   std::unique_ptr<StreamKeySource> keyboard;
-  std::unique_ptr<Console> console;
+  std::unique_ptr<Keyboard> console;
 };
 
 TEST_F(RedirectedConsole, RefusedEntryThenAcceptedEntryByteForByte) {
@@ -97,7 +97,7 @@ TEST_P(DumbTerminalEcho, EntryIsEchoedOnTheStream) {
   FakeConsoleHost host(true, false);
   host.dumbOutput = true;
   testing::FakeKeySource keyboard(GetParam().keys);
-  Console console(host, keyboard, nullptr);
+  Keyboard console(host, keyboard, nullptr);
   EXPECT_EQ(console.enterItem("P: "), GetParam().item);
   console.flush();
   EXPECT_EQ(host.output(), GetParam().output);
@@ -329,7 +329,7 @@ TEST_F(RedirectedConsole, ConsoleSendsWhatIsLeftWhenItGoes) {
 TEST_F(RedirectedConsole, ScreenIsEightyByTwentyFiveWhateverTheHostSays) {
   host = std::make_unique<FakeConsoleHost>(false, false, "", 120, 50);
   keyboard = std::make_unique<StreamKeySource>(*host);
-  Console wide(*host, *keyboard, nullptr);
+  Keyboard wide(*host, *keyboard, nullptr);
   EXPECT_EQ(wide.model().width(), 80);
   EXPECT_EQ(wide.model().rows(), 25);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "base/failure.h"
 #include "base/support/row_names.h"
 #include "console/support/console_fakes.h"
@@ -31,7 +31,7 @@ class TerminalConsole : public ::testing::Test {
   void make(std::vector<std::string> keys) {
     console.reset();
     keyboard = std::make_unique<FakeKeySource>(std::move(keys), false);
-    console = std::make_unique<Console>(host, *keyboard, &screen);
+    console = std::make_unique<Keyboard>(host, *keyboard, &screen);
     console->clearScreen();
   }
   std::string row(int r) const { return screenRow(console->model(), r); }
@@ -39,7 +39,7 @@ class TerminalConsole : public ::testing::Test {
   FakeConsoleHost host;
   FakeScreen screen;
   std::unique_ptr<FakeKeySource> keyboard;
-  std::unique_ptr<Console> console;
+  std::unique_ptr<Keyboard> console;
 };
 
 TEST_F(TerminalConsole, OutputGoesToTheScreenOnly) {
@@ -231,7 +231,7 @@ TEST_F(TerminalConsole, PrinterEchoSwitchesAndPrintsWhatTheConsoleWrites) {
 TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComplete) {
   FakeConsoleHost host(true, false);
   FakeKeySource keyboard({"a", "b", "\x07", scan(0x4B), "\x08", "\r"}, false);
-  Console console(host, keyboard, nullptr);
+  Keyboard console(host, keyboard, nullptr);
   console.clearScreen();
   EXPECT_EQ(console.enterItem("P: "), "b");
   console.flush();
@@ -242,7 +242,7 @@ TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComple
 TEST(TerminalInputRedirectedOutput, LineFeedIsCtrlEnterOnATerminal) {
   FakeConsoleHost host(true, false);
   FakeKeySource keyboard({"a", "\n", "b", "\r", "\n"}, false);
-  Console console(host, keyboard, nullptr);
+  Keyboard console(host, keyboard, nullptr);
   EXPECT_EQ(console.enterItem("P: "), "ab");
   EXPECT_EQ(console.pollKey(), "\n");
 }

@@ -15,7 +15,7 @@
 
 #include "base/support/sample_records.h"
 #include "base/support/whole_blocks.h"
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "console/stream_key_source.h"
 #include "console/support/console_fakes.h"
 #include "control/command_line.h"
@@ -62,7 +62,7 @@ class ProgramRun : public ::testing::Test {
     dir.writeFile("src.tle", source);
     testing::FakeConsoleHost streams(false, false, input);
     StreamKeySource keyboard(streams);
-    Console console(streams, keyboard, nullptr);
+    Keyboard console(streams, keyboard, nullptr);
     TextFile files(host);
     status = runProgram(console, files, environment, withTail(arguments));
     console.flush();
@@ -93,7 +93,7 @@ RedirectedRun runRedirected(HostFiles& host, std::vector<std::string> arguments,
   RedirectedRun run;
   testing::FakeConsoleHost streams(false, false, input);
   StreamKeySource keyboard(streams);
-  Console console(streams, keyboard, nullptr);
+  Keyboard console(streams, keyboard, nullptr);
   TextFile files(host);
   run.status = runProgram(console, files, run.environment, withTail(arguments));
   console.flush();
@@ -572,7 +572,7 @@ TEST(ProgramStops, StopAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   testing::FakeConsoleHost streams(true, true);
   testing::FakeKeySource keyboard({"!stop"}, false);
   testing::FakeScreen screen;
-  Console console(streams, keyboard, &screen);
+  Keyboard console(streams, keyboard, &screen);
   TextFile files(host);
   FakeEnvironment environment;
   EXPECT_EQ(runProgram(console, files, environment, withTail({"src.tle"})), 130);
@@ -589,7 +589,7 @@ TEST(ProgramStops, TerminateEndsWithoutTheWait) {
   testing::FakeConsoleHost streams(true, true);
   testing::FakeKeySource keyboard({"!terminate"}, false);
   testing::FakeScreen screen;
-  Console console(streams, keyboard, &screen);
+  Keyboard console(streams, keyboard, &screen);
   TextFile files(host);
   FakeEnvironment environment;
   EXPECT_EQ(runProgram(console, files, environment, withTail({"src.tle"})), 143);
@@ -609,7 +609,7 @@ TEST(ProgramStops, StopWinsOverTheFallbackReportOfTheClose) {
   host.inject(HostCall::kClose, ENXIO, 0, true);
   testing::FakeConsoleHost streams(false, false);
   testing::FakeKeySource keyboard({}, false);
-  Console console(streams, keyboard, nullptr);
+  Keyboard console(streams, keyboard, nullptr);
   TextFile files(host);
   keyboard.onPump = [&](ControlRequests* requests) {
     if (files.isOpen(2)) requests->stop = 1;
@@ -631,7 +631,7 @@ TEST(ProgramEnds, OnATerminalTheCursorEndsAtTheStartOfALine) {
     testing::FakeConsoleHost streams(false, true, answered ? "n" : "");
     StreamKeySource keyboard(streams);
     testing::FakeScreen screen;
-    Console console(streams, keyboard, &screen);
+    Keyboard console(streams, keyboard, &screen);
     TextFile files(host);
     FakeEnvironment environment;
     // The input running out at the results question ends the run there.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "console/stream_key_source.h"
 #include "control/command_line.h"
 #include "control/program.h"
@@ -54,7 +54,7 @@ inline void runProgramForFuzzing(FakeHostFiles& host, std::vector<std::string> a
   StreamKeySource keyboard(streams);
   FuzzEnvironment environment;
   {
-    Console console(streams, keyboard, nullptr);
+    Keyboard console(streams, keyboard, nullptr);
     TextFile files(host);
     RunOptions options;
     options.commandTail = commandTailOf(arguments);

@@ -16,11 +16,11 @@
 
 namespace t2a {
 
-class Console final : public Screen {
+class Keyboard final : public Screen {
  public:
   // `screen` is null when no terminal shows the model.
-  Console(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen);
-  ~Console() override;
+  Keyboard(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen);
+  ~Keyboard() override;
 
   // The next key text, or empty when none is waiting. With a redirected
   // input it waits for the next byte; at the end of the input the run ends

@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "console/keyboard.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,7 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-Console::Console(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen)
+Keyboard::Keyboard(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen)
     : Screen(host, screen),
       host_(host),
       keyboard_(keyboard),
@@ -29,11 +29,11 @@ Console::Console(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen)
   keyboard_.setRequests(&requests_);
 }
 
-Console::~Console() { keyboard_.setRequests(nullptr); }
+Keyboard::~Keyboard() { keyboard_.setRequests(nullptr); }
 
 // ---- control requests -----------------------------------------------------
 
-void Console::takeRequests() {
+void Keyboard::takeRequests() {
   if (!requests_.any()) {
     periodicWork();
     if (!requests_.any()) return;
@@ -41,7 +41,7 @@ void Console::takeRequests() {
   actOnRequests();
 }
 
-void Console::takeRequestsNow() {
+void Keyboard::takeRequestsNow() {
   periodicWork(true);
   if (requests_.any()) actOnRequests();
 }
@@ -50,7 +50,7 @@ void Console::takeRequestsNow() {
 // interval old (or at once when asked), so that control keys typed during a
 // long run are seen, and the screen is shown when its last showing is a show
 // interval old.
-void Console::periodicWork(bool pumpNow) {
+void Keyboard::periodicWork(bool pumpNow) {
   const Clock::time_point now = Clock::now();
   if (pumpNow || now - lastPump_ >= kPumpInterval) {
     lastPump_ = now;
@@ -59,7 +59,7 @@ void Console::periodicWork(bool pumpNow) {
   showWhenDue(now);
 }
 
-void Console::actOnRequests() {
+void Keyboard::actOnRequests() {
   if (const int signal = requests_.terminate.exchange(0); signal != 0) {
     flush();
     throw RunEnd(RunEnd::Kind::kTerminate, signal);
@@ -71,7 +71,7 @@ void Console::actOnRequests() {
 
 // Holds until the next pause request or a stop. Keys typed meanwhile are kept
 // for later; waiting blocks in the kernel.
-void Console::holdPause() {
+void Keyboard::holdPause() {
   flush();
   for (;;) {
     if (requests_.terminate.load() != 0 || requests_.stop.load() != 0) {
@@ -88,7 +88,7 @@ void Console::holdPause() {
   }
 }
 
-void Console::stop() {
+void Keyboard::stop() {
   keyboard_.flushKeys();
   pendingKeys_.clear();
   flush();
@@ -98,7 +98,7 @@ void Console::stop() {
 // ---- keys -----------------------------------------------------------------
 
 // The LF that directly follows the CR that ended a redirected entry is no key.
-bool Console::skipsLineFeed(const Text& key) {
+bool Keyboard::skipsLineFeed(const Text& key) {
   const bool skip = skipLineFeed_ && key == "\n";
   skipLineFeed_ = false;
   return skip;
@@ -106,7 +106,7 @@ bool Console::skipsLineFeed(const Text& key) {
 
 // The next key, waiting for it without spinning and acting on control
 // requests at once. Empty only when the redirected input is exhausted.
-Text Console::waitKey() {
+Text Keyboard::waitKey() {
   for (;;) {
     if (requests_.any()) actOnRequests();
     if (!pendingKeys_.empty()) {
@@ -125,7 +125,7 @@ Text Console::waitKey() {
   }
 }
 
-Text Console::pollKey() {
+Text Keyboard::pollKey() {
   if (inputRedirected_) {
     Text key = waitKey();
     if (key.empty()) {
@@ -146,7 +146,7 @@ Text Console::pollKey() {
   return key;
 }
 
-void Console::pauseWatchingKeys(int milliseconds) {
+void Keyboard::pauseWatchingKeys(int milliseconds) {
   flush();
   if (inputRedirected_) {
     pauseMilliseconds(milliseconds);
@@ -162,7 +162,7 @@ void Console::pauseWatchingKeys(int milliseconds) {
   }
 }
 
-void Console::waitForKey(int timeoutMs) {
+void Keyboard::waitForKey(int timeoutMs) {
   if (requests_.any() || !pendingKeys_.empty()) return;
   flush();
   if (inputRedirected_) return;  // the poll itself waits for the next byte
@@ -172,7 +172,7 @@ void Console::waitForKey(int timeoutMs) {
 
 // ---- prompted entry -------------------------------------------------------
 
-Text Console::enterItem(std::string_view prompt) {
+Text Keyboard::enterItem(std::string_view prompt) {
   for (;;) {
     writePrompt(prompt);
     LineEditor editor;
@@ -190,7 +190,7 @@ Text Console::enterItem(std::string_view prompt) {
 // Edits one line on the screen until Enter (with a redirected input also a
 // LF), then moves to column 1 of the row below the cursor. Raises 62 when a
 // redirected input runs out first.
-void Console::editLine(LineEditor& editor, EntryDisplay& display) {
+void Keyboard::editLine(LineEditor& editor, EntryDisplay& display) {
   for (;;) {
     Text key = waitKey();
     if (key.empty()) {
