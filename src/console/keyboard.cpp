@@ -21,7 +21,7 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-Keyboard::Keyboard(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen)
+Keyboard::Keyboard(StandardStreams& host, KeySource& keyboard, TerminalScreen* screen)
     : Screen(host, screen),
       host_(host),
       keyboard_(keyboard),

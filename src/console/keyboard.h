@@ -9,7 +9,7 @@
 
 #include "base/control_requests.h"
 #include "base/text.h"
-#include "console/console_host.h"
+#include "console/seams.h"
 #include "console/entry_display.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -19,7 +19,7 @@ namespace t2a {
 class Keyboard final : public Screen {
  public:
   // `screen` is null when no terminal shows the model.
-  Keyboard(ConsoleHost& host, KeySource& keyboard, TerminalScreen* screen);
+  Keyboard(StandardStreams& host, KeySource& keyboard, TerminalScreen* screen);
   ~Keyboard() override;
 
   // The next key text, or empty when none is waiting. With a redirected
@@ -64,7 +64,7 @@ class Keyboard final : public Screen {
   Text waitKey();
   void editLine(LineEditor& editor, EntryDisplay& display);
 
-  ConsoleHost& host_;
+  StandardStreams& host_;
   KeySource& keyboard_;
   ControlRequests requests_;
   bool inputRedirected_;

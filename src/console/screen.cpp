@@ -18,7 +18,7 @@ bool holdsControlByte(std::string_view text) {
 
 }  // namespace
 
-Screen::Screen(ConsoleHost& host, TerminalScreen* terminal)
+Screen::Screen(StandardStreams& host, TerminalScreen* terminal)
     : host_(host),
       terminal_(terminal),
       model_(host.outputIsTerminal() ? host.screenWidth() : 80,

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/output.h"
-#include "console/console_host.h"
+#include "console/seams.h"
 #include "console/screen_model.h"
 #include "console/stream_output.h"
 
@@ -18,7 +18,7 @@ namespace t2a {
 class Screen : public ScreenOutput {
  public:
   // `terminal` is null when no terminal shows the model.
-  Screen(ConsoleHost& host, TerminalScreen* terminal);
+  Screen(StandardStreams& host, TerminalScreen* terminal);
   // Sends what is still buffered; never throws.
   ~Screen() override;
   Screen(const Screen&) = delete;
@@ -90,7 +90,7 @@ class Screen : public ScreenOutput {
   }
   void printEcho(std::string_view bytes);
 
-  ConsoleHost& host_;
+  StandardStreams& host_;
   TerminalScreen* terminal_;
   ScreenModel model_;
   bool outputRedirected_;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "console/console_host.h"
+#include "console/seams.h"
 
 namespace t2a {
 
@@ -13,7 +13,7 @@ class StreamKeySource : public KeySource {
  public:
   static constexpr std::size_t kBufferSize = 4096;
 
-  explicit StreamKeySource(ConsoleHost& host) : host_(host) {}
+  explicit StreamKeySource(StandardStreams& host) : host_(host) {}
 
   // The next byte as a key; empty when none came within `timeoutMs` or the
   // input is exhausted.
@@ -25,7 +25,7 @@ class StreamKeySource : public KeySource {
  private:
   bool fill(int timeoutMs);
 
-  ConsoleHost& host_;
+  StandardStreams& host_;
   std::array<char, kBufferSize> buffer_{};
   std::size_t next_ = 0;
   std::size_t end_ = 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/byte_lanes.h"
-#include "console/console_host.h"
+#include "console/seams.h"
 
 namespace t2a {
 
@@ -17,7 +17,7 @@ class StreamOutput {
   static constexpr std::size_t kBlock = 4096;
 
   // `width`: the columns of the fit rule.
-  StreamOutput(ConsoleHost& host, long width) : host_(host), width_(width) {}
+  StreamOutput(StandardStreams& host, long width) : host_(host), width_(width) {}
   StreamOutput(const StreamOutput&) = delete;
   StreamOutput& operator=(const StreamOutput&) = delete;
 
@@ -83,7 +83,7 @@ class StreamOutput {
  private:
   void grow(std::size_t more);
 
-  ConsoleHost& host_;
+  StandardStreams& host_;
   long width_;
   long column_ = 1;
   // The bytes not yet sent: the first unsent_ bytes of the buffer, whose

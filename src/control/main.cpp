@@ -22,7 +22,7 @@
 #include "control/usage.h"
 #include "files/posix_host_files.h"
 #include "files/text_file.h"
-#include "terminal/posix_console_host.h"
+#include "terminal/posix_standard_streams.h"
 #include "terminal/posix_terminal.h"
 #include "terminal/process_console.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "terminal/posix_console_host.h"
+#include "terminal/posix_standard_streams.h"
 
 namespace t2a {
 namespace {

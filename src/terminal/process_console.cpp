@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/clock.h"
-#include "terminal/posix_console_host.h"
+#include "terminal/posix_standard_streams.h"
 #include "terminal/posix_terminal.h"
 #include "terminal/spooler_printer.h"
 #include "terminal/terminal_key_source.h"
@@ -28,7 +28,7 @@ constexpr int kEndPauseMs = 100;
 // with the output redirected and the input a terminal, the controlling
 // terminal (for the line entry's echo); else, and on a dumb terminal, none
 // (-1).
-int screenDescriptor(const PosixConsoleHost& host) {
+int screenDescriptor(const PosixStandardStreams& host) {
   if (host.dumbTerminal()) return -1;
   if (host.outputIsTerminal()) return STDOUT_FILENO;
   if (!host.inputIsTerminal()) return -1;
@@ -71,7 +71,7 @@ void setResumeAction(KeySource& keyboard, std::function<void()> action) {
   }
 }
 
-std::unique_ptr<KeySource> makeKeyboard(ConsoleHost& host) {
+std::unique_ptr<KeySource> makeKeyboard(StandardStreams& host) {
   if (!host.inputIsTerminal() || !PosixTerminal::enterRawMode(STDIN_FILENO)) {
     return std::make_unique<ResumingStreamKeySource>(host);
   }
@@ -85,7 +85,7 @@ class PosixProcessConsole : public ProcessConsole {
   ~PosixProcessConsole() override;
 
   Keyboard& console() override { return console_; }
-  ConsoleHost& host() override { return host_; }
+  StandardStreams& host() override { return host_; }
   void waitAnyKey() override;
   void restoreTerminal() override;
 
@@ -93,7 +93,7 @@ class PosixProcessConsole : public ProcessConsole {
   static std::optional<TerminalRenderer> makeRenderer(int fd);
   void showAgain();
 
-  PosixConsoleHost host_;
+  PosixStandardStreams host_;
   int screenFd_;
   bool handlersIn_;
   std::unique_ptr<KeySource> keyboard_;

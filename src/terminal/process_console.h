@@ -19,7 +19,7 @@ class ProcessConsole {
  public:
   virtual ~ProcessConsole() = default;
   virtual Keyboard& console() = 0;
-  virtual ConsoleHost& host() = 0;
+  virtual StandardStreams& host() = 0;
   // The end-of-program wait: a short pause, the keyboard's buffer emptied,
   // then one key waited for (not echoed; a control key counts as a key).
   // Returns at once when no key can come (the input exhausted, the terminal

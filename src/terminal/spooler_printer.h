@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/console_host.h"
+#include "console/seams.h"
 
 namespace t2a {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "console/console_host.h"
+#include "console/seams.h"
 #include "terminal/key_decoder.h"
 
 namespace t2a {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_host.h"
+#include "console/seams.h"
 
 namespace t2a {
 

@@ -17,13 +17,13 @@
 namespace t2a {
 namespace {
 
-using testing::FakeConsoleHost;
+using testing::FakeStandardStreams;
 using testing::runEndOf;
 
 class RedirectedConsole : public ::testing::Test {
  protected:
   void start(std::string input, std::size_t chunk = 4096) {
-    host = std::make_unique<FakeConsoleHost>(false, false, std::move(input));
+    host = std::make_unique<FakeStandardStreams>(false, false, std::move(input));
     host->chunk = chunk;
     keyboard = std::make_unique<StreamKeySource>(*host);
     console = std::make_unique<Keyboard>(*host, *keyboard, nullptr);
@@ -34,7 +34,7 @@ class RedirectedConsole : public ::testing::Test {
     return host->output();
   }
 
-  std::unique_ptr<FakeConsoleHost> host;
+  std::unique_ptr<FakeStandardStreams> host;
   std::unique_ptr<StreamKeySource> keyboard;
   std::unique_ptr<Keyboard> console;
 };
@@ -94,7 +94,7 @@ void PrintTo(const DumbEchoCase& row, std::ostream* out) { *out << row.name; }
 class DumbTerminalEcho : public ::testing::TestWithParam<DumbEchoCase> {};
 
 TEST_P(DumbTerminalEcho, EntryIsEchoedOnTheStream) {
-  FakeConsoleHost host(true, false);
+  FakeStandardStreams host(true, false);
   host.dumbOutput = true;
   testing::FakeKeySource keyboard(GetParam().keys);
   Keyboard console(host, keyboard, nullptr);
@@ -327,7 +327,7 @@ TEST_F(RedirectedConsole, ConsoleSendsWhatIsLeftWhenItGoes) {
 }
 
 TEST_F(RedirectedConsole, ScreenIsEightyByTwentyFiveWhateverTheHostSays) {
-  host = std::make_unique<FakeConsoleHost>(false, false, "", 120, 50);
+  host = std::make_unique<FakeStandardStreams>(false, false, "", 120, 50);
   keyboard = std::make_unique<StreamKeySource>(*host);
   Keyboard wide(*host, *keyboard, nullptr);
   EXPECT_EQ(wide.model().width(), 80);
@@ -335,7 +335,7 @@ TEST_F(RedirectedConsole, ScreenIsEightyByTwentyFiveWhateverTheHostSays) {
 }
 
 TEST(StreamKeySource, EveryByteIsAKeyThenExhausted) {
-  FakeConsoleHost host(false, false, std::string("\0\x3b" "a", 3));
+  FakeStandardStreams host(false, false, std::string("\0\x3b" "a", 3));
   host.chunk = 2;
   StreamKeySource keyboard(host);
   EXPECT_EQ(keyboard.nextKey(-1), std::string(1, '\0'));

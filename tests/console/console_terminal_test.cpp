@@ -15,7 +15,7 @@
 namespace t2a {
 namespace {
 
-using testing::FakeConsoleHost;
+using testing::FakeStandardStreams;
 using testing::runEndOf;
 using testing::FakeKeySource;
 using testing::FakePrinter;
@@ -36,7 +36,7 @@ class TerminalConsole : public ::testing::Test {
   }
   std::string row(int r) const { return screenRow(console->model(), r); }
 
-  FakeConsoleHost host;
+  FakeStandardStreams host;
   FakeScreen screen;
   std::unique_ptr<FakeKeySource> keyboard;
   std::unique_ptr<Keyboard> console;
@@ -229,7 +229,7 @@ TEST_F(TerminalConsole, PrinterEchoSwitchesAndPrintsWhatTheConsoleWrites) {
 }
 
 TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComplete) {
-  FakeConsoleHost host(true, false);
+  FakeStandardStreams host(true, false);
   FakeKeySource keyboard({"a", "b", "\x07", scan(0x4B), "\x08", "\r"}, false);
   Keyboard console(host, keyboard, nullptr);
   console.clearScreen();
@@ -240,7 +240,7 @@ TEST(TerminalInputRedirectedOutput, EntryIsEchoedOnTheScreenAndWrittenWhenComple
 }
 
 TEST(TerminalInputRedirectedOutput, LineFeedIsCtrlEnterOnATerminal) {
-  FakeConsoleHost host(true, false);
+  FakeStandardStreams host(true, false);
   FakeKeySource keyboard({"a", "\n", "b", "\r", "\n"}, false);
   Keyboard console(host, keyboard, nullptr);
   EXPECT_EQ(console.enterItem("P: "), "ab");

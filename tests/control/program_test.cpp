@@ -60,7 +60,7 @@ class ProgramRun : public ::testing::Test {
   void run(const std::string& source, const std::string& input,
            std::vector<std::string> arguments = {"src.tle", "/CKS"}) {
     dir.writeFile("src.tle", source);
-    testing::FakeConsoleHost streams(false, false, input);
+    testing::FakeStandardStreams streams(false, false, input);
     StreamKeySource keyboard(streams);
     Keyboard console(streams, keyboard, nullptr);
     TextFile files(host);
@@ -91,7 +91,7 @@ struct RedirectedRun {
 RedirectedRun runRedirected(HostFiles& host, std::vector<std::string> arguments,
                             const std::string& input = "n") {
   RedirectedRun run;
-  testing::FakeConsoleHost streams(false, false, input);
+  testing::FakeStandardStreams streams(false, false, input);
   StreamKeySource keyboard(streams);
   Keyboard console(streams, keyboard, nullptr);
   TextFile files(host);
@@ -569,7 +569,7 @@ TEST(ProgramStops, StopAtTheChecksumQuestionBreaksAndWaitsForAKey) {
   FilesTempDir dir;
   dir.writeFile("src.tle", records(1));
   FakeHostFiles host(dir.path());
-  testing::FakeConsoleHost streams(true, true);
+  testing::FakeStandardStreams streams(true, true);
   testing::FakeKeySource keyboard({"!stop"}, false);
   testing::FakeScreen screen;
   Keyboard console(streams, keyboard, &screen);
@@ -586,7 +586,7 @@ TEST(ProgramStops, TerminateEndsWithoutTheWait) {
   FilesTempDir dir;
   dir.writeFile("src.tle", records(1));
   FakeHostFiles host(dir.path());
-  testing::FakeConsoleHost streams(true, true);
+  testing::FakeStandardStreams streams(true, true);
   testing::FakeKeySource keyboard({"!terminate"}, false);
   testing::FakeScreen screen;
   Keyboard console(streams, keyboard, &screen);
@@ -607,7 +607,7 @@ TEST(ProgramStops, StopWinsOverTheFallbackReportOfTheClose) {
   dir.writeFile("src.tle", records(400));
   FakeHostFiles host(dir.path());
   host.inject(HostCall::kClose, ENXIO, 0, true);
-  testing::FakeConsoleHost streams(false, false);
+  testing::FakeStandardStreams streams(false, false);
   testing::FakeKeySource keyboard({}, false);
   Keyboard console(streams, keyboard, nullptr);
   TextFile files(host);
@@ -628,7 +628,7 @@ TEST(ProgramEnds, OnATerminalTheCursorEndsAtTheStartOfALine) {
   dir.writeFile("src.tle", records(1));
   for (const bool answered : {true, false}) {
     FakeHostFiles host(dir.path());
-    testing::FakeConsoleHost streams(false, true, answered ? "n" : "");
+    testing::FakeStandardStreams streams(false, true, answered ? "n" : "");
     StreamKeySource keyboard(streams);
     testing::FakeScreen screen;
     Keyboard console(streams, keyboard, &screen);

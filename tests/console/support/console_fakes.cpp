@@ -8,7 +8,7 @@
 
 namespace t2a::testing {
 
-long FakeConsoleHost::readInput(char* buffer, std::size_t size, int) {
+long FakeStandardStreams::readInput(char* buffer, std::size_t size, int) {
   if (next_ == input_.size()) return -1;
   const std::size_t count = std::min({size, chunk, input_.size() - next_});
   std::copy_n(input_.data() + next_, count, buffer);
@@ -16,12 +16,12 @@ long FakeConsoleHost::readInput(char* buffer, std::size_t size, int) {
   return static_cast<long>(count);
 }
 
-void FakeConsoleHost::writeOutput(std::string_view bytes) {
+void FakeStandardStreams::writeOutput(std::string_view bytes) {
   output_.append(bytes);
   ++writes_;
 }
 
-void FakeConsoleHost::idle(int) {
+void FakeStandardStreams::idle(int) {
   if (onIdle) onIdle();
 }
 

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_host.h"
+#include "console/seams.h"
 #include "base/failure.h"
 
 namespace t2a::testing {
 
 // Standard streams with the input given as bytes, read at most `chunk`
 // bytes at a time, and the output collected.
-class FakeConsoleHost : public ConsoleHost {
+class FakeStandardStreams : public StandardStreams {
  public:
-  FakeConsoleHost(bool inputTerminal, bool outputTerminal, std::string input = {},
+  FakeStandardStreams(bool inputTerminal, bool outputTerminal, std::string input = {},
                   int width = 80, int rows = 25)
       : inputTerminal_(inputTerminal),
         outputTerminal_(outputTerminal),

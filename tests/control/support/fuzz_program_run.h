@@ -19,7 +19,7 @@
 
 namespace t2a::test {
 
-class FuzzStreams : public ConsoleHost {
+class FuzzStreams : public StandardStreams {
  public:
   explicit FuzzStreams(std::string_view input) : input_(input) {}
   bool inputIsTerminal() const override { return false; }

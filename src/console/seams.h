@@ -14,9 +14,9 @@ namespace t2a {
 class ScreenModel;
 
 // The standard streams of the process.
-class ConsoleHost {
+class StandardStreams {
  public:
-  virtual ~ConsoleHost() = default;
+  virtual ~StandardStreams() = default;
   virtual bool inputIsTerminal() const = 0;
   virtual bool outputIsTerminal() const = 0;
   // The standard output is a terminal that takes no control sequences (a

@@ -1,4 +1,4 @@
-#include "terminal/posix_console_host.h"
+#include "terminal/posix_standard_streams.h"
 
 #include <limits.h>
 #include <poll.h>
@@ -25,7 +25,7 @@ bool termIsDumb() {
 
 }  // namespace
 
-PosixConsoleHost::PosixConsoleHost(bool streamsOnly)
+PosixStandardStreams::PosixStandardStreams(bool streamsOnly)
     : dumbTerminal_(termIsDumb()),
       inputIsTerminal_(!streamsOnly && isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(!streamsOnly && !dumbTerminal_ && isatty(STDOUT_FILENO) == 1),
@@ -43,7 +43,7 @@ PosixConsoleHost::PosixConsoleHost(bool streamsOnly)
 
 // 0 when the time ran out or a signal came first (the caller waits again);
 // -1 at the end of the input or when it cannot be read at all.
-long PosixConsoleHost::readInput(char* buffer, std::size_t size, int timeoutMs) {
+long PosixStandardStreams::readInput(char* buffer, std::size_t size, int timeoutMs) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const int ready = poll(&input, 1, timeoutMs < 0 ? -1 : timeoutMs);
   if (ready == 0) return 0;
@@ -95,7 +95,7 @@ bool waitWritable(int fd) {
 
 }  // namespace
 
-std::string PosixConsoleHost::shownOnDumbTerminal(std::string_view text) const {
+std::string PosixStandardStreams::shownOnDumbTerminal(std::string_view text) const {
   std::string shown;
   shown.reserve(text.size() + 8);
   for (const char byte : text) {
@@ -109,7 +109,7 @@ std::string PosixConsoleHost::shownOnDumbTerminal(std::string_view text) const {
   return shown;
 }
 
-void PosixConsoleHost::writeOutput(std::string_view bytes) {
+void PosixStandardStreams::writeOutput(std::string_view bytes) {
   // EPIPE and every other failure: nobody reads any more.
   if (outputBroken_) return;
   if (!outputMayWait_) {
@@ -134,6 +134,6 @@ void PosixConsoleHost::writeOutput(std::string_view bytes) {
   }
 }
 
-void PosixConsoleHost::idle(int timeoutMs) { poll(nullptr, 0, timeoutMs); }
+void PosixStandardStreams::idle(int timeoutMs) { poll(nullptr, 0, timeoutMs); }
 
 }  // namespace t2a

@@ -6,17 +6,17 @@
 
 #include <string_view>
 
-#include "console/console_host.h"
+#include "console/seams.h"
 
 namespace t2a {
 
-class PosixConsoleHost : public ConsoleHost {
+class PosixStandardStreams : public StandardStreams {
  public:
   // With `streamsOnly` both streams are taken as redirected whatever they
   // are: the console then reads the bytes the terminal's own line editing
   // delivers and writes plain bytes, which serves until a raw terminal
   // keyboard and screen take over.
-  explicit PosixConsoleHost(bool streamsOnly = false);
+  explicit PosixStandardStreams(bool streamsOnly = false);
 
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }

@@ -1,6 +1,6 @@
 // The POSIX streams of the console, on pipes put in place of the standard
 // input and output for the length of one test.
-#include "terminal/posix_console_host.h"
+#include "terminal/posix_standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ class Redirect {
   int saved_;
 };
 
-TEST(PosixConsoleHost, PipesAreRedirectedStreamsOfTheUsualSize) {
+TEST(PosixStandardStreams, PipesAreRedirectedStreamsOfTheUsualSize) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   bool inputTerminal = true, outputTerminal = true;
@@ -36,7 +36,7 @@ TEST(PosixConsoleHost, PipesAreRedirectedStreamsOfTheUsualSize) {
   {
     Redirect input(fds[0], STDIN_FILENO);
     Redirect output(fds[1], STDOUT_FILENO);
-    PosixConsoleHost host;
+    PosixStandardStreams host;
     inputTerminal = host.inputIsTerminal();
     outputTerminal = host.outputIsTerminal();
     width = host.screenWidth();
@@ -48,19 +48,19 @@ TEST(PosixConsoleHost, PipesAreRedirectedStreamsOfTheUsualSize) {
   EXPECT_FALSE(outputTerminal);
   EXPECT_EQ(width, 80);
   EXPECT_EQ(rows, 25);
-  PosixConsoleHost streams(true);
+  PosixStandardStreams streams(true);
   EXPECT_FALSE(streams.inputIsTerminal());
   EXPECT_FALSE(streams.outputIsTerminal());
 }
 
-TEST(PosixConsoleHost, ReadInputWaitsAtMostTheTimeoutAndReportsTheEnd) {
+TEST(PosixStandardStreams, ReadInputWaitsAtMostTheTimeoutAndReportsTheEnd) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   long ready = 0, timedOut = 0, atEnd = 0;
   std::string bytes(8, '\0');
   {
     Redirect input(fds[0], STDIN_FILENO);
-    PosixConsoleHost host;
+    PosixStandardStreams host;
     ASSERT_EQ(write(fds[1], "abc", 3), 3);
     ready = host.readInput(bytes.data(), bytes.size(), 0);
     timedOut = host.readInput(bytes.data(), bytes.size(), 5);
@@ -74,7 +74,7 @@ TEST(PosixConsoleHost, ReadInputWaitsAtMostTheTimeoutAndReportsTheEnd) {
   EXPECT_EQ(atEnd, -1);
 }
 
-TEST(PosixConsoleHost, WriteOutputWritesEverythingThroughAFullPipe) {
+TEST(PosixStandardStreams, WriteOutputWritesEverythingThroughAFullPipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);  // the pipe answers EAGAIN when full
@@ -91,7 +91,7 @@ TEST(PosixConsoleHost, WriteOutputWritesEverythingThroughAFullPipe) {
   bool broken = true;
   {
     Redirect output(fds[1], STDOUT_FILENO);
-    PosixConsoleHost host;
+    PosixStandardStreams host;
     host.writeOutput(sent);
     broken = host.outputBroken();
   }
@@ -103,7 +103,7 @@ TEST(PosixConsoleHost, WriteOutputWritesEverythingThroughAFullPipe) {
   EXPECT_EQ(received, sent);
 }
 
-TEST(PosixConsoleHost, ReaderGoneStopsWritingWithoutEndingTheProcess) {
+TEST(PosixStandardStreams, ReaderGoneStopsWritingWithoutEndingTheProcess) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
@@ -111,7 +111,7 @@ TEST(PosixConsoleHost, ReaderGoneStopsWritingWithoutEndingTheProcess) {
   bool broken = false;
   {
     Redirect output(fds[1], STDOUT_FILENO);
-    PosixConsoleHost host;
+    PosixStandardStreams host;
     host.writeOutput("lost");
     host.writeOutput("lost too");
     broken = host.outputBroken();
