@@ -24,13 +24,13 @@
 #include "files/text_file.h"
 #include "terminal/posix_standard_streams.h"
 #include "terminal/posix_terminal.h"
-#include "terminal/process_console.h"
+#include "terminal/process_terminal.h"
 
 namespace {
 
 class ProcessEnvironment : public t2a::ProgramEnvironment {
  public:
-  explicit ProcessEnvironment(t2a::ProcessConsole& process) : process_(process) {}
+  explicit ProcessEnvironment(t2a::ProcessTerminal& process) : process_(process) {}
 
   void writeStandardOutput(std::string_view bytes) override { process_.host().writeOutput(bytes); }
   void waitForAnyKey() override { process_.waitAnyKey(); }
@@ -38,7 +38,7 @@ class ProcessEnvironment : public t2a::ProgramEnvironment {
   void writeStandardError(std::string_view bytes) override { t2a::writeAll(STDERR_FILENO, bytes); }
 
  private:
-  t2a::ProcessConsole& process_;
+  t2a::ProcessTerminal& process_;
 };
 
 // Standard descriptors that came closed are opened on /dev/null, before
@@ -122,7 +122,7 @@ int main(int argc, char** argv) try {
   std::unique_ptr<t2a::PosixHostFiles> hostFiles = line.sourceIsStandardInput
                                                        ? std::make_unique<t2a::StandardInputFiles>()
                                                        : std::make_unique<t2a::PosixHostFiles>();
-  std::unique_ptr<t2a::ProcessConsole> process = t2a::makeProcessConsole();
+  std::unique_ptr<t2a::ProcessTerminal> process = t2a::makeProcessTerminal();
   // A wait for a FIFO ends at a signal and, on a terminal, at a key.
   hostFiles->watch(t2a::PosixTerminal::wakeFd(),
                    process->host().inputIsTerminal() ? STDIN_FILENO : -1);

@@ -1,4 +1,4 @@
-#include "terminal/process_console.h"
+#include "terminal/process_terminal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -79,10 +79,10 @@ std::unique_ptr<KeySource> makeKeyboard(StandardStreams& host) {
                                             monotonicMilliseconds);
 }
 
-class PosixProcessConsole : public ProcessConsole {
+class PosixProcessTerminal : public ProcessTerminal {
  public:
-  PosixProcessConsole();
-  ~PosixProcessConsole() override;
+  PosixProcessTerminal();
+  ~PosixProcessTerminal() override;
 
   Keyboard& console() override { return console_; }
   StandardStreams& host() override { return host_; }
@@ -104,7 +104,7 @@ class PosixProcessConsole : public ProcessConsole {
 
 // The handlers go in before the keyboard takes the raw mode, so that a
 // signal in between still finds the wake-up pipe.
-PosixProcessConsole::PosixProcessConsole()
+PosixProcessTerminal::PosixProcessTerminal()
     : screenFd_(screenDescriptor(host_)),
       handlersIn_((PosixTerminal::installSignalHandlers(nullptr), true)),
       keyboard_(makeKeyboard(host_)),
@@ -122,7 +122,7 @@ PosixProcessConsole::PosixProcessConsole()
   }
 }
 
-std::optional<TerminalRenderer> PosixProcessConsole::makeRenderer(int fd) {
+std::optional<TerminalRenderer> PosixProcessTerminal::makeRenderer(int fd) {
   if (fd < 0) return std::nullopt;
   return std::optional<TerminalRenderer>(
       std::in_place, [fd](std::string_view bytes) { writeAll(fd, bytes); }, cursorShapes());
@@ -130,20 +130,20 @@ std::optional<TerminalRenderer> PosixProcessConsole::makeRenderer(int fd) {
 
 // Back from a suspend: the terminal shows what others wrote meanwhile, so
 // the whole screen is drawn again from the model.
-void PosixProcessConsole::showAgain() {
+void PosixProcessTerminal::showAgain() {
   if (!renderer_) return;
   renderer_->invalidate();
   renderer_->show(console_.model(), console_.insertMode());
   renderer_->flush();
 }
 
-PosixProcessConsole::~PosixProcessConsole() {
+PosixProcessTerminal::~PosixProcessTerminal() {
   restoreTerminal();
   PosixTerminal::setRequests(nullptr);
   if (screenFd_ > STDERR_FILENO) close(screenFd_);
 }
 
-void PosixProcessConsole::waitAnyKey() {
+void PosixProcessTerminal::waitAnyKey() {
   console_.flush();
   pauseMilliseconds(kEndPauseMs);
   keyboard_->flushKeys();
@@ -165,7 +165,7 @@ void PosixProcessConsole::waitAnyKey() {
   }
 }
 
-void PosixProcessConsole::restoreTerminal() {
+void PosixProcessTerminal::restoreTerminal() {
   try {
     console_.flush();
   } catch (...) {
@@ -181,8 +181,8 @@ void PosixProcessConsole::restoreTerminal() {
 
 }  // namespace
 
-std::unique_ptr<ProcessConsole> makeProcessConsole() {
-  return std::make_unique<PosixProcessConsole>();
+std::unique_ptr<ProcessTerminal> makeProcessTerminal() {
+  return std::make_unique<PosixProcessTerminal>();
 }
 
 }  // namespace t2a

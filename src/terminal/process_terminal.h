@@ -15,9 +15,9 @@
 
 namespace t2a {
 
-class ProcessConsole {
+class ProcessTerminal {
  public:
-  virtual ~ProcessConsole() = default;
+  virtual ~ProcessTerminal() = default;
   virtual Keyboard& console() = 0;
   virtual StandardStreams& host() = 0;
   // The end-of-program wait: a short pause, the keyboard's buffer emptied,
@@ -31,6 +31,6 @@ class ProcessConsole {
   virtual void restoreTerminal() = 0;
 };
 
-std::unique_ptr<ProcessConsole> makeProcessConsole();
+std::unique_ptr<ProcessTerminal> makeProcessTerminal();
 
 }  // namespace t2a
