@@ -10,7 +10,7 @@
 
 namespace t2a {
 
-// The screen side: one item at a time, then a line end or not. The Keyboard
+// The screen side: one item at a time, then a line end or not. The Screen
 // implements it.
 class ScreenOutput {
  public:

@@ -1,6 +1,7 @@
-// The console: the screen side (Screen) and the keyboard side. Keys come
-// from a KeySource: the raw terminal, or the bytes of a redirected standard
-// input; control keys and signals become requests, taken at step starts.
+// The keyboard side of the console, on the Screen it writes on: key polling
+// and waits, prompted entry, and the control requests. Keys come from a
+// KeySource: the raw terminal, or the bytes of a redirected standard input;
+// control keys and signals become requests, taken at step starts.
 #pragma once
 
 #include <chrono>

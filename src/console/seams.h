@@ -1,5 +1,5 @@
 // The seams between the console and the platform: the standard streams, the
-// keyboard and a real terminal's screen. Tests replace each of them.
+// source of keys and a real terminal's screen. Tests replace each of them.
 #pragma once
 
 #include <cstddef>

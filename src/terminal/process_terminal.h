@@ -1,12 +1,13 @@
-// The console of this process, built from what the standard streams are:
-// a terminal keyboard in raw mode or the bytes of a redirected input; a
-// renderer on the terminal of the standard output (or, with the output
-// redirected and the input a terminal, on the controlling terminal, which
-// then shows the line entry's echo) or none, and none on a dumb terminal,
-// whose output is a stream; the spooler as the printer; and the signal
-// handlers that turn SIGINT, SIGTERM and SIGHUP into requests, restore the
-// terminal on every way out, and suspend the run as a job (the screen drawn
-// again from the model once it is continued).
+// The terminal side of this process: its console (the Keyboard and its
+// Screen), built from what the standard streams are: a terminal keyboard in
+// raw mode or the bytes of a redirected input; a renderer on the terminal
+// of the standard output (or, with the output redirected and the input a
+// terminal, on the controlling terminal, which then shows the line entry's
+// echo) or none, and none on a dumb terminal, whose output is a stream; the
+// spooler as the printer; and the signal handlers that turn SIGINT, SIGTERM
+// and SIGHUP into requests, restore the terminal on every way out, and
+// suspend the run as a job (the screen drawn again from the model once it
+// is continued).
 #pragma once
 
 #include <memory>
