@@ -51,8 +51,7 @@ Outcome runOnce(const std::string& binary, const std::filesystem::path& dir) {
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return {seconds, secondsOf(usage.ru_utime), secondsOf(usage.ru_stime), usage.ru_maxrss,
           static_cast<long>(std::filesystem::file_size(dir / "AMSAT.KEP"))};
 }

@@ -3,9 +3,8 @@
 // running. The running step lives here, so no function passes it around.
 #pragma once
 
-#include <cstdint>
-
 #include <atomic>
+#include <cstdint>
 
 namespace t2a {
 

@@ -10,10 +10,10 @@
 
 #include "base/control_requests.h"
 #include "base/text.h"
-#include "console/seams.h"
 #include "console/entry_display.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "console/seams.h"
 
 namespace t2a {
 

@@ -150,7 +150,8 @@ void LineEditor::wordRight() {
 }
 
 LineEditor::Outcome LineEditor::pressByte(unsigned char byte) {
-  if (byte >= 0x20) return typeCharacter(static_cast<char>(byte)) ? Outcome::kEdited : Outcome::kBell;
+  if (byte >= 0x20)
+    return typeCharacter(static_cast<char>(byte)) ? Outcome::kEdited : Outcome::kBell;
   if (kControlByteActions[byte] == Action::kCharacter) {
     return typeCharacter(static_cast<char>(byte)) ? Outcome::kEdited : Outcome::kBell;
   }
@@ -163,27 +164,54 @@ LineEditor::Outcome LineEditor::pressScanCode(unsigned char code) {
 
 LineEditor::Outcome LineEditor::perform(Action action) {
   switch (action) {
-    case Action::kEnter: return Outcome::kEnter;
-    case Action::kStop: return Outcome::kStop;
-    case Action::kFunctionKeyLine: return Outcome::kFunctionKeyLine;
-    case Action::kIgnore: return Outcome::kIgnored;
-    case Action::kTab: return typeTab();
-    case Action::kBackspace: backspace(); break;
-    case Action::kDelete: deleteUnderCursor(); break;
-    case Action::kLeft: if (cursor_ > 0) --cursor_; break;
+    case Action::kEnter:
+      return Outcome::kEnter;
+    case Action::kStop:
+      return Outcome::kStop;
+    case Action::kFunctionKeyLine:
+      return Outcome::kFunctionKeyLine;
+    case Action::kIgnore:
+      return Outcome::kIgnored;
+    case Action::kTab:
+      return typeTab();
+    case Action::kBackspace:
+      backspace();
+      break;
+    case Action::kDelete:
+      deleteUnderCursor();
+      break;
+    case Action::kLeft:
+      if (cursor_ > 0) --cursor_;
+      break;
     case Action::kRight:
       if (cursor_ == line_.size() && line_.size() >= kMaxLength) return Outcome::kBell;
       right();
       break;
-    case Action::kHome: cursor_ = 0; break;
-    case Action::kEnd: cursor_ = line_.size(); break;
-    case Action::kWordLeft: wordLeft(); break;
-    case Action::kWordRight: wordRight(); break;
-    case Action::kCutToEnd: line_.erase(cursor_); break;
-    case Action::kClearLine: line_.clear(); cursor_ = 0; break;
-    case Action::kInsertMode: insertMode_ = !insertMode_; break;
+    case Action::kHome:
+      cursor_ = 0;
+      break;
+    case Action::kEnd:
+      cursor_ = line_.size();
+      break;
+    case Action::kWordLeft:
+      wordLeft();
+      break;
+    case Action::kWordRight:
+      wordRight();
+      break;
+    case Action::kCutToEnd:
+      line_.erase(cursor_);
+      break;
+    case Action::kClearLine:
+      line_.clear();
+      cursor_ = 0;
+      break;
+    case Action::kInsertMode:
+      insertMode_ = !insertMode_;
+      break;
     case Action::kCharacter:
-    case Action::kBell: return Outcome::kBell;
+    case Action::kBell:
+      return Outcome::kBell;
   }
   return Outcome::kEdited;
 }

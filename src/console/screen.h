@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "base/output.h"
-#include "console/seams.h"
 #include "console/screen_model.h"
+#include "console/seams.h"
 #include "console/stream_output.h"
 
 namespace t2a {

@@ -10,8 +10,8 @@
 #include "convert/catalogue_text.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
-#include "convert/record_name.h"
 #include "convert/omm_elements.h"
+#include "convert/record_name.h"
 #include "convert/two_line_check.h"
 #include "files/file_name.h"
 

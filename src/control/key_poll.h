@@ -1,9 +1,9 @@
 // The one-key questions of the dialogue.
 #pragma once
 
-#include "console/keyboard.h"
 #include "base/steps.h"
 #include "base/text.h"
+#include "console/keyboard.h"
 
 namespace t2a {
 

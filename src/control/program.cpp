@@ -34,7 +34,8 @@ enum class Ending { kRegular, kPendingFailure, kNoWait };
 
 class Run {
  public:
-  Run(Keyboard& console, TextFile& files, ProgramEnvironment& environment, const RunOptions& options)
+  Run(Keyboard& console, TextFile& files, ProgramEnvironment& environment,
+      const RunOptions& options)
       : console_(console),
         files_(files),
         environment_(environment),

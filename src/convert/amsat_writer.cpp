@@ -147,7 +147,8 @@ struct BlockLines {
 };
 
 // Steps 690 to 820: lines 1 to 12 into `block`.
-BlockLines assembleLines(BlockText& block, std::string_view blockName, const ElementFields& fields) {
+BlockLines assembleLines(BlockText& block, std::string_view blockName,
+                         const ElementFields& fields) {
   const BlockTemplates& t = kTemplates;
   BlockLines lines;
   block.step(690);

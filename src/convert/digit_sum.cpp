@@ -87,7 +87,8 @@ int sumDigitWeights(std::string_view text, int plusWeight) {
     for (; at + 16 <= size; at += 16) add(Lanes::load(data + at), every);
     if (at < size) {  // the last 16 bytes, of which the last `rest` are new
       const char rest = static_cast<char>(size - at);
-      add(Lanes::load(data + size - 16), atMost(Lanes::splat(static_cast<char>(16 - rest)), Lanes::load(kLaneNumbers)));
+      add(Lanes::load(data + size - 16),
+          atMost(Lanes::splat(static_cast<char>(16 - rest)), Lanes::load(kLaneNumbers)));
     }
   }
   return mask(percent) != 0 ? total + kPercentMark : total;

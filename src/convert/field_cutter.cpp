@@ -18,8 +18,19 @@ struct FieldColumns {
   std::size_t width;
 };
 
-enum Field { kCatalogue, kEpoch, kDecay, kSet, kInclination, kNode, kEccentricity, kPerigee,
-             kAnomaly, kMotion, kRevolution };
+enum Field {
+  kCatalogue,
+  kEpoch,
+  kDecay,
+  kSet,
+  kInclination,
+  kNode,
+  kEccentricity,
+  kPerigee,
+  kAnomaly,
+  kMotion,
+  kRevolution
+};
 
 // In the order of Field.
 constexpr FieldColumns kFieldColumns[] = {

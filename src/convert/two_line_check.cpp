@@ -13,9 +13,9 @@ constexpr int kSummedLength = 68;
 constexpr int kMaxSum = 9 * kSummedLength;
 
 // The steps of one line's test, from the one that takes a character.
-constexpr int kMinusOffset = 10;  // 470 / 520
-constexpr int kOtherOffset = 20;  // 480 / 530
-constexpr int kNextOffset = 30;   // 490 / 540
+constexpr int kMinusOffset = 10;    // 470 / 520
+constexpr int kOtherOffset = 20;    // 480 / 530
+constexpr int kNextOffset = 30;     // 490 / 540
 constexpr int kCompareOffset = 40;  // 500 / 550
 
 // The last character of the number text of a sum from 0 to 612.

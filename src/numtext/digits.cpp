@@ -1,8 +1,8 @@
 #include "numtext/digits.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <bit>
 #include <cstring>
 
 #include "numtext/extended.h"
@@ -64,7 +64,8 @@ void putWhole(std::uint64_t n, DigitString& d) {
 // The sixteen digits of 0.1 <= s < kScaledLimit into `out`, and how many of
 // them are trailing zeros (PROOFS.md). The first digit is not 0.
 int sixteenDigits(const Extended& s, std::array<char, 16>& out) {
-  const int shift = static_cast<int>(s.biasedExponent()) - Extended::kSignificandOffset + 72;  // 5 to 8
+  const int shift =
+      static_cast<int>(s.biasedExponent()) - Extended::kSignificandOffset + 72;  // 5 to 8
   Uint128 fraction = Uint128{s.significand()} << shift;
   fraction += Uint128{kHalfUnitAddend} << 8;
   constexpr std::uint64_t kTenToSixteen = 10000000000000000u;

@@ -20,15 +20,15 @@ constexpr int kLowestScale = -346;
 constexpr int kHighestScale = 314;
 
 // (2 - 2^-53) * 2^1023: from here on rounding to a double gives infinity.
-constexpr Extended kDoubleOverflow = Extended::fromParts(false, 16383 + 1023, ~std::uint64_t{0} << 10);
+constexpr Extended kDoubleOverflow =
+    Extended::fromParts(false, 16383 + 1023, ~std::uint64_t{0} << 10);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The blanks of the decimal path: blank, tab, LF and CR.
 bool isBlank(char c) {
-  constexpr std::uint64_t kBlanks =
-      (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') | (std::uint64_t{1} << '\n') |
-      (std::uint64_t{1} << '\r');
+  constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                    (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
   const auto code = static_cast<unsigned char>(c);
   return code <= ' ' && ((kBlanks >> code) & 1) != 0;
 }
@@ -164,9 +164,12 @@ Reading parseDecimal(std::string_view text) {
 
 int digitValue(char c, int radix) {
   int value = 99;
-  if (isDigit(c)) value = c - '0';
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (isDigit(c))
+    value = c - '0';
+  else if (c >= 'A' && c <= 'F')
+    value = c - 'A' + 10;
+  else if (c >= 'a' && c <= 'f')
+    value = c - 'a' + 10;
   return value < radix ? value : -1;
 }
 
@@ -223,7 +226,8 @@ double NumberParser::valueOf(const DigitString& decimal) {
 
 double NumberParser::parseGeneral(std::string_view text) {
   std::size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
+  while (start < text.size() &&
+         (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
     ++start;
   }
   text.remove_prefix(start);

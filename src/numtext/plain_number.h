@@ -59,7 +59,6 @@ class PlainNumber {
   bool allDigits_ = false;
 };
 
-
 inline bool PlainNumber::read(std::string_view text) {
   if (text.size() > kLongest) return false;
   const int size = static_cast<int>(text.size());

@@ -11,7 +11,7 @@ namespace {
 
 // The exponents of the table, in its order; the negative half repeats them
 // negated.
-constexpr std::array<int, 19> kExponents = {1,  2,  3,  4,  5,   6,   7,   8,   16, 24,
+constexpr std::array<int, 19> kExponents = {1,  2,  3,  4,  5,  6,   7,   8,   16, 24,
                                             32, 40, 48, 56, 64, 128, 192, 256, 320};
 
 // A nonnegative integer of up to 36 x 32 bits (10^320 needs 1064), little end
@@ -85,7 +85,8 @@ constexpr Extended roundedExtended(std::uint64_t top, bool roundBit, bool sticky
       ++quantum;
     }
   }
-  return Extended::fromParts(false, static_cast<std::uint16_t>(quantum + Extended::kSignificandOffset), top);
+  return Extended::fromParts(
+      false, static_cast<std::uint16_t>(quantum + Extended::kSignificandOffset), top);
 }
 
 constexpr Extended nearestPowerOfTen(int n) {
@@ -114,8 +115,10 @@ constexpr Extended nearestReciprocalPowerOfTen(int n) {
     const bool one = !remainder.lessThan(divisor);
     if (one) remainder.subtract(divisor);
     if (bits == 0 && !one) continue;
-    if (bits < 64) top = (top << 1) | (one ? 1 : 0);
-    else roundBit = one;
+    if (bits < 64)
+      top = (top << 1) | (one ? 1 : 0);
+    else
+      roundBit = one;
     ++bits;
   }
   // The rounding bit has the weight 2^position, the last kept bit 2^(position + 1).

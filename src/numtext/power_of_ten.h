@@ -58,8 +58,7 @@ struct Scaling {
   void multiplyBy(const Extended* constants, int level, int digit) {
     if (digit == 0) return;
     const Extended constant = constants[kFirstIndex[level] + digit - 1];
-    if (exponent != 0 && Extended::multiplyNormal(exponent, significand,
-                                                  constant.biasedExponent(),
+    if (exponent != 0 && Extended::multiplyNormal(exponent, significand, constant.biasedExponent(),
                                                   constant.significand())) {
       return;
     }

@@ -156,8 +156,8 @@ bool PosixTerminal::enterRawMode(int fd) {
   if (tcgetattr(fd, &modes) != 0) return false;
   state.saved = modes;
   state.fd = fd;
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP |
-                                          BRKINT | INPCK | PARMRK);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
+                                          INPCK | PARMRK);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
@@ -171,7 +171,8 @@ bool PosixTerminal::enterRawMode(int fd) {
 void PosixTerminal::setRestoreBytes(int screenFd, std::string_view bytes) {
   state.screenFd = screenFd;
   state.restoreLength = std::min(bytes.size(), state.restoreBytes.size());
-  if (state.restoreLength > 0) std::memcpy(state.restoreBytes.data(), bytes.data(), state.restoreLength);
+  if (state.restoreLength > 0)
+    std::memcpy(state.restoreBytes.data(), bytes.data(), state.restoreLength);
 }
 
 void PosixTerminal::restore() noexcept {

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "base/clock.h"
+#include "console/stream_key_source.h"
 #include "terminal/posix_standard_streams.h"
 #include "terminal/posix_terminal.h"
 #include "terminal/spooler_printer.h"
 #include "terminal/terminal_key_source.h"
-#include "console/stream_key_source.h"
 #include "terminal/terminal_renderer.h"
 
 namespace t2a {
@@ -76,7 +76,7 @@ std::unique_ptr<KeySource> makeKeyboard(StandardStreams& host) {
     return std::make_unique<ResumingStreamKeySource>(host);
   }
   return std::make_unique<TerminalKeySource>(STDIN_FILENO, PosixTerminal::wakeFd(),
-                                            monotonicMilliseconds);
+                                             monotonicMilliseconds);
 }
 
 class PosixProcessTerminal : public ProcessTerminal {

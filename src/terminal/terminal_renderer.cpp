@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "terminal/glyph_map.h"
 #include "console/screen_model.h"
+#include "terminal/glyph_map.h"
 
 namespace t2a {
 namespace {
@@ -102,7 +102,8 @@ void TerminalRenderer::scroll(const ScreenModel& model) {
   scrolls_ = model.scrollCount();
   if (count == 0) return;
   const int textRows = rows_ - 1;
-  const int n = static_cast<int>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(textRows)));
+  const int n =
+      static_cast<int>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(textRows)));
   if (textRows < 2) {
     std::fill(shadow_.begin(), shadow_.begin() + textRows * width_, kUnknown);
     return;

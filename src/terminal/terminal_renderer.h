@@ -66,7 +66,7 @@ class TerminalRenderer : public TerminalScreen {
   std::uint64_t scrolls_ = 0;
   std::uint64_t bells_ = 0;
   std::optional<bool> insertShape_;  // the shape the terminal shows, once set
-  int termRow_ = 0;  // the terminal's cursor; column W + 1 is its pending wrap
+  int termRow_ = 0;                  // the terminal's cursor; column W + 1 is its pending wrap
   int termColumn_ = 0;
 };
 

@@ -120,7 +120,8 @@ TEST(ByteLanes, DigitWeightsAreThoseOfEachByte) {
     const auto piece = pieces.next();
     const char plus = static_cast<char>(i % 3);
     const auto weights = bytesOf(digitWeights(Lanes::load(piece.data()), Lanes::splat(plus)));
-    ASSERT_EQ(weights, bytesOf(digitWeights(portable::Lanes::load(piece.data()), portable::Lanes::splat(plus))));
+    ASSERT_EQ(weights, bytesOf(digitWeights(portable::Lanes::load(piece.data()),
+                                            portable::Lanes::splat(plus))));
     ASSERT_EQ(bytesOf(digitLanes(Lanes::load(piece.data()))),
               bytesOf(digitLanes(portable::Lanes::load(piece.data()))));
     for (std::size_t lane = 0; lane < 16; ++lane) {

@@ -8,11 +8,11 @@
 #include <random>
 #include <string>
 
-#include "console/keyboard.h"
 #include "base/failure.h"
+#include "base/support/failure_code.h"
+#include "console/keyboard.h"
 #include "console/stream_key_source.h"
 #include "console/support/console_fakes.h"
-#include "base/support/failure_code.h"
 
 namespace t2a {
 namespace {
@@ -52,7 +52,9 @@ TEST_F(RedirectedConsole, RefusedEntryThenAcceptedEntryByteForByte) {
 
 TEST_F(RedirectedConsole, EditedLineIsWrittenAsItStoodAfterThePrompt) {
   // Ctrl+G sounds the bell, which never reaches the stream; Ctrl+] is Left.
-  start("abd\x07\x1d" "c\r");
+  start(
+      "abd\x07\x1d"
+      "c\r");
   EXPECT_EQ(console->enterItem("P: "), "abc");
   EXPECT_EQ(output(), "P: abc\r\n");
 }
@@ -68,8 +70,8 @@ TEST_F(RedirectedConsole, SuspendByteIsAKeyOfTheEntry) {
 // A dumb terminal as the output, the keys from the terminal: the entry is
 // echoed on the stream as it grows (Backspace at its end as BS, blank, BS),
 // and Enter adds only the line end. An edit the stream cannot show ends the
-// echo, and the completed line is written on a line of its own. Left and Right are the keys 00h 4Bh and
-// 00h 4Dh; typing over a character is an edit before the end.
+// echo, and the completed line is written on a line of its own. Left and Right are the keys 00h 4Bh
+// and 00h 4Dh; typing over a character is an edit before the end.
 struct DumbEchoCase {
   const char* name;
   std::vector<std::string> keys;
@@ -82,10 +84,13 @@ const DumbEchoCase kDumbEchoCases[] = {
     {"BackspaceAtTheEnd", {"a", "x", "\b", "b", "\r"}, "ab", "P: ax\b \bb\r\n"},
     {"RightAppendsABlank", {"a", std::string("\0\x4d", 2), "b", "\r"}, "a b", "P: a b\r\n"},
     {"BellKeyRingsTheBell", {"\x07", "\x01", "\r"}, "\x01", "P: \a\x01\r\n"},
-    {"EditBeforeTheEndWritesTheLineAgain", {"a", "c", std::string("\0\x4b", 2), "b", "\r"}, "ab",
+    {"EditBeforeTheEndWritesTheLineAgain",
+     {"a", "c", std::string("\0\x4b", 2), "b", "\r"},
+     "ab",
      "P: ac\r\nab\r\n"},
     {"CursorMovedBackAndForthStaysExact",
-     {"a", "b", std::string("\0\x4b", 2), std::string("\0\x4d", 2), "c", "\r"}, "abc",
+     {"a", "b", std::string("\0\x4b", 2), std::string("\0\x4d", 2), "c", "\r"},
+     "abc",
      "P: abc\r\n"},
 };
 
@@ -138,7 +143,9 @@ TEST_F(RedirectedConsole, LineFeedAfterTheReturnThatEndedAnEntryIsSkipped) {
 }
 
 TEST_F(RedirectedConsole, OnlyOneLineFeedIsSkippedAndOnlyRightAfterReturn) {
-  start("a\r\n\nb\r" "c\n");
+  start(
+      "a\r\n\nb\r"
+      "c\n");
   EXPECT_EQ(console->enterItem("P: "), "a");
   EXPECT_EQ(console->pollKey(), "\n");  // the second LF is a key
   EXPECT_EQ(console->enterItem("P: "), "b");
@@ -152,7 +159,9 @@ TEST_F(RedirectedConsole, LineFeedAfterARefusedEntryIsSkippedToo) {
 }
 
 TEST_F(RedirectedConsole, CtrlCInEntryStopsAtOnce) {
-  start("ab\x03" "cd\r");
+  start(
+      "ab\x03"
+      "cd\r");
   EXPECT_EQ(runEndOf([&] { console->enterItem("P: "); }), RunEnd::Kind::kStop);
   EXPECT_EQ(output(), "P: ");
 }
@@ -335,7 +344,10 @@ TEST_F(RedirectedConsole, ScreenIsEightyByTwentyFiveWhateverTheHostSays) {
 }
 
 TEST(StreamKeySource, EveryByteIsAKeyThenExhausted) {
-  FakeStandardStreams host(false, false, std::string("\0\x3b" "a", 3));
+  FakeStandardStreams host(false, false,
+                           std::string("\0\x3b"
+                                       "a",
+                                       3));
   host.chunk = 2;
   StreamKeySource keyboard(host);
   EXPECT_EQ(keyboard.nextKey(-1), std::string(1, '\0'));

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
 #include "base/failure.h"
 #include "base/support/row_names.h"
+#include "console/keyboard.h"
 #include "console/support/console_fakes.h"
 
 namespace t2a {
 namespace {
 
-using testing::FakeStandardStreams;
-using testing::runEndOf;
 using testing::FakeKeySource;
 using testing::FakePrinter;
 using testing::FakeScreen;
+using testing::FakeStandardStreams;
+using testing::runEndOf;
 using testing::screenRow;
 
 std::string scan(unsigned char code) { return std::string(1, '\0') + static_cast<char>(code); }

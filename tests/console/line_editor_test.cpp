@@ -93,11 +93,16 @@ const std::vector<EditCase> kEditCases = {
     {"TabToNextMultipleOfEight", {"abc", kTab, "d"}, "abc     d", 9},
     {"TabAtMultipleOfEight", {"abcdefgh", kTab}, "abcdefgh        ", 16},
     {"TabOverwrites", {"abcdefghij", kHome, kTab}, "        ij", 8},
-    {"ControlLettersAreCharacters", {"\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a"},
-     "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a", 11},
+    {"ControlLettersAreCharacters",
+     {"\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a"},
+     "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a",
+     11},
     {"HighBytesAreCharacters", {"\xe9\xff"}, "\xe9\xff", 2},
     {"CtrlEnterIgnored", {"ab", "\n", "c"}, "abc", 3},
-    {"FunctionKeysIgnored", {"ab", scan(0x3B), scan(0x44), scan(0x86), scan(0x54), scan(0x8C)}, "ab", 2},
+    {"FunctionKeysIgnored",
+     {"ab", scan(0x3B), scan(0x44), scan(0x86), scan(0x54), scan(0x8C)},
+     "ab",
+     2},
     {"OtherKeysChangeNothing", {"ab", scan(0x48), scan(0x50), "\x07", "\x0c", "\x1e"}, "ab", 2},
 };
 
@@ -120,14 +125,22 @@ struct OutcomeCase {
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << keyName(c.key); }
 
 const std::vector<OutcomeCase> kOutcomeCases = {
-    {"a", Outcome::kEdited},        {"\r", Outcome::kEnter},
-    {"\x03", Outcome::kStop},       {"\x14", Outcome::kFunctionKeyLine},
-    {"\n", Outcome::kIgnored},      {scan(0x3B), Outcome::kIgnored},
-    {scan(0x85), Outcome::kIgnored}, {scan(0x71), Outcome::kIgnored},
-    {scan(0x48), Outcome::kBell},   {scan(0x0F), Outcome::kBell},
-    {"\x07", Outcome::kBell},       {"\x0c", Outcome::kBell},
-    {std::string(1, '\0'), Outcome::kBell}, {"abc", Outcome::kBell},
-    {kLeft, Outcome::kEdited},      {kIns, Outcome::kEdited},
+    {"a", Outcome::kEdited},
+    {"\r", Outcome::kEnter},
+    {"\x03", Outcome::kStop},
+    {"\x14", Outcome::kFunctionKeyLine},
+    {"\n", Outcome::kIgnored},
+    {scan(0x3B), Outcome::kIgnored},
+    {scan(0x85), Outcome::kIgnored},
+    {scan(0x71), Outcome::kIgnored},
+    {scan(0x48), Outcome::kBell},
+    {scan(0x0F), Outcome::kBell},
+    {"\x07", Outcome::kBell},
+    {"\x0c", Outcome::kBell},
+    {std::string(1, '\0'), Outcome::kBell},
+    {"abc", Outcome::kBell},
+    {kLeft, Outcome::kEdited},
+    {kIns, Outcome::kEdited},
 };
 
 class LineEditorOutcome : public ::testing::TestWithParam<OutcomeCase> {};

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "convert/two_line_check.h"
 #include "base/failure.h"
 #include "base/steps.h"
 #include "base/support/row_names.h"
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
 #include "convert/support/record_runner.h"
+#include "convert/two_line_check.h"
 
 namespace t2a {
 namespace {
@@ -112,7 +112,8 @@ const LineCase kLines[] = {
     {"decay12", 1, 34, " .00123457", 11, "Decay rate:     1.2345E-03 rev/day^2", 293},
     {"decay13", 1, 34, ".001234567", 11, "Decay rate:     1.2345E-03 rev/day^2", 293},
     {"motionOverflow", 2, 53, "123456.7890", 10, "Mean motion:%123456.78900000 rev/day", 303},
-    {"motionExponentForm", 2, 53, "    1.0E+12", 10, "Mean motion:% 1000.00000000D+09 rev/day", 264},
+    {"motionExponentForm", 2, 53, "    1.0E+12", 10, "Mean motion:% 1000.00000000D+09 rev/day",
+     264},
     {"year00", 1, 19, "00123.45678901", 3, "Epoch time:        123.45678901", 277},
     {"year07", 1, 19, "07001.00000000", 3, "Epoch time:       7001.00000000", 239},
     {"year09", 1, 19, "09  1.50000000", 3, "Epoch time:       9001.50000000", 246},
@@ -136,7 +137,8 @@ TEST_P(BlockLine, IsWrittenAsWorkedOut) {
   const LineCase& c = GetParam();
   const std::string bytes = convert(kOn, c.line, c.column, c.text);
   EXPECT_EQ(lineOf(bytes, c.blockLine), c.written);
-  EXPECT_EQ(lineOf(bytes, 13), "Checksum:" + std::string(12, ' ') + "  " + std::to_string(c.checksum));
+  EXPECT_EQ(lineOf(bytes, 13),
+            "Checksum:" + std::string(12, ' ') + "  " + std::to_string(c.checksum));
   EXPECT_TRUE(console.items.empty());
 }
 

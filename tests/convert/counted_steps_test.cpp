@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/steps.h"
 #include "convert/amsat_writer.h"
 #include "convert/block_checksum.h"
 #include "convert/digit_sum.h"
@@ -15,8 +17,6 @@
 #include "convert/support/fakes.h"
 #include "convert/support/lines.h"
 #include "convert/two_line_check.h"
-#include "base/failure.h"
-#include "base/steps.h"
 
 namespace t2a {
 namespace {
@@ -160,7 +160,8 @@ SumRun runSums(int interval, int phase, std::int16_t start, Add add) {
 // The hook's steps for `interval` from the steps of a run that began every
 // step with the hook due (interval 1), `phase` step starts having gone
 // before the run: the hook is due at every interval-th step start.
-std::vector<StepNumber> dueSteps(const std::vector<StepNumber>& everyStep, int interval, int phase) {
+std::vector<StepNumber> dueSteps(const std::vector<StepNumber>& everyStep, int interval,
+                                 int phase) {
   std::vector<StepNumber> due;
   for (size_t i = 0; i < everyStep.size(); ++i) {
     if ((static_cast<int>(i) + 1 + phase) % interval == 0) due.push_back(everyStep[i]);
@@ -176,7 +177,8 @@ TEST_F(CountedSteps, DigitSumsAgreeWithEveryStepWhereTheHookFallsDue) {
   for (int round = 0; round < 3000; ++round) {
     std::string text = randomText(random, random() % 70);
     if (random() % 8 == 0 && !text.empty()) text[random() % text.size()] = '%';
-    const auto start = static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
+    const auto start =
+        static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
     const int interval = 2 + static_cast<int>(random() % 90);
     const int phase = static_cast<int>(random() % 90);
     const auto sum = [&](BlockChecksum& checksum) {
@@ -185,7 +187,8 @@ TEST_F(CountedSteps, DigitSumsAgreeWithEveryStepWhereTheHookFallsDue) {
     };
     SumRun expected = runSums(1, 0, start, sum);
     expected.hooks = dueSteps(expected.hooks, interval, phase);
-    ASSERT_TRUE(runSums(interval, phase, start, sum) == expected) << "round " << round << " " << text;
+    ASSERT_TRUE(runSums(interval, phase, start, sum) == expected)
+        << "round " << round << " " << text;
   }
 }
 
@@ -213,7 +216,8 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
     FieldCutter::cut(record.line1, record.line2, fields);
     const ChecksumChoice checksums = random() % 4 != 0 ? ChecksumChoice::kOn : ChecksumChoice::kOff;
     const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
-    const auto start = static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
+    const auto start =
+        static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
     const int interval = 2 + static_cast<int>(random() % 400);
     const int phase = static_cast<int>(random() % 400);
     std::string bytes;

@@ -1,10 +1,10 @@
 #include "convert/digit_sum.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace t2a {
 namespace {

@@ -25,7 +25,7 @@ const std::string kChecksumsOn = kExamples + "amateur.cks.kep";
 const std::string kChecksumsOff = kExamples + "amateur.ncs.kep";
 
 struct HandBlock {
-  const char* name;  // the name line as read
+  const char* name;                // the name line as read
   std::vector<std::string> lines;  // lines 1 to 12 and the checksum line
 };
 
@@ -39,34 +39,32 @@ struct HandBlock {
 const HandBlock kHandBlocks[] = {
     {"HAMBIRD 3",
      {"Satellite: HAMBIRD 3         (bad 2-L checksum)", "Catalog number: 58562",
-      "Epoch time:      26362.95533127", "Element set:     987 ",
-      "Inclination:       43.0027 deg", "RA of node:       164.2291 deg",
-      "Eccentricity:    0.0003391", "Arg of perigee:   217.6483 deg",
-      "Mean anomaly:     142.4077 deg", "Mean motion:   15.35512098 rev/day",
-      "Decay rate:      8.814E-05 rev/day^2", "Epoch rev:           13601",
-      "Checksum:              302"}},
+      "Epoch time:      26362.95533127", "Element set:     987 ", "Inclination:       43.0027 deg",
+      "RA of node:       164.2291 deg", "Eccentricity:    0.0003391",
+      "Arg of perigee:   217.6483 deg", "Mean anomaly:     142.4077 deg",
+      "Mean motion:   15.35512098 rev/day", "Decay rate:      8.814E-05 rev/day^2",
+      "Epoch rev:           13601", "Checksum:              302"}},
     {"MOLNIYA-HAM 4",
      {"Satellite: MOLNIYA-HAM 4", "Catalog number: 60233", "Epoch time:      26361.73325981",
-      "Element set:     156 ", "Inclination:       63.4118 deg",
-      "RA of node:       285.1187 deg", "Eccentricity:    0.7102356",
-      "Arg of perigee:   269.8740 deg", "Mean anomaly:      18.5566 deg",
-      "Mean motion:    2.00627214 rev/day", "Decay rate:          1E-08 rev/day^2",
-      "Epoch rev:            1712", "Checksum:              280"}},
+      "Element set:     156 ", "Inclination:       63.4118 deg", "RA of node:       285.1187 deg",
+      "Eccentricity:    0.7102356", "Arg of perigee:   269.8740 deg",
+      "Mean anomaly:      18.5566 deg", "Mean motion:    2.00627214 rev/day",
+      "Decay rate:          1E-08 rev/day^2", "Epoch rev:            1712",
+      "Checksum:              280"}},
     {"SPRITE-CUBE 7",
      {"Satellite: SPRITE-CUBE 7", "Catalog number: 63018", "Epoch time:      26363.61298004",
-      "Element set:     118 ", "Inclination:       97.4012 deg",
-      "RA of node:        77.1265 deg", "Eccentricity:    0.0002157",
-      "Arg of perigee:    61.9902 deg", "Mean anomaly:     298.1518 deg",
-      "Mean motion:   15.88021376 rev/day", "Decay rate:     1.2345E-03 rev/day^2",
-      "Epoch rev:            7390", "Checksum:              294"}},
+      "Element set:     118 ", "Inclination:       97.4012 deg", "RA of node:        77.1265 deg",
+      "Eccentricity:    0.0002157", "Arg of perigee:    61.9902 deg",
+      "Mean anomaly:     298.1518 deg", "Mean motion:   15.88021376 rev/day",
+      "Decay rate:     1.2345E-03 rev/day^2", "Epoch rev:            7390",
+      "Checksum:              294"}},
     {"CW-BEACON 2",
      {"Satellite: CW-BEACON 2         (bad 2-L checksum)", "Catalog number: 61988",
-      "Epoch time:      26361.48002255", "Element set:     321 ",
-      "Inclination:       98.1873 deg", "RA of node:       332.0166 deg",
-      "Eccentricity:    0.0009912", "Arg of perigee:    15.7730 deg",
-      "Mean anomaly:     344.3679 deg", "Mean motion:   14.61204588 rev/day",
-      "Decay rate:      -3.51E-06 rev/day^2", "Epoch rev:           11528",
-      "Checksum:              300"}},
+      "Epoch time:      26361.48002255", "Element set:     321 ", "Inclination:       98.1873 deg",
+      "RA of node:       332.0166 deg", "Eccentricity:    0.0009912",
+      "Arg of perigee:    15.7730 deg", "Mean anomaly:     344.3679 deg",
+      "Mean motion:   14.61204588 rev/day", "Decay rate:      -3.51E-06 rev/day^2",
+      "Epoch rev:           11528", "Checksum:              300"}},
 };
 
 // The block's bytes with CR LF line ends: with checksums on the checksum line

@@ -6,8 +6,8 @@
 
 #include "base/failure.h"
 #include "base/support/row_names.h"
-#include "numtext/number_text.h"
 #include "convert/support/lines.h"
+#include "numtext/number_text.h"
 
 namespace t2a {
 namespace {
@@ -186,12 +186,9 @@ void PrintTo(const FieldFailureCase& c, std::ostream* os) {
 const FieldFailureCase kFailures[] = {
     {1, 34, "  1.0E+050", errc::kOverflow, 640},  // 1E+51: beyond a single
     {1, 34, " 1D+400  1", errc::kOverflow, 640},  // beyond a double
-    {2, 9, " 51.6%16", errc::kTypeMismatch, 640},
-    {1, 65, " 1.%", errc::kTypeMismatch, 640},
-    {2, 18, "%47.4627", errc::kTypeMismatch, 660},
-    {2, 44, "325.0%88", errc::kTypeMismatch, 660},
-    {2, 53, "15.7%125391", errc::kTypeMismatch, 680},
-    {2, 64, "%5635", errc::kTypeMismatch, 680},
+    {2, 9, " 51.6%16", errc::kTypeMismatch, 640},     {1, 65, " 1.%", errc::kTypeMismatch, 640},
+    {2, 18, "%47.4627", errc::kTypeMismatch, 660},    {2, 44, "325.0%88", errc::kTypeMismatch, 660},
+    {2, 53, "15.7%125391", errc::kTypeMismatch, 680}, {2, 64, "%5635", errc::kTypeMismatch, 680},
 };
 
 class FieldFailure : public ::testing::TestWithParam<FieldFailureCase> {};

@@ -51,11 +51,12 @@ void convertOnce(const t2a::ElementRecord& record, t2a::ChecksumChoice choice) {
   }
   // A field or the name may hold a line end of its own (a quoted item can),
   // which the block copies as it is.
-  const bool lineEndsInTexts = (record.line1 + record.line2 + record.nameLine).find_first_of("\r\n") !=
-                               std::string::npos;
+  const bool lineEndsInTexts =
+      (record.line1 + record.line2 + record.nameLine).find_first_of("\r\n") != std::string::npos;
   const int lines = choice == t2a::ChecksumChoice::kOn ? 14 : 13;
   if (!lineEndsInTexts && channel.lines() != lines) std::abort();
-  if (channel.bytes.size() < 4 || channel.bytes.substr(channel.bytes.size() - 4) != "\r\n\r\n") std::abort();
+  if (channel.bytes.size() < 4 || channel.bytes.substr(channel.bytes.size() - 4) != "\r\n\r\n")
+    std::abort();
   if (console.lineEnds() > 1) std::abort();
 }
 

@@ -58,7 +58,7 @@ struct CharacterCase {
 void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.what; }
 
 const CharacterCase kCharacters[] = {
-    {"minus", '-', 1}, {"plus", '+', 0},   {"point", '.', 0}, {"letter", 'U', 0},
+    {"minus", '-', 1}, {"plus", '+', 0},  {"point", '.', 0},        {"letter", 'U', 0},
     {"blank", ' ', 0}, {"digit", '7', 7}, {"high byte", '\xb0', 0},
 };
 

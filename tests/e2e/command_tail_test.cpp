@@ -1,7 +1,6 @@
 // The command tail on this host: "/" separates folders, names keep their
 // blanks and the case typed, and a switch is "/CKS" or "/NCS" at the end.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -42,8 +41,8 @@ struct TailCase {
   std::string input;      // the answers, then "n" to the results question
   std::string satellite;  // whose block AMSAT.KEP holds
   bool checksums;
-  bool asked;          // the checksum question was asked
-  bool incompatible;   // "Incompatible command line argument" and the prompt
+  bool asked;         // the checksum question was asked
+  bool incompatible;  // "Incompatible command line argument" and the prompt
 };
 
 void PrintTo(const TailCase& c, std::ostream* out) { *out << c.label; }
@@ -80,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"MistypedSwitch", {"a.tle", "/X"}, "a.tle\rnn", "SAT A", false, true, true},
         {"TrailingBlank", {"a.tle", "/CKS "}, "a.tle\rnn", "SAT A", false, true, true},
         {"SlashWordInside", {"a", "b", "/c", "d"}, "a.tle\rnn", "SAT A", false, true, true},
-        {"SlashWordBeforeTheSwitch", {"a.tle", "/X", "/CKS"}, "a.tle\rnn", "SAT A", false, true,
+        {"SlashWordBeforeTheSwitch",
+         {"a.tle", "/X", "/CKS"},
+         "a.tle\rnn",
+         "SAT A",
+         false,
+         true,
          true},
         {"TwoSwitches", {"a.tle /CKS /NCS"}, "a.tle\rnn", "SAT A", false, true, true},
     }),

@@ -265,8 +265,10 @@ class ByteByByteItems {
       if (byte != kEnd) {
         do byte = take();
         while (byte == ' ');
-        if (byte == '\r') afterCarriageReturn();
-        else if (byte != kEnd && byte != ',' && byte != '\n') giveBack();
+        if (byte == '\r')
+          afterCarriageReturn();
+        else if (byte != kEnd && byte != ',' && byte != '\n')
+          giveBack();
       }
     } else {
       for (; byte != kEnd && byte != ',' && byte != '\n'; byte = take()) {
@@ -440,7 +442,10 @@ const BlanksCase kBlanksCases[] = {
     {"Nothing", "", true},
     {"OneEmptyLine", "\r\n", true},
     {"BlanksTabsAndLineEnds", "  \t\r\n\n \r\r", true},
-    {"BlanksUpToTheEndMark", "\r\n  \x1A" "ISS\r\n", true},
+    {"BlanksUpToTheEndMark",
+     "\r\n  \x1A"
+     "ISS\r\n",
+     true},
     {"ManyBlocksOfEmptyLines", std::string(100000, '\n'), true},
     {"LongLineOfTabs", std::string(40000, '\t'), true},
     {"AName", "ISS\r\n", false},

@@ -450,7 +450,8 @@ TEST(SignificantDigitsProperty, WholeNumbersReplayTheSteps) {
   std::mt19937_64 rng(1015);
   for (int i = 0; i < 100000; ++i) {
     std::uint64_t n = rng() % 1000000000000000u >> (rng() % 50);
-    for (int zeros = static_cast<int>(rng() % 4); zeros > 0 && n < 100000000000000u; --zeros) n *= 10;
+    for (int zeros = static_cast<int>(rng() % 4); zeros > 0 && n < 100000000000000u; --zeros)
+      n *= 10;
     if (n == 0) continue;
     expectReplayed(rng() % 2 == 0 ? static_cast<double>(n) : -static_cast<double>(n));
   }

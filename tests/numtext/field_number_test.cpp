@@ -65,10 +65,25 @@ std::string fieldText(std::mt19937& random) {
 // A field text moved into a field from its bytes gives exactly the field of
 // the sixteen-digit conversion of the parsed value.
 TEST(FieldNumber, ItsFieldIsTheFieldOfItsValue) {
-  const std::string kEdges[] = {
-      "99999.99999999", "00000.00000001", "0.5", ".00005", "100.0000", "1.0000000", ".1",
-      "9.99999999", "1", "-0.0000", "-1.5", "  5000", "12345.6789012", "99.99995", "0.99999995",
-      "123456789012.5", "12345678901234", "9999999999999.5", "-.9999999"};
+  const std::string kEdges[] = {"99999.99999999",
+                                "00000.00000001",
+                                "0.5",
+                                ".00005",
+                                "100.0000",
+                                "1.0000000",
+                                ".1",
+                                "9.99999999",
+                                "1",
+                                "-0.0000",
+                                "-1.5",
+                                "  5000",
+                                "12345.6789012",
+                                "99.99995",
+                                "0.99999995",
+                                "123456789012.5",
+                                "12345678901234",
+                                "9999999999999.5",
+                                "-.9999999"};
   for (const std::string& text : kEdges) expectShownAlike(numberOf(text), text);
   std::mt19937 random(700);
   for (int round = 0; round < 100000; ++round) {
@@ -96,13 +111,13 @@ TEST(FieldNumber, TheEccentricitysFieldIsTheFieldOfItsValue) {
 // field number gives are those of its value.
 TEST(FieldNumber, ItsSingleAndPrintedTextsAreThoseOfItsValue) {
   std::mt19937 random(780);
-  const std::string kEdges[] = {" .00012345", " .10000000", " .00000001", "-.79999999",
-                                " .80000001", "1000000",    "8388608",    "7999999",
-                                "  99",       "    ",       "1234567890123456",
-                                "-0012",      "12.",        "12.000",
-                                "999999999999999", "9999999999999999", "-.0", "+700",
-                                " .00016717", "-.00002182", " .00000001", " .70000001",
-                                "-.1234567",  ".0000000000000123", " .10000000", "+.20000000"};
+  const std::string kEdges[] = {" .00012345", " .10000000", " .00000001",       "-.79999999",
+                                " .80000001", "1000000",    "8388608",          "7999999",
+                                "  99",       "    ",       "1234567890123456", "-0012",
+                                "12.",        "12.000",     "999999999999999",  "9999999999999999",
+                                "-.0",        "+700",       " .00016717",       "-.00002182",
+                                " .00000001", " .70000001", "-.1234567",        ".0000000000000123",
+                                " .10000000", "+.20000000"};
   auto check = [](const std::string& text) {
     const FieldNumber number = numberOf(text);
     char fast[NumberText::kLongestText];
@@ -136,7 +151,8 @@ TEST(FieldNumber, SingleTextsFromEightMillionOnComeFromTheDecimalWhereTheyMay) {
     for (int point = 0; point <= 7; ++point) {
       for (const char* before : {"", "0.00000", "-.000"}) {
         std::string text = std::string(before) + digits;
-        if (point < 7 && std::string(before).empty()) text.insert(static_cast<std::size_t>(point), ".");
+        if (point < 7 && std::string(before).empty())
+          text.insert(static_cast<std::size_t>(point), ".");
         const FieldNumber number = numberOf(text);
         const std::optional<DigitString> single = number.decimalOfSingle();
         ++tried;

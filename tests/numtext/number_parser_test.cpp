@@ -1,5 +1,4 @@
 #include "numtext/number_parser.h"
-#include "numtext/plain_number.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +13,15 @@
 
 #include "base/failure.h"
 #include "base/support/row_names.h"
+#include "numtext/plain_number.h"
 
 namespace t2a {
 namespace {
 
 struct ParseCase {
   std::string text;
-  double expected;    // compared bit for bit, so the sign of a zero counts
-  ErrorCode error;    // 0 when the text gives a result
+  double expected;  // compared bit for bit, so the sign of a zero counts
+  ErrorCode error;  // 0 when the text gives a result
 };
 
 ParseCase value(std::string text, double expected) { return {std::move(text), expected, 0}; }
@@ -132,7 +132,7 @@ const ParseCase kDecimalCases[] = {
     value("2.2250738585072014E-308", DBL_MIN),
     value(std::string("1") + std::string(253, ' ') + "5", 15),
     value(std::string("1") + std::string(254, ' ') + "5", 1),  // 255 characters examined
-    value(std::string(300, ' ') + "7", 7),  // leading blanks are not counted
+    value(std::string(300, ' ') + "7", 7),                     // leading blanks are not counted
     value(std::string(40, '0') + "." + std::string(40, '0') + "25", 25e-42),
 };
 
@@ -257,11 +257,36 @@ void expectThePlainDecimal(const std::string& text) {
 }
 
 TEST(NumberParserPlainDigits, AgreeWithTheGeneralPathBitForBit) {
-  const std::string kEdges[] = {
-      "", " ", "-", "+", ".", "-.", "0", "-0", "000", "0.000", "-.0", "1.", ".5", "99365.12345678",
-      ".81898725", " .00012345", "-.00000123", "  99", "    ", "0006703", "9999999", "15.72125391",
-      "98123.45678901", "0000000000000001", "0.00000000000001", "00000000000000.5",
-      "1234567890123456", "9999999999999999", ".999999999999999", "               5"};
+  const std::string kEdges[] = {"",
+                                " ",
+                                "-",
+                                "+",
+                                ".",
+                                "-.",
+                                "0",
+                                "-0",
+                                "000",
+                                "0.000",
+                                "-.0",
+                                "1.",
+                                ".5",
+                                "99365.12345678",
+                                ".81898725",
+                                " .00012345",
+                                "-.00000123",
+                                "  99",
+                                "    ",
+                                "0006703",
+                                "9999999",
+                                "15.72125391",
+                                "98123.45678901",
+                                "0000000000000001",
+                                "0.00000000000001",
+                                "00000000000000.5",
+                                "1234567890123456",
+                                "9999999999999999",
+                                ".999999999999999",
+                                "               5"};
   for (const std::string& text : kEdges) {
     ASSERT_TRUE(plainDigits(text).has_value()) << '"' << text << '"';
     expectThePlainDecimal(text);
@@ -285,19 +310,37 @@ TEST(NumberParserPlainDigits, AreTheTextsOwnDigitsSignAndExponent) {
     const char* decimal;
   };
   const Case kCases[] = {
-      {"98123.45678901", " 9812345678901E-8"}, {" .00012345", " 12345E-8"},
-      {"-.00000120", "-12E-7"},                 {" 51.6400", " 5164E-2"},
-      {"  99", " 99E0"},                        {"12300", " 123E2"},
-      {"-0.000", " 0E0"},                       {"+7.", " 7E0"},
+      {"98123.45678901", " 9812345678901E-8"},
+      {" .00012345", " 12345E-8"},
+      {"-.00000120", "-12E-7"},
+      {" 51.6400", " 5164E-2"},
+      {"  99", " 99E0"},
+      {"12300", " 123E2"},
+      {"-0.000", " 0E0"},
+      {"+7.", " 7E0"},
   };
   for (const Case& c : kCases) EXPECT_EQ(decimalText(*plainDigits(c.text)), c.decimal) << c.text;
 }
 
 // Texts that have no plain decimal and are left to the general path.
 TEST(NumberParserPlainDigits, LeaveEveryOtherFormToTheGeneralPath) {
-  const std::string kOthers[] = {
-      "1E5", "1.2.3", "1-2", "12%", "&H1F", "\t5", "5\r", "12345678901234567", "+-5", "- 5",
-      "5 ", "1 2 3", "1 x", "5 %", "1D2", std::string(17, ' ') + "5", std::string(30, '0') + "5"};
+  const std::string kOthers[] = {"1E5",
+                                 "1.2.3",
+                                 "1-2",
+                                 "12%",
+                                 "&H1F",
+                                 "\t5",
+                                 "5\r",
+                                 "12345678901234567",
+                                 "+-5",
+                                 "- 5",
+                                 "5 ",
+                                 "1 2 3",
+                                 "1 x",
+                                 "5 %",
+                                 "1D2",
+                                 std::string(17, ' ') + "5",
+                                 std::string(30, '0') + "5"};
   for (const std::string& text : kOthers) {
     EXPECT_FALSE(plainDigits(text).has_value()) << '"' << text << '"';
   }

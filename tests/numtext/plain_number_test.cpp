@@ -13,9 +13,9 @@ namespace {
 
 // Templates around the edges of the fast field: up to 12 places before the
 // point, up to 14 shown, without a point and with an empty decimal part.
-const char* const kTemplates[] = {"#####.########", "#####.####", "####.#######", "#####",
-                                  "#.##",           "##",         "###.",         "############.##",
-                                  "#############",  "#.#############", "##.############"};
+const char* const kTemplates[] = {
+    "#####.########", "#####.####",      "####.#######",  "#####",           "#.##",           "##",
+    "###.",           "############.##", "#############", "#.#############", "##.############"};
 
 // What the field writes for the text's decimal over 10^places.
 std::string generalField(const FieldTemplate& form, const PlainNumber& plain, int places) {
@@ -66,10 +66,22 @@ void expectTheGeneralField(const std::string& text, int places) {
 // Whenever the bytes of a text are moved into a field, the field is the one
 // the general path writes for its decimal.
 TEST(PlainNumber, ItsFieldIsTheGeneralFieldOfItsDecimal) {
-  const char* const kEdges[] = {"",       " ",        "-",         ".",          "-0.000",
-                                "0",      "00051.50", "-0.5",      "+12",        "12.",
-                                "  .5",   "9999.9999", "123456789012", "1234567890123",
-                                "0.00000000000001", "99999.99999999"};
+  const char* const kEdges[] = {"",
+                                " ",
+                                "-",
+                                ".",
+                                "-0.000",
+                                "0",
+                                "00051.50",
+                                "-0.5",
+                                "+12",
+                                "12.",
+                                "  .5",
+                                "9999.9999",
+                                "123456789012",
+                                "1234567890123",
+                                "0.00000000000001",
+                                "99999.99999999"};
   for (const char* text : kEdges) expectTheGeneralField(text, 0);
   std::mt19937 random(1610);
   for (int round = 0; round < 200000; ++round) expectTheGeneralField(plainText(random), 0);
@@ -100,11 +112,11 @@ TEST(PlainNumber, WritesUsualFieldsAtOnceAndDeclinesTheRest) {
       {"56353", 0, "#####", "56353"},
       {"00012", 0, "#####", "   12"},
       {"   -1.5", 0, "##.#", "-1.5"},
-      {"1.00005", 0, "#####.####", "(none)"},         // a digit dropped
-      {"123456", 0, "#####", "(none)"},               // too wide
-      {"-1.5", 0, "#.#", "(none)"},                   // no room for the sign
-      {" 001234", 7, "####.#######", "(none)"},       // not digits only
-      {"0001234", 6, "####.#######", "(none)"},       // not all decimals
+      {"1.00005", 0, "#####.####", "(none)"},          // a digit dropped
+      {"123456", 0, "#####", "(none)"},                // too wide
+      {"-1.5", 0, "#.#", "(none)"},                    // no room for the sign
+      {" 001234", 7, "####.#######", "(none)"},        // not digits only
+      {"0001234", 6, "####.#######", "(none)"},        // not all decimals
       {"1234567.5", 0, "#######.########", "(none)"},  // 15 places shown
   };
   for (const Case& c : kCases) {

@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kResultsQuestion = "Do you want to see the results on the screen Y or N ";
+constexpr std::string_view kResultsQuestion =
+    "Do you want to see the results on the screen Y or N ";
 constexpr std::string_view kChecksumQuestion =
     "Do you want Amsat-format checksums on the output ? (Y/N) ";
 
@@ -33,7 +34,8 @@ class HangUp : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("t2a-hangup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("t2a-hangup-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -3,9 +3,8 @@
 #include "terminal/posix_standard_streams.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>

@@ -1,8 +1,6 @@
 // The terminal keyboard and the raw mode on a pseudo-terminal, and the
 // spooler printer with stand-in commands.
 #include "terminal/posix_terminal.h"
-#include "terminal/spooler_printer.h"
-#include "terminal/terminal_key_source.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -19,6 +17,8 @@
 
 #include "base/clock.h"
 #include "base/failure.h"
+#include "terminal/spooler_printer.h"
+#include "terminal/terminal_key_source.h"
 
 namespace t2a {
 namespace {

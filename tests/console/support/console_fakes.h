@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/seams.h"
 #include "base/failure.h"
+#include "console/seams.h"
 
 namespace t2a::testing {
 
@@ -19,7 +19,7 @@ namespace t2a::testing {
 class FakeStandardStreams : public StandardStreams {
  public:
   FakeStandardStreams(bool inputTerminal, bool outputTerminal, std::string input = {},
-                  int width = 80, int rows = 25)
+                      int width = 80, int rows = 25)
       : inputTerminal_(inputTerminal),
         outputTerminal_(outputTerminal),
         input_(std::move(input)),

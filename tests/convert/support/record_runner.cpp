@@ -4,17 +4,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/steps.h"
 #include "convert/amsat_writer.h"
 #include "convert/block_checksum.h"
 #include "convert/digit_sum.h"
 #include "convert/field_cutter.h"
 #include "convert/two_line_check.h"
-#include "base/steps.h"
 
 namespace t2a::testing {
 
-void convertRecord(const ElementRecord& record, ChecksumChoice choice,
-                   ScreenOutput& console, OutputChannel& channel) {
+void convertRecord(const ElementRecord& record, ChecksumChoice choice, ScreenOutput& console,
+                   OutputChannel& channel) {
   BlockChecksum checksum;
   checksum.choose(choice);
   Steps::begin(440);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/element_record.h"
 #include "base/output.h"
+#include "convert/element_record.h"
 
 namespace t2a::testing {
 
@@ -16,8 +16,8 @@ namespace t2a::testing {
 // checksums on the total is cleared and the name line summed (440), then the
 // two-line check (the driver's 450 is begun here too), the field cutter and
 // the block writer.
-void convertRecord(const ElementRecord& record, ChecksumChoice choice,
-                   ScreenOutput& console, OutputChannel& channel);
+void convertRecord(const ElementRecord& record, ChecksumChoice choice, ScreenOutput& console,
+                   OutputChannel& channel);
 
 // The items of a source with LF (or CR LF) line ends: each line without the
 // blanks and tabs before it and the blanks after it. The sources used here

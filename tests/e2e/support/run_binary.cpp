@@ -47,8 +47,8 @@ bool ScratchDir::exists(const std::string& name) const {
 
 RunResult runProgram(const ScratchDir& dir, const std::vector<std::string>& arguments,
                      const std::string& input, int timeoutSeconds) {
-  const std::string inputPath = dir.path() + "/../" +
-                                std::filesystem::path(dir.path()).filename().string() + ".in";
+  const std::string inputPath =
+      dir.path() + "/../" + std::filesystem::path(dir.path()).filename().string() + ".in";
   const std::string outputPath = inputPath.substr(0, inputPath.size() - 3) + ".out";
   const std::string errorPath = inputPath.substr(0, inputPath.size() - 3) + ".err";
   {

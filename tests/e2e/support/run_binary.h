@@ -28,9 +28,9 @@ class ScratchDir {
 };
 
 struct RunResult {
-  std::string output;  // the standard output, byte for byte
-  std::string errors;  // the standard error
-  int exitStatus = -1; // -1 when the program did not exit normally
+  std::string output;   // the standard output, byte for byte
+  std::string errors;   // the standard error
+  int exitStatus = -1;  // -1 when the program did not exit normally
   bool timedOut = false;
 };
 

@@ -217,7 +217,9 @@ void PtySession::writeOnTerminal(std::string_view bytes) {
   [[maybe_unused]] const ssize_t ignored = write(slave_, bytes.data(), bytes.size());
 }
 
-int PtySession::endSignal() const { return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+int PtySession::endSignal() const {
+  return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+}
 
 termios PtySession::modesNow() const {
   termios modes{};

@@ -30,7 +30,7 @@ class PtySession {
     int rows = 25;
     int columns = 80;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program
-    std::filesystem::path standardOutput;  // when set, the program's output goes to this file
+    std::filesystem::path standardOutput;   // when set, the program's output goes to this file
     std::filesystem::path standardInput{};  // when set, the program's input comes from this file
     // Run as a shell runs a job: a stand-in shell leads the terminal's
     // session and the program is the foreground job in its own process
