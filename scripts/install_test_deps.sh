@@ -29,6 +29,7 @@ need dpkg-dev have dpkg-shlibdeps
 need file have file
 need lintian have lintian
 need binutils have readelf
+need clang-format have clang-format
 # What the program itself needs (scripts/install_build_deps.sh).
 need nlohmann-json3-dev any /usr/include/nlohmann/json.hpp
 need libexpat1-dev any /usr/include/expat.h
