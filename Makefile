@@ -12,8 +12,8 @@
 # make sanitize-test the tests built with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer, in build-asan
 # make bench         builds and runs every benchmark: the numeric core, the whole
-#                    run, the instructions per record, the idle CPU and the peak
-#                    memory on hostile sources
+#                    run, the instructions per record (element lines and OMM), the
+#                    idle CPU and the peak memory on hostile sources
 # make fresh-check   tries make run and make test in a fresh Debian root (root,
 #                    network; not part of make test)
 # make clean         removes every build folder
@@ -68,6 +68,7 @@ bench: $(BUILD_DIR)/CMakeCache.txt
 	else echo "bench: no numeric-core benchmark (needs libbenchmark-dev)"; fi
 	$(BUILD_DIR)/bench/t2a_whole_run_bench
 	bench/instructions_per_record.sh $(BUILD_DIR)
+	bench/omm_instructions_per_record.sh $(BUILD_DIR)
 	bench/idle_cpu.sh $(BUILD_DIR)/tle2amsat
 	bench/hostile_memory.sh $(BUILD_DIR)/tle2amsat
 
