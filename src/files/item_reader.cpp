@@ -208,20 +208,26 @@ constexpr StopBytes<',', kLineFeed, kCarriageReturn, '\0', kEndOfDataMark> kUnqu
 constexpr StopBytes<'"', '\0', kEndOfDataMark> kQuotedStops;
 
 // Appends the bytes from the current position up to the first stop byte
-// in the block, or up to the block's end, and leaves the position there.
+// of the `left` bytes there and gives their number; when they do not fit,
+// it is as if the byte after the room were taken and refused.
 template <char... Stops>
-void appendRun(FileChannel& c, RawText& raw, StopBytes<Stops...> stops) {
+size_t appendBeforeStop(FileChannel& c, RawText& raw, StopBytes<Stops...> stops, size_t left) {
   const char* begin = c.buffer.data() + c.position;
-  const size_t run = runLength(stops, begin, c.fill - c.position);
+  const size_t run = runLength(stops, begin, left);
   if (run > raw.room()) {
-    // As if the byte after the room were taken and refused.
     const size_t room = raw.room();
     raw.append(begin, room);
     c.position += room + 1;
     raw.refuse();
   }
   raw.append(begin, run);
-  c.position += run;
+  return run;
+}
+
+// The same up to the block's end, and leaves the position after the run.
+template <char... Stops>
+void appendRun(FileChannel& c, RawText& raw, StopBytes<Stops...> stops) {
+  c.position += appendBeforeStop(c, raw, stops, c.fill - c.position);
 }
 
 // Collects the raw text of one quoted item; `raw` holds the opening quote.
@@ -258,15 +264,7 @@ void collectUnquoted(ReadingHost& host, FileChannel& c, RawText& raw) {
   for (;;) {
     const char* begin = c.buffer.data() + c.position;
     const size_t left = c.fill - c.position;
-    const size_t run = runLength(kUnquotedStops, begin, left);
-    if (run > raw.room()) {
-      // As if the byte after the room were taken and refused.
-      const size_t room = raw.room();
-      raw.append(begin, room);
-      c.position += room + 1;
-      raw.refuse();
-    }
-    raw.append(begin, run);
+    const size_t run = appendBeforeStop(c, raw, kUnquotedStops, left);
     if (run < left) {
       const char stop = begin[run];
       const size_t used = run + 1;
