@@ -284,9 +284,7 @@ Exact64 replayScale(Exact64 a, int j) {
 
 // The addend from what it stands for: the most units of 2^-64 that stay
 // below half a unit of the sixteenth digit of a value below 1, 10^-16 / 2.
-std::uint64_t halfUnitAddend() {
-  return static_cast<std::uint64_t>((u128{1} << 63) / 10000000000000000ull);
-}
+std::uint64_t halfUnitAddend() { return (std::uint64_t{1} << 63) / 10000000000000000ull; }
 
 // True when |value| = mantissa x 2^e2 is below 10^j, exactly.
 bool belowPowerOfTen(std::uint64_t mantissa, int e2, int j) {
