@@ -42,9 +42,9 @@ void ChannelTable::abandon(int channel) {
 }
 
 // The checks in their order (52, 64 and 68 from the name rules, 52 and 55
-// for the channel, 68 for a device, 55 for a file already open when
-// writing), then the host open. A directory is refused at the open.
-void ChannelTable::openFile(int channel, std::string_view name, FileChannel::Mode mode) {
+// for the channel, 68 for a device), then the host open. A directory is
+// refused at the open.
+void ChannelTable::openFile(int channel, std::string_view name) {
   if (name.empty()) raise(errc::kBadFileNameOrNumber);
   bool device = isDeviceName(name);
   FullPath fullPath;
@@ -54,29 +54,19 @@ void ChannelTable::openFile(int channel, std::string_view name, FileChannel::Mod
   }
   requireFree(channel);
   if (device) raise(errc::kDeviceUnavailable);
-  bool writing = mode == FileChannel::Mode::kWriting;
-  if (!writing && openAsTyped(channel, name)) return;
+  if (openAsTyped(channel, name)) return;
   ResolvedPath resolved = resolvePath(host, fullPath);
-  if (writing && isOpenPath(resolved.path)) raise(errc::kFileAlreadyOpen);
-  const FileOperation operation = writing ? FileOperation::kOpenWrite : FileOperation::kOpenRead;
   HostFiles::Handle handle;
-  bool created = false;
-  if (const int error = openAt(resolved.path, writing, handle, created); error != 0) {
-    const std::string what = (writing ? "cannot open for writing " : "cannot open ") + quoted(name);
-    raiseHostError(operation, error, what, resolved.directoryMissing);
+  if (const int error = openAt(resolved.path, handle); error != 0) {
+    raiseHostError(FileOperation::kOpenRead, error, "cannot open " + quoted(name),
+                   resolved.directoryMissing);
   }
-  occupy(channel, mode, handle, resolved.path, quoted(name), created);
+  occupy(channel, FileChannel::Mode::kReading, handle, resolved.path, quoted(name));
 }
 
-int ChannelTable::openAt(const std::string& path, bool writing, HostFiles::Handle& handle,
-                         bool& created) {
+int ChannelTable::openAt(const std::string& path, HostFiles::Handle& handle) {
   int error;
-  for (;;) {
-    error =
-        writing ? host.openForWriting(path, handle, created) : host.openForReading(path, handle);
-    if (error != EINTR) break;
-    takeRequests();
-  }
+  while ((error = host.openForReading(path, handle)) == EINTR) takeRequests();
   if (error != 0) return error;
   bool directory = false;
   error = host.isDirectory(handle, directory);
@@ -96,8 +86,7 @@ int ChannelTable::openAt(const std::string& path, bool writing, HostFiles::Handl
 bool ChannelTable::openAsTyped(int channel, std::string_view name) {
   const std::string path = fullPathOf(host, name, true).hostPath();
   HostFiles::Handle handle;
-  bool created = false;
-  const int error = openAt(path, false, handle, created);
+  const int error = openAt(path, handle);
   if (error == ENOENT || error == ENOTDIR || error == EISDIR) return false;
   if (error != 0) raiseHostError(FileOperation::kOpenRead, error, "cannot open " + quoted(name));
   occupy(channel, FileChannel::Mode::kReading, handle, path, quoted(name));
@@ -105,13 +94,12 @@ bool ChannelTable::openAsTyped(int channel, std::string_view name) {
 }
 
 void ChannelTable::occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
-                          const std::string& path, std::string shown, bool created) {
+                          const std::string& path, std::string shown) {
   auto opened = std::make_unique<FileChannel>();
   opened->mode = mode;
   opened->handle = handle;
   opened->path = path;
   opened->shown = std::move(shown);
-  opened->created = created;
   if (mode == FileChannel::Mode::kReading) {
     bool ordinary = false;
     if (host.sizeOf(handle, ordinary, opened->sizeAtOpen) != 0 || !ordinary) opened->sizeAtOpen = 0;

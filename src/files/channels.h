@@ -57,7 +57,6 @@ struct FileChannel {
   size_t position = 0;
   bool dataMayRemain = true;
   bool emptyFirst = true;
-  bool created = false;        // the open for writing made the file
   std::uint64_t accepted = 0;  // bytes the host took from the block writes
   // Bytes a look-ahead read from the host beyond the buffer; blocks are
   // taken from here first.
@@ -107,15 +106,15 @@ struct ChannelTable {
   bool isOpenPath(const std::string& path) const;
   void abandon(int channel);
 
-  // Opening.
-  void openFile(int channel, std::string_view name, FileChannel::Mode mode);
+  // Opening for reading.
+  void openFile(int channel, std::string_view name);
   bool openAsTyped(int channel, std::string_view name);
-  // The host open of `path`, again while a signal interrupts it; a
-  // directory is closed again and refused with EISDIR. 0 or the host's
-  // error.
-  int openAt(const std::string& path, bool writing, HostFiles::Handle& handle, bool& created);
+  // The host open of `path` for reading, again while a signal interrupts
+  // it; a directory is closed again and refused with EISDIR. 0 or the
+  // host's error.
+  int openAt(const std::string& path, HostFiles::Handle& handle);
   void occupy(int channel, FileChannel::Mode mode, HostFiles::Handle handle,
-              const std::string& path, std::string shown, bool created = false);
+              const std::string& path, std::string shown);
 
   // Writing and closing.
   void putBytes(int channel, std::string_view bytes, std::span<const StepStart> starts = {});

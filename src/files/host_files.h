@@ -5,7 +5,7 @@
 // host stood in when it was made, held open, so that a folder renamed during
 // a run keeps its files and its path may be of any length. A call interrupted by a signal is
 // retried by the implementation, except where it waits on something that may
-// never come (a FIFO without a writer or reader, a terminal, a socket): there
+// never come (a FIFO without a writer, a terminal, a socket): there
 // a signal or a key on the watched keyboard makes it give up with EINTR, so
 // that the caller can take the control requests and call again.
 #pragma once
@@ -31,10 +31,6 @@ class HostFiles {
 
   // Opens an existing file for reading.
   virtual int openForReading(const std::string& path, Handle& handle) = 0;
-  // Opens a file for writing, creating an ordinary file when it does not
-  // exist; an existing file keeps its contents. `created` tells whether this
-  // call made the file.
-  virtual int openForWriting(const std::string& path, Handle& handle, bool& created) = 0;
   // Reads up to size bytes; got = 0 at the end of the file.
   virtual int read(Handle handle, char* data, std::size_t size, std::size_t& got) = 0;
   // Writes size bytes. stored tells how many reached the file, also on

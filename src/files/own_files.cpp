@@ -70,8 +70,7 @@ void OwnFiles::openForReading(int channel, ExactName exact) {
     }
   }
   HostFiles::Handle handle;
-  bool created = false;
-  if (const int error = channels_.openAt(path, false, handle, created); error != 0) {
+  if (const int error = channels_.openAt(path, handle); error != 0) {
     raiseHostError(FileOperation::kOpenRead, error, "cannot open " + std::string(name));
   }
   channels_.occupy(channel, FileChannel::Mode::kReading, handle, path, std::string(name));
@@ -105,7 +104,7 @@ void OwnFiles::openForReplacing(int channel, ExactName exact) {
   int error;
   while ((error = host_.createNew(partPath, handle)) == EINTR) channels_.takeRequests();
   if (error != 0) raiseHostError(FileOperation::kOpenWrite, error, "cannot create " + shownPart);
-  channels_.occupy(channel, FileChannel::Mode::kWriting, handle, path, shownPart, true);
+  channels_.occupy(channel, FileChannel::Mode::kWriting, handle, path, shownPart);
   channels_.slots[channel]->partPath = partPath;
   channels_.keptBlocks.reset();
   channels_.blocksLeft.reset();

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "files/file_name.h"
@@ -108,16 +107,6 @@ int PosixHostFiles::waitReady(Handle handle, short events) {
   }
 }
 
-int PosixHostFiles::pauseWatching() {
-  constexpr int kRetryMs = 50;
-  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {keyboardFd_, POLLIN, 0}};
-  const int ready = ::poll(fds, 2, kRetryMs);
-  if (ready < 0) return errno == EINTR ? EINTR : 0;
-  if (ready == 0) return 0;
-  if (fds[0].revents != 0) takeWakeUp(wakeFd_);
-  return EINTR;
-}
-
 // Opened without waiting; a FIFO is then waited on, for a writer's bytes or
 // its end, together with the watched descriptors, so that the open still
 // waits for a writer but a request can end the wait.
@@ -138,38 +127,6 @@ int PosixHostFiles::openForReading(const std::string& path, Handle& handle) {
   return 0;
 }
 
-// A FIFO is opened for writing once a reader is there, tried again every
-// little while and given up on a request; anything else is created when it
-// is not there.
-int PosixHostFiles::openForWriting(const std::string& path, Handle& handle, bool& created) {
-  created = false;
-  struct stat info;
-  int fd = -1;
-  if (::fstatat(folderFd_, path.c_str(), &info, 0) == 0 && S_ISFIFO(info.st_mode)) {
-    for (;;) {
-      fd = retry(
-          [&] { return ::openat(folderFd_, path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); });
-      if (fd >= 0) break;
-      if (errno != ENXIO) return errno;
-      if (const int error = pauseWatching(); error != 0) return error;
-    }
-    clearNonBlocking(fd);
-  } else {
-    fd = retry([&] {
-      return ::openat(folderFd_, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    });
-    created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-      fd = retry(
-          [&] { return ::openat(folderFd_, path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
-    }
-    if (fd < 0) return errno;
-  }
-  setMayBlock(fd, waitsForOthers(fd));
-  handle = fd;
-  return 0;
-}
-
 int PosixHostFiles::read(Handle handle, char* data, std::size_t size, std::size_t& got) {
   got = 0;
   if (mayBlock(handle)) {
@@ -181,35 +138,12 @@ int PosixHostFiles::read(Handle handle, char* data, std::size_t size, std::size_
   return 0;
 }
 
-// On a special file each piece is written once the file can take it, at
-// most PIPE_BUF bytes, so that the write itself does not wait.
+// Every file written is an ordinary file the run created: what a write
+// leaves is written again, until the host takes no more.
 int PosixHostFiles::write(Handle handle, const char* data, std::size_t size, std::size_t& stored) {
   stored = 0;
-  const bool waits = mayBlock(handle);
-  if (!waits && size > 0) {
-    // A file that cannot keep the write waiting takes every byte at once, as
-    // a rule; else writePieces writes the rest.
-    const ssize_t count = ::write(handle, data, size);
-    if (count == static_cast<ssize_t>(size)) {
-      stored = size;
-      return 0;
-    }
-    if (count > 0) stored = static_cast<std::size_t>(count);
-    if (count == 0) return 0;
-    if (count < 0 && errno != EINTR) return errno;
-  }
-  return writePieces(handle, data, size, stored, waits);
-}
-
-int PosixHostFiles::writePieces(Handle handle, const char* data, std::size_t size,
-                                std::size_t& stored, bool waits) {
   while (stored < size) {
-    std::size_t piece = size - stored;
-    if (waits) {
-      if (const int error = waitReady(handle, POLLOUT); error != 0) return error;
-      piece = std::min<std::size_t>(piece, PIPE_BUF);
-    }
-    ssize_t count = retry([&] { return ::write(handle, data + stored, piece); });
+    const ssize_t count = retry([&] { return ::write(handle, data + stored, size - stored); });
     if (count < 0) return errno;
     if (count == 0) return 0;
     stored += static_cast<std::size_t>(count);

@@ -23,7 +23,6 @@ class PosixHostFiles : public HostFiles {
   }
 
   int openForReading(const std::string& path, Handle& handle) override;
-  int openForWriting(const std::string& path, Handle& handle, bool& created) override;
   int read(Handle handle, char* data, std::size_t size, std::size_t& got) override;
   int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) override;
   int truncate(Handle handle, std::uint64_t length) override;
@@ -56,19 +55,13 @@ class PosixHostFiles : public HostFiles {
   // Waits until `handle` is ready for `events`: 0, or EINTR when a watched
   // descriptor became readable first.
   int waitReady(Handle handle, short events);
-  // Between tries of an open that cannot be waited on: 0 after a short
-  // while, EINTR when a watched descriptor became readable.
-  int pauseWatching();
-  // The rest of a write from `stored` on, piece by piece.
-  int writePieces(Handle handle, const char* data, std::size_t size, std::size_t& stored,
-                  bool waits);
   bool mayBlock(Handle handle) const;
   void setMayBlock(Handle handle, bool value);
 
   int folderFd_;
   int wakeFd_ = -1;
   int keyboardFd_ = -1;
-  std::vector<bool> mayBlock_;  // by descriptor: reads and writes may wait for ever
+  std::vector<bool> mayBlock_;  // by descriptor: reads may wait for ever
 };
 
 }  // namespace t2a

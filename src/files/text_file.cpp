@@ -26,11 +26,7 @@ bool TextFile::isOpen(int channel) const {
 }
 
 void TextFile::openForReading(int channel, std::string_view name) {
-  channels_->openFile(channel, name, FileChannel::Mode::kReading);
-}
-
-void TextFile::openForWriting(int channel, std::string_view name) {
-  channels_->openFile(channel, name, FileChannel::Mode::kWriting);
+  channels_->openFile(channel, name);
 }
 
 void TextFile::write(int channel, std::string_view text, std::span<const StepStart> starts) {
@@ -55,7 +51,7 @@ void TextFile::closeAll() {
 
 void TextFile::keepWholeBlocks(int channel) {
   FileChannel& c = channels_->open(channel);
-  if (c.mode != FileChannel::Mode::kWriting || !c.created) return;
+  if (c.mode != FileChannel::Mode::kWriting) return;
   WholeBlocks& kept = channels_->wholeBlocks;
   kept = WholeBlocks{};
   kept.active = true;

@@ -31,7 +31,6 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   void openForReading(int channel, std::string_view name);
-  void openForWriting(int channel, std::string_view name);
   // The program's own files, opened on these channels.
   OwnFiles& own() { return *own_; }
   Text readItem(int channel);
@@ -76,9 +75,9 @@ class TextFile {
   static constexpr std::uint64_t kRequestCheckBytes = 64 * 1024;
   void setRequestCheck(std::function<void()> check);
 
-  // Whole blocks: from now on the file open for writing on `channel` is
-  // kept to whole blocks, when this run created it (an existing file is
-  // never cut). markWholeBlock says that everything written to the channel
+  // Whole blocks: from now on the file open for writing on `channel` (a
+  // part file this run created, OwnFiles::openForReplacing) is kept to
+  // whole blocks. markWholeBlock says that everything written to the channel
   // so far ends a block. After a failure or a request that ends the run,
   // cutToWholeBlocks writes the waiting bytes that belong to marked blocks
   // and cuts the file back to the end of the last marked block the host

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/own_files.h"
 #include "files/support/allocation_failure.h"
 #include "files/support/fake_host_files.h"
 #include "files/support/text_file_fixture.h"
@@ -579,7 +580,7 @@ TEST_F(ItemReaderTest, SameFileOnTwoReadingChannels) {
 
 TEST_F(ItemReaderTest, ChannelChecks) {
   openWith("A\r\n");
-  files_.openForWriting(2, "OUT.TXT");
+  files_.own().openForReplacing(2, ExactName{"OUT.TXT"});
   EXPECT_EQ(failureCodeOf([&] { files_.readItem(3); }), errc::kBadFileNameOrNumber);
   EXPECT_EQ(failureCodeOf([&] { files_.readItem(0); }), errc::kBadFileNameOrNumber);
   EXPECT_EQ(failureCodeOf([&] { files_.readItem(256); }), errc::kBadFileNameOrNumber);

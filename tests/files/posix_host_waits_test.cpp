@@ -1,7 +1,7 @@
 // The waits of the POSIX host layer on a FIFO: the open for reading waits
 // for a writer, as a blocking open does, but a watched descriptor becoming
 // readable (a signal's wake-up, a key) ends the wait with EINTR; so does it
-// for an open for writing without a reader.
+// for a read that waits. And the writes of the output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,15 +95,6 @@ TEST_F(FifoWaits, AWakeUpEndsTheWaitForAWriter) {
   EXPECT_EQ(read(wake_[0], &byte, 1), -1);
 }
 
-TEST_F(FifoWaits, AWakeUpEndsTheWaitForAReader) {
-  std::thread waker = wakeLater();
-  HostFiles::Handle handle = -1;
-  bool created = true;
-  EXPECT_EQ(host_.openForWriting(fifo_, handle, created), EINTR);
-  EXPECT_FALSE(created);
-  waker.join();
-}
-
 TEST_F(FifoWaits, AWakeUpEndsAReadThatWaits) {
   const int writer = open(fifo_.c_str(), O_RDWR);  // a writer that never writes
   ASSERT_GE(writer, 0);
@@ -120,48 +111,22 @@ TEST_F(FifoWaits, AWakeUpEndsAReadThatWaits) {
   close(writer);
 }
 
-TEST(PosixOpenForWriting, TellsWhetherItCreatedTheFile) {
+// A block reaches the output, a file the run created, in one write; a
+// write of nothing stores nothing.
+TEST(PosixWrites, ABlockReachesTheFileWhole) {
   FilesTempDir dir;
   PosixHostFiles host;
-  HostFiles::Handle handle = -1;
-  bool created = false;
-  ASSERT_EQ(host.openForWriting(dir.at("NEW.TXT"), handle, created), 0);
-  EXPECT_TRUE(created);
-  host.close(handle);
-  ASSERT_EQ(host.openForWriting(dir.at("NEW.TXT"), handle, created), 0);
-  EXPECT_FALSE(created);
-  host.close(handle);
-}
-
-// A block reaches an ordinary file in one write and a FIFO piece by piece:
-// both hold every byte, in order, and tell how many they took.
-TEST_F(FifoWaits, WritesReachAFileAndAFifoWhole) {
   std::string bytes(5000, 'x');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
   HostFiles::Handle handle = -1;
-  bool created = false;
-  ASSERT_EQ(host_.openForWriting(dir_.at("OUT.TXT"), handle, created), 0);
+  ASSERT_EQ(host.createNew(dir.at("OUT.TXT"), handle), 0);
   std::size_t stored = 1;
-  EXPECT_EQ(host_.write(handle, bytes.data(), 0, stored), 0);
+  EXPECT_EQ(host.write(handle, bytes.data(), 0, stored), 0);
   EXPECT_EQ(stored, 0u);
-  EXPECT_EQ(host_.write(handle, bytes.data(), bytes.size(), stored), 0);
+  EXPECT_EQ(host.write(handle, bytes.data(), bytes.size(), stored), 0);
   EXPECT_EQ(stored, bytes.size());
-  host_.close(handle);
-  EXPECT_EQ(dir_.readFile("OUT.TXT"), bytes);
-
-  std::string received;
-  std::thread reader([&] {
-    const int fd = open(fifo_.c_str(), O_RDONLY);
-    char piece[512];
-    for (ssize_t got; (got = read(fd, piece, sizeof piece)) > 0;) received.append(piece, got);
-    close(fd);
-  });
-  ASSERT_EQ(host_.openForWriting(fifo_, handle, created), 0);
-  EXPECT_EQ(host_.write(handle, bytes.data(), bytes.size(), stored), 0);
-  EXPECT_EQ(stored, bytes.size());
-  host_.close(handle);
-  reader.join();
-  EXPECT_EQ(received, bytes);
+  host.close(handle);
+  EXPECT_EQ(dir.readFile("OUT.TXT"), bytes);
 }
 
 }  // namespace

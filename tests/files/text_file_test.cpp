@@ -1,5 +1,6 @@
 // Opening, writing in blocks and closing text files, and the host failures
-// each maps onto its ErrorCode.
+// each maps onto its ErrorCode. Output is written as the program writes it:
+// to a part file, put in place at the end.
 #include "files/text_file.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "base/failure.h"
 #include "base/steps.h"
+#include "files/own_files.h"
 #include "files/posix_host_files.h"
 #include "files/support/fake_host_files.h"
 #include "files/support/text_file_fixture.h"
@@ -41,12 +43,19 @@ class TextFileTest : public test::TextFileFixture<> {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }
+
+  // An output as the program opens it, and put in place after a good run.
+  void openOutput(int channel, std::string_view name) {
+    files_.own().openForReplacing(channel, ExactName{name});
+  }
+  void putInPlace(int channel) { files_.own().putInPlace(channel, ExactName{"BACKUP"}); }
 };
 
 // --- opening ---
 
 TEST_F(TextFileTest, OpenChecksComeInTheirOrder) {
-  files_.openForWriting(1, "A.TXT");
+  dir_.writeFile("A.TXT", "a");
+  files_.openForReading(1, "A.TXT");
   // Empty name before the channel number; the name rules before the channel;
   // the channel before the device.
   EXPECT_EQ(codeOf([&] { files_.openForReading(0, ""); }), 52);
@@ -54,12 +63,11 @@ TEST_F(TextFileTest, OpenChecksComeInTheirOrder) {
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "X*"); }), 64);
   EXPECT_EQ(codeOf([&] { files_.openForReading(0, "LPT1:"); }), 52);
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "LPT1:"); }), 55);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, "scrn:"); }), 68);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(3, "B.TXT"); }), 52);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "B.TXT"); }), 55);
-  EXPECT_EQ(codeOf([&] { files_.openForReading(2, "d:B.TXT"); }), 68);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(2, "scrn:"); }), 68);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(3, "A.TXT"); }), 52);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(1, "A.TXT"); }), 55);
+  EXPECT_EQ(codeOf([&] { files_.openForReading(2, "d:A.TXT"); }), 68);
   EXPECT_FALSE(files_.isOpen(2));
-  EXPECT_FALSE(dir_.exists("B.TXT"));
 }
 
 TEST_F(TextFileTest, MissingFileAndDirectory) {
@@ -67,15 +75,12 @@ TEST_F(TextFileTest, MissingFileAndDirectory) {
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "NONE.TXT"); }), 53);
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "NODIR\\NONE.TXT"); }), 76);
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "FILE.TXT\\X"); }), 76);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "NODIR/NEW.TXT"); }), 76);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "FILE.TXT/NEW.TXT"); }), 76);
   EXPECT_FALSE(files_.isOpen(1));
 }
 
 TEST_F(TextFileTest, DirectoryOpenedAsFileIsRefusedAtTheOpen) {
   dir_.makeDirectory("SUB");
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "sub"); }), 75);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(1, "sub"); }), 75);
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, "C:\\"); }), 75);
   EXPECT_FALSE(files_.isOpen(1));
   EXPECT_EQ(host_.calls(HostCall::kRead), 0);
@@ -123,24 +128,6 @@ TEST_F(TextFileTest, TypedNameOpensBelowAFolderThatCannotBeListed) {
   EXPECT_EQ(codeOf([&] { files_.openForReading(2, "keps/AMATEUR.tle"); }), 53);
 }
 
-TEST_F(TextFileTest, CreatedFilesGetTheUpperCaseName) {
-  dir_.makeDirectory("out");
-  files_.openForWriting(1, "out/amsat.kep");
-  files_.write(1, "X");
-  files_.closeAll();
-  EXPECT_EQ(dir_.readFile("out/AMSAT.KEP"), "X");
-  EXPECT_FALSE(dir_.exists("out/amsat.kep"));
-}
-
-TEST_F(TextFileTest, WritingReachesAnExistingFileStoredInLowerCase) {
-  dir_.writeFile("amsat.kep", "OLD CONTENTS");
-  files_.openForWriting(1, "AMSAT.KEP");
-  files_.write(1, "NEW");
-  files_.closeAll();
-  EXPECT_EQ(dir_.readFile("amsat.kep"), "NEW");
-  EXPECT_FALSE(dir_.exists("AMSAT.KEP"));
-}
-
 TEST_F(TextFileTest, DotDotLeadsOutOfTheCurrentDirectory) {
   dir_.makeDirectory("SUB");
   dir_.writeFile("TOP.TXT", "TOP");
@@ -157,14 +144,16 @@ TEST_F(TextFileTest, CurrentDirectoryUnavailableRaises68ForRelativeNamesOnly) {
   EXPECT_EQ(codeOf([&] { files_.openForReading(1, absolute("A.TXT")); }), 0);
 }
 
-TEST_F(TextFileTest, WritingRefusesAFileOpenOnAnyChannel) {
-  dir_.writeFile("SRC.TXT", "S");
-  files_.openForReading(1, "SRC.TXT");
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, "Src.Txt"); }), 55);
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, absolute("SRC.TXT")); }), 55);
+// The output is never the source: a name open on another channel is
+// refused, as typed or in another case.
+TEST_F(TextFileTest, TheOutputRefusesAFileOpenOnAnyChannel) {
+  dir_.writeFile("AMSAT.KEP", "S");
+  files_.openForReading(1, "amsat.kep");
+  EXPECT_EQ(codeOf([&] { openOutput(2, "AMSAT.KEP"); }), 55);
   files_.closeAll();
-  files_.openForWriting(1, "OUT.TXT");
-  EXPECT_EQ(codeOf([&] { files_.openForWriting(2, "out.txt"); }), 55);
+  openOutput(1, "AMSAT.KEP");
+  EXPECT_EQ(codeOf([&] { openOutput(2, "AMSAT.KEP"); }), 55);
+  EXPECT_FALSE(files_.isOpen(2));
 }
 
 struct OpenFault {
@@ -208,16 +197,17 @@ class OpenFaultTest : public TextFileTest, public testing::WithParamInterface<Op
 TEST_P(OpenFaultTest, MapsHostErrorAndLeavesChannelFree) {
   const OpenFault& c = GetParam();
   dir_.writeFile("F.TXT", "x");
-  host_.inject(c.writing ? HostCall::kOpenWrite : HostCall::kOpenRead, c.error);
+  host_.inject(c.writing ? HostCall::kCreate : HostCall::kOpenRead, c.error);
   EXPECT_EQ(codeOf([&] {
               if (c.writing) {
-                files_.openForWriting(1, "F.TXT");
+                openOutput(1, "F.TXT");
               } else {
                 files_.openForReading(1, "F.TXT");
               }
             }),
             c.code);
   EXPECT_FALSE(files_.isOpen(1));
+  EXPECT_FALSE(dir_.exists("F.TXT.part"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpenFaultTest, testing::ValuesIn(kOpenFaults),
@@ -226,14 +216,14 @@ INSTANTIATE_TEST_SUITE_P(Table, OpenFaultTest, testing::ValuesIn(kOpenFaults),
 // --- writing ---
 
 TEST_F(TextFileTest, WritesOneHostBlockPer512Bytes) {
-  files_.openForWriting(1, "OUT.TXT");
+  openOutput(1, "OUT.TXT");
   files_.write(1, std::string(512, 'A'));
   EXPECT_EQ(host_.calls(HostCall::kWrite), 0);
   files_.write(1, "B");
   EXPECT_EQ(host_.calls(HostCall::kWrite), 1);
   EXPECT_EQ(host_.lastWriteSize(), 512u);
   files_.write(1, std::string(511, 'C'));
-  files_.closeAll();
+  putInPlace(1);
   EXPECT_EQ(host_.calls(HostCall::kWrite), 2);
   EXPECT_EQ(dir_.readFile("OUT.TXT"), std::string(512, 'A') + "B" + std::string(511, 'C'));
 }
@@ -242,41 +232,23 @@ TEST_F(TextFileTest, ByteCountsGiveBlockWrites) {
   for (auto [bytes, writes] : {std::pair{1024, 2}, {1025, 3}, {1, 1}, {0, 0}}) {
     FakeHostFiles host(dir_.path());
     TextFile files(host);
-    files.openForWriting(1, "OUT.TXT");
+    files.own().openForReplacing(1, ExactName{"OUT.TXT"});
     files.write(1, std::string(bytes, 'x'));
-    files.closeAll();
+    files.own().putInPlace(1, ExactName{"BACKUP"});
     EXPECT_EQ(host.calls(HostCall::kWrite), writes) << bytes;
     EXPECT_EQ(dir_.readFile("OUT.TXT").size(), static_cast<size_t>(bytes));
   }
 }
 
-TEST_F(TextFileTest, OlderContentsStayUntilTheFirstBlock) {
-  dir_.writeFile("AMSAT.KEP", std::string(2000, 'o'));
-  files_.openForWriting(2, "AMSAT.KEP");
-  files_.write(2, "NEW");
-  EXPECT_EQ(dir_.readFile("AMSAT.KEP").size(), 2000u);
-  files_.closeAll();
-  EXPECT_EQ(dir_.readFile("AMSAT.KEP"), "NEW");
-  EXPECT_EQ(host_.calls(HostCall::kTruncate), 1);
-}
-
-TEST_F(TextFileTest, NothingWrittenLeavesAnEmptyFile) {
-  dir_.writeFile("AMSAT.KEP", "OLD");
-  files_.openForWriting(2, "AMSAT.KEP");
-  files_.closeAll();
-  EXPECT_EQ(dir_.readFile("AMSAT.KEP"), "");
-  EXPECT_EQ(host_.calls(HostCall::kWrite), 0);
-}
-
 TEST_F(TextFileTest, ItemsAsBytes) {
-  files_.openForWriting(2, "OUT.TXT");
+  openOutput(2, "OUT.TXT");
   files_.write(2, "Epoch time:");
   files_.write(2, "     ");
   files_.write(2, "");
   files_.write(2, std::string("\x1A\0\r", 3));
   files_.write(2, "\r\n");
   files_.write(2, "deg");
-  files_.closeAll();
+  putInPlace(2);
   EXPECT_EQ(dir_.readFile("OUT.TXT"), std::string("Epoch time:     \x1A\0\r\r\ndeg", 24));
 }
 
@@ -290,11 +262,11 @@ TEST_F(TextFileTest, WritingChannelChecks) {
 }
 
 TEST_F(TextFileTest, ChannelOutputWritesThroughItsChannel) {
-  files_.openForWriting(2, "OUT.TXT");
+  openOutput(2, "OUT.TXT");
   ChannelOutput output(files_, 2);
   const StepStart starts[] = {{0, 690}, {1, 700}};
   output.write("A  \r\n", starts);
-  files_.closeAll();
+  putInPlace(2);
   EXPECT_EQ(dir_.readFile("OUT.TXT"), "A  \r\n");
 }
 
@@ -309,7 +281,7 @@ TEST_F(TextFileTest, AFailingBlockWriteReportsTheStepOfItsByte) {
     StepNumber step;
   };
   for (const Case c : {Case{0, 0, 710}, Case{512, 0, 720}, Case{0, 20, 690}}) {
-    files_.openForWriting(2, "AMSAT.KEP");
+    openOutput(2, "AMSAT.KEP");
     host_.setCapacity(c.capacity);
     Steps::resume(440);
     files_.write(2, std::string(c.before, 'k'), std::span(starts, 1));
@@ -376,7 +348,7 @@ TEST_F(TextFileTest, PiecesOfSeveralStepsMeetBlockEndsAnywhere) {
         break;
       }
     }
-    files_.openForWriting(2, "PIECES.TXT");
+    openOutput(2, "PIECES.TXT");
     host_.setCapacity(capacity);
     Steps::resume(440);
     StepNumber failedAt = 0;
@@ -391,7 +363,7 @@ TEST_F(TextFileTest, PiecesOfSeveralStepsMeetBlockEndsAnywhere) {
     }
     ASSERT_EQ(failedAt, failingStep) << "round " << round;
     if (failingStep == 0 && capacity == all.size()) {
-      files_.closeAll();
+      putInPlace(2);
       ASSERT_EQ(dir_.readFile("PIECES.TXT"), all) << "round " << round;
     }
     failureCodeOf([&] { files_.closeAll(); });
@@ -399,19 +371,20 @@ TEST_F(TextFileTest, PiecesOfSeveralStepsMeetBlockEndsAnywhere) {
 }
 
 TEST_F(TextFileTest, FullMediumRaises61AndFreesTheChannel) {
-  files_.openForWriting(2, "AMSAT.KEP");
+  openOutput(2, "AMSAT.KEP");
   host_.setCapacity(600);
   files_.write(2, std::string(1024, 'k'));
   EXPECT_EQ(codeOf([&] { files_.write(2, "x"); }), 61);
   EXPECT_FALSE(files_.isOpen(2));
-  EXPECT_EQ(dir_.readFile("AMSAT.KEP").size(), 600u);
+  EXPECT_EQ(dir_.readFile("AMSAT.KEP.part").size(), 600u);
   EXPECT_EQ(codeOf([&] { files_.closeAll(); }), 0);
   EXPECT_EQ(host_.calls(HostCall::kClose), 1);
-  files_.openForWriting(2, "AMSAT.KEP");  // the channel is free again
+  EXPECT_FALSE(dir_.exists("AMSAT.KEP.part"));
+  openOutput(2, "AMSAT.KEP");  // the channel is free again
 }
 
 TEST_F(TextFileTest, NoSpaceReportedByTheHostRaises61) {
-  files_.openForWriting(2, "AMSAT.KEP");
+  openOutput(2, "AMSAT.KEP");
   host_.inject(HostCall::kWrite, EDQUOT);
   EXPECT_EQ(codeOf([&] { files_.write(2, std::string(513, 'k')); }), 61);
   EXPECT_FALSE(files_.isOpen(2));
@@ -441,13 +414,13 @@ class WriteFaultTest : public TextFileTest, public testing::WithParamInterface<W
 
 TEST_P(WriteFaultTest, BlockIsDroppedAndChannelStaysOpen) {
   const WriteFault& c = GetParam();
-  files_.openForWriting(2, "OUT.TXT");
+  openOutput(2, "OUT.TXT");
   files_.write(2, std::string(512, 'a'));
   host_.inject(c.call, c.error);
   EXPECT_EQ(codeOf([&] { files_.write(2, "bc"); }), c.code);
   EXPECT_TRUE(files_.isOpen(2));
   files_.write(2, "de");
-  files_.closeAll();
+  putInPlace(2);
   EXPECT_EQ(dir_.readFile("OUT.TXT"), "de");
 }
 
@@ -456,59 +429,92 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteFaultTest, testing::ValuesIn(kWriteFaults),
 
 // --- closing ---
 
+// The output's last block and close, at its put-in-place. The channel is
+// freed before the host close; the part file is left when only the close
+// failed, and else removed by the next close of all channels.
 struct CloseFault {
   const char* label;
   HostCall call;
   int error;
   ErrorCode code;
   bool freed;
+  bool partLeft;
 };
 
 void PrintTo(const CloseFault& c, std::ostream* os) { *os << c.label; }
 
 const CloseFault kCloseFaults[] = {
-    {"ShortLastBlock", HostCall::kWrite, ENOSPC, 61, true},
-    {"LastBlockRefused", HostCall::kWrite, EACCES, 75, true},
-    {"LastBlockLocked", HostCall::kWrite, ETXTBSY, 70, true},
-    {"LastBlockIoError", HostCall::kWrite, EIO, 57, false},
-    {"LastBlockReadOnlyMedium", HostCall::kWrite, EROFS, 70, false},
-    {"CloseNotReady", HostCall::kClose, ENXIO, 71, false},
-    {"CloseIoError", HostCall::kClose, EIO, 57, false},
-    {"CloseNoSpace", HostCall::kClose, EDQUOT, 61, true},
+    {"ShortLastBlock", HostCall::kWrite, ENOSPC, 61, true, false},
+    {"LastBlockRefused", HostCall::kWrite, EACCES, 75, true, false},
+    {"LastBlockLocked", HostCall::kWrite, ETXTBSY, 70, true, false},
+    {"LastBlockIoError", HostCall::kWrite, EIO, 57, false, false},
+    {"LastBlockReadOnlyMedium", HostCall::kWrite, EROFS, 70, false, false},
+    {"CloseNotReady", HostCall::kClose, ENXIO, 71, true, true},
+    {"CloseIoError", HostCall::kClose, EIO, 57, true, true},
+    {"CloseNoSpace", HostCall::kClose, EDQUOT, 61, true, true},
 };
 
 class CloseFaultTest : public TextFileTest, public testing::WithParamInterface<CloseFault> {};
 
 TEST_P(CloseFaultTest, FreesOrKeepsTheChannelAndClosesTheHostFileOnce) {
   const CloseFault& c = GetParam();
-  files_.openForWriting(2, "OUT.TXT");
+  openOutput(2, "OUT.TXT");
   files_.write(2, "waiting");
   host_.inject(c.call, c.error);
-  EXPECT_EQ(codeOf([&] { files_.closeAll(); }), c.code);
+  EXPECT_EQ(codeOf([&] { putInPlace(2); }), c.code);
   EXPECT_EQ(files_.isOpen(2), !c.freed);
   EXPECT_EQ(codeOf([&] { files_.closeAll(); }), 0);
   EXPECT_FALSE(files_.isOpen(2));
   EXPECT_EQ(host_.calls(HostCall::kClose), 1);
-  if (c.call == HostCall::kWrite) {
-    EXPECT_EQ(dir_.readFile("OUT.TXT"), "");
+  EXPECT_FALSE(dir_.exists("OUT.TXT"));
+  EXPECT_EQ(dir_.exists("OUT.TXT.part"), c.partLeft);
+  if (c.partLeft) {
+    EXPECT_EQ(dir_.readFile("OUT.TXT.part"), "waiting");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CloseFaultTest, testing::ValuesIn(kCloseFaults),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TextFileTest, CloseStopsAtTheFailingChannel) {
-  files_.openForWriting(1, "ONE.TXT");
-  files_.openForWriting(2, "TWO.TXT");
-  host_.inject(HostCall::kClose, ENXIO);
-  EXPECT_EQ(codeOf([&] { files_.closeAll(); }), 71);
-  EXPECT_TRUE(files_.isOpen(1));
+// A source whose close fails: the close of all channels stops there; a full
+// medium frees the channel, anything else keeps it for the next close,
+// which closes no host file twice.
+struct SourceCloseFault {
+  const char* label;
+  int error;
+  ErrorCode code;
+  bool freed;
+};
+
+void PrintTo(const SourceCloseFault& c, std::ostream* os) { *os << c.label; }
+
+const SourceCloseFault kSourceCloseFaults[] = {
+    {"NotReady", ENXIO, 71, false},
+    {"IoError", EIO, 57, false},
+    {"NoSpace", EDQUOT, 61, true},
+};
+
+class SourceCloseFaultTest : public TextFileTest,
+                             public testing::WithParamInterface<SourceCloseFault> {};
+
+TEST_P(SourceCloseFaultTest, CloseStopsAtTheFailingChannel) {
+  const SourceCloseFault& c = GetParam();
+  dir_.writeFile("ONE.TXT", "1");
+  dir_.writeFile("TWO.TXT", "2");
+  files_.openForReading(1, "ONE.TXT");
+  files_.openForReading(2, "TWO.TXT");
+  host_.inject(HostCall::kClose, c.error);
+  EXPECT_EQ(codeOf([&] { files_.closeAll(); }), c.code);
+  EXPECT_EQ(files_.isOpen(1), !c.freed);
   EXPECT_TRUE(files_.isOpen(2));
   files_.closeAll();
   EXPECT_FALSE(files_.isOpen(1));
   EXPECT_FALSE(files_.isOpen(2));
   EXPECT_EQ(host_.calls(HostCall::kClose), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SourceCloseFaultTest, testing::ValuesIn(kSourceCloseFaults),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TextFileTest, CloseAllWithNothingOpenDoesNothing) {
   files_.closeAll();

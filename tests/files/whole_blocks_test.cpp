@@ -1,12 +1,13 @@
-// The output kept to whole blocks (the cut after a failure or a request),
-// and the requests taken while item reading passes bytes or a host wait is
-// interrupted.
+// The output kept to whole blocks (the cut after a failure or a request,
+// in the part file the output is written to), and the requests taken while item reading passes
+// bytes or a host wait is interrupted.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <stdexcept>
 #include <string>
 
+#include "files/own_files.h"
 #include "files/support/fake_host_files.h"
 #include "files/support/text_file_fixture.h"
 #include "files/text_file.h"
@@ -22,42 +23,43 @@ using test::HostCall;
 const std::string kBlockA = std::string(298, 'a') + "\r\n";
 const std::string kBlockB = std::string(298, 'b') + "\r\n";
 const std::string kPartC = std::string(100, 'c');
+constexpr ExactName kKep{"AMSAT.KEP"};
 
-enum class Setup { kNone, kFullAt400, kIoErrorOnFirstWrite, kCutFails, kFileExisted, kClosedFirst };
+enum class Setup { kNone, kFullAt400, kIoErrorOnFirstWrite, kCutFails, kClosedFirst };
 
 struct CutCase {
   const char* label;
   Setup setup;
-  std::string expected;  // AMSAT.KEP afterwards
+  std::string expected;  // AMSAT.KEP.part afterwards, when it is left
   bool cut;              // what cutToWholeBlocks answers
+  bool partLeft;
 };
 
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.label; }
 
 const CutCase kCutCases[] = {
     // 512 bytes of A and B were written; the rest of B waits and is written.
-    {"WaitingBytesOfWholeBlocksAreKept", Setup::kNone, kBlockA + kBlockB, true},
+    {"WaitingBytesOfWholeBlocksAreKept", Setup::kNone, kBlockA + kBlockB, true, true},
     // The disk took 400 bytes and freed the channel: cut back to A.
-    {"FullDiskInsideTheSecondBlock", Setup::kFullAt400, kBlockA, true},
-    // The block write with all of A failed: nothing whole is left.
-    {"IoErrorLosesTheFirstBlock", Setup::kIoErrorOnFirstWrite, "", true},
+    {"FullDiskInsideTheSecondBlock", Setup::kFullAt400, kBlockA, true, true},
+    // The block write with all of A failed: nothing whole is left, nor the
+    // part file.
+    {"IoErrorLosesTheFirstBlock", Setup::kIoErrorOnFirstWrite, "", true, false},
     // The same with the cut refused: the 400 bytes stay, and it says so.
     {"FailingCutLeavesTheFileAndSaysSo", Setup::kCutFails, (kBlockA + kBlockB).substr(0, 400),
-     false},
-    // A file this run did not create keeps every byte, as the close writes it.
-    {"AFileThatExistedIsNeverCut", Setup::kFileExisted, kBlockA + kBlockB + kPartC, true},
-    {"AClosedFileIsNoLongerKept", Setup::kClosedFirst, kBlockA + kBlockB + kPartC, true},
+     false, true},
+    // Closed before any cut: nothing is kept, the part file goes.
+    {"AClosedFileIsNoLongerKept", Setup::kClosedFirst, "", true, false},
 };
 
 class WholeBlocksTest : public test::TextFileFixture<testing::TestWithParam<CutCase>> {};
 
 TEST_P(WholeBlocksTest, CutsBackToTheLastMarkedBlockTheHostHolds) {
   const CutCase& c = GetParam();
-  if (c.setup == Setup::kFileExisted) dir_.writeFile("AMSAT.KEP", "old");
   if (c.setup == Setup::kFullAt400 || c.setup == Setup::kCutFails) host_.setCapacity(400);
   if (c.setup == Setup::kIoErrorOnFirstWrite) host_.inject(HostCall::kWrite, EIO);
   if (c.setup == Setup::kCutFails) host_.inject(HostCall::kTruncate, EIO, 1);
-  files_.openForWriting(2, "AMSAT.KEP");
+  files_.own().openForReplacing(2, kKep);
   files_.keepWholeBlocks(2);
   files_.write(2, kBlockA);
   files_.markWholeBlock(2);
@@ -71,7 +73,9 @@ TEST_P(WholeBlocksTest, CutsBackToTheLastMarkedBlockTheHostHolds) {
   if (c.setup == Setup::kClosedFirst) files_.closeAll();
   EXPECT_EQ(files_.cutToWholeBlocks(), c.cut);
   EXPECT_EQ(failureCodeOf([&] { files_.closeAll(); }), 0);
-  EXPECT_EQ(dir_.readFile("AMSAT.KEP"), c.expected);
+  EXPECT_EQ(dir_.exists("AMSAT.KEP.part"), c.partLeft);
+  EXPECT_EQ(dir_.readFile("AMSAT.KEP.part"), c.expected);
+  EXPECT_FALSE(dir_.exists("AMSAT.KEP"));
   // Every descriptor the run opened was closed, the kept one included.
   EXPECT_EQ(host_.calls(HostCall::kClose), 1);
 }
@@ -83,12 +87,13 @@ TEST(WholeBlocks, NoBlockMarkedCutsToZeroBytes) {
   FilesTempDir dir;
   FakeHostFiles host(dir.path());
   TextFile files(host);
-  files.openForWriting(2, "AMSAT.KEP");
+  files.own().openForReplacing(2, kKep);
   files.keepWholeBlocks(2);
   files.write(2, std::string(700, 'x'));
   EXPECT_TRUE(files.cutToWholeBlocks());
+  EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), "");
   files.closeAll();
-  EXPECT_EQ(dir.readFile("AMSAT.KEP"), "");
+  EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
 }
 
 // Many blocks before the disk is full: the marks the host held long ago are
@@ -98,7 +103,7 @@ TEST(WholeBlocks, ManyBlocksBeforeAFullDisk) {
   FakeHostFiles host(dir.path());
   host.setCapacity(20000);
   TextFile files(host);
-  files.openForWriting(2, "AMSAT.KEP");
+  files.own().openForReplacing(2, kKep);
   files.keepWholeBlocks(2);
   std::string all;
   const ErrorCode code = failureCodeOf([&] {
@@ -111,7 +116,7 @@ TEST(WholeBlocks, ManyBlocksBeforeAFullDisk) {
   });
   EXPECT_EQ(code, 61);
   EXPECT_TRUE(files.cutToWholeBlocks());
-  EXPECT_EQ(dir.readFile("AMSAT.KEP"), all.substr(0, 66 * 300));
+  EXPECT_EQ(dir.readFile("AMSAT.KEP.part"), all.substr(0, 66 * 300));
 }
 
 // --- requests while reading ---
@@ -169,8 +174,8 @@ TEST_F(RequestCheckTest, AnInterruptedWaitTakesThemAndTriesAgain) {
   openWith("NAME\r\n");
   EXPECT_EQ(files_.readItem(1), "NAME");
   EXPECT_EQ(checks_, 2);
-  host_.inject(HostCall::kOpenWrite, EINTR);
-  files_.openForWriting(2, "OUT.TXT");
+  host_.inject(HostCall::kCreate, EINTR);
+  files_.own().openForReplacing(2, ExactName{"OUT.TXT"});
   EXPECT_EQ(checks_, 3);
 }
 

@@ -1,5 +1,6 @@
 #include "files/support/fake_host_files.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -54,7 +55,6 @@ class MemoryFolder : public HostFiles {
   std::string get(const std::string& name, bool* exists) const;
 
   int openForReading(const std::string& path, Handle& handle) override;
-  int openForWriting(const std::string& path, Handle& handle, bool& created) override;
   int read(Handle handle, char* data, std::size_t size, std::size_t& got) override;
   int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) override;
   int truncate(Handle handle, std::uint64_t length) override;
@@ -84,7 +84,7 @@ class MemoryFolder : public HostFiles {
     std::string path;
     std::size_t position = 0;
   };
-  int open(const std::string& path, bool create, Handle& handle, bool& created);
+  int open(const std::string& path, bool create, Handle& handle);
 
   std::map<std::string, std::string> files_;
   std::map<Handle, Open> open_;
@@ -103,8 +103,7 @@ std::string MemoryFolder::get(const std::string& name, bool* exists) const {
   return found == files_.end() ? std::string() : found->second;
 }
 
-int MemoryFolder::open(const std::string& path, bool create, Handle& handle, bool& created) {
-  created = false;
+int MemoryFolder::open(const std::string& path, bool create, Handle& handle) {
   if (isFolder(path)) {
     handle = next_++;
     open_[handle] = Open{path};
@@ -117,7 +116,6 @@ int MemoryFolder::open(const std::string& path, bool create, Handle& handle, boo
   if (files_.count(path) == 0) {
     if (!create) return ENOENT;
     files_[path];
-    created = true;
   }
   handle = next_++;
   open_[handle] = Open{path};
@@ -125,14 +123,7 @@ int MemoryFolder::open(const std::string& path, bool create, Handle& handle, boo
 }
 
 int MemoryFolder::openForReading(const std::string& path, Handle& handle) {
-  bool created = false;
-  return open(path, false, handle, created);
-}
-
-int MemoryFolder::openForWriting(const std::string& path, Handle& handle, bool& created) {
-  created = false;
-  if (isFolder(path)) return EISDIR;
-  return open(path, true, handle, created);
+  return open(path, false, handle);
 }
 
 int MemoryFolder::read(Handle handle, char* data, std::size_t size, std::size_t& got) {
@@ -194,8 +185,7 @@ int MemoryFolder::unlink(const std::string& path) { return files_.erase(path) ==
 
 int MemoryFolder::createNew(const std::string& path, Handle& handle) {
   if (isFolder(path) || files_.count(path) != 0) return EEXIST;
-  bool created = false;
-  return open(path, true, handle, created);
+  return open(path, true, handle);
 }
 
 int MemoryFolder::sync(Handle handle) { return open_.count(handle) == 1 ? 0 : EBADF; }
@@ -221,9 +211,7 @@ int MemoryFolder::syncDirectory(const std::string& path) { return isFolder(path)
 int MemoryFolder::mayWriteIn(const std::string& path) { return isFolder(path) ? 0 : ENOENT; }
 
 int MemoryFolder::lockFile(const std::string& path, Handle& handle) {
-  if (files_.count(path) == 0) files_[path];
-  bool created = false;
-  return open(path, true, handle, created);
+  return open(path, true, handle);
 }
 
 int MemoryFolder::lookAt(const std::string& path, Look& look) {
@@ -307,12 +295,6 @@ int FakeHostFiles::openForReading(const std::string& path, Handle& handle) {
   return medium_->openForReading(path, handle);
 }
 
-int FakeHostFiles::openForWriting(const std::string& path, Handle& handle, bool& created) {
-  created = false;
-  if (int error = enter(HostCall::kOpenWrite)) return error;
-  return medium_->openForWriting(path, handle, created);
-}
-
 int FakeHostFiles::read(Handle handle, char* data, std::size_t size, std::size_t& got) {
   got = 0;
   if (int error = enter(HostCall::kRead)) return error;
@@ -388,8 +370,9 @@ int FakeHostFiles::lockFile(const std::string& path, Handle& handle) {
   journal_.push_back("lock " + path);
   if (int error = enter(HostCall::kLock)) return error;
   if (memory_ != nullptr) return memory_->lockFile(path, handle);
-  bool created = false;
-  if (const int error = medium_->openForWriting(path, handle, created); error != 0) return error;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0660);
+  if (fd < 0) return errno;
+  handle = fd;
   return 0;
 }
 

@@ -42,7 +42,6 @@ class FilesTempDir {
 
 enum class HostCall {
   kOpenRead,
-  kOpenWrite,
   kRead,
   kWrite,
   kTruncate,
@@ -99,7 +98,6 @@ class FakeHostFiles : public HostFiles {
   const std::vector<std::string>& journal() const { return journal_; }
 
   int openForReading(const std::string& path, Handle& handle) override;
-  int openForWriting(const std::string& path, Handle& handle, bool& created) override;
   int read(Handle handle, char* data, std::size_t size, std::size_t& got) override;
   int write(Handle handle, const char* data, std::size_t size, std::size_t& stored) override;
   int truncate(Handle handle, std::uint64_t length) override;
@@ -113,7 +111,8 @@ class FakeHostFiles : public HostFiles {
   int replace(const std::string& oldPath, const std::string& newPath) override;
   int syncDirectory(const std::string& path) override;
   // On disk it takes no real lock (tests in one process would hold each
-  // other's), but opens the lock file as the host would.
+  // other's), but opens the lock file, made when missing, never through a
+  // link.
   int lockFile(const std::string& path, Handle& handle) override;
   int mayWriteIn(const std::string& path) override;
   int lookAt(const std::string& path, Look& look) override;
