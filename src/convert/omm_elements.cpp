@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "convert/record_name.h"
@@ -22,6 +23,13 @@ void rightAligned(Text& out, std::string_view text, std::size_t width) {
   out += text;
 }
 
+// A whole number's digits without leading zeros ("0" for zero).
+struct WholeDigits {
+  char digits[kMostWholeDigits];
+  std::size_t size = 0;
+  std::string_view text() const { return {digits, size}; }
+};
+
 // The fields of one record, each taken from its text or refused.
 class Fields {
  public:
@@ -37,38 +45,53 @@ class Fields {
     }
     return value;
   }
-  std::optional<DecimalText> number(OmmKey key) {
+  std::optional<DecimalView> number(OmmKey key) {
     const auto value = text(key);
     if (!value) return std::nullopt;
-    auto number = DecimalText::parse(*value);
+    const auto number = DecimalView::parse(*value);
     if (!number) refuse(key);
     return number;
   }
-  // A whole number of at least 0, as its digits without leading zeros.
-  std::optional<std::string> wholeNumber(OmmKey key) {
+  // A whole number of at least 0.
+  bool wholeNumber(OmmKey key, WholeDigits& out) {
     const auto number = this->number(key);
-    if (!number) return std::nullopt;
+    if (!number) return false;
+    const std::size_t size = number->size();
     if (number->negative || number->exponent < 0 ||
-        static_cast<long>(number->digits.size()) + number->exponent > kMostWholeDigits) {
-      refuse(key);
-      return std::nullopt;
+        static_cast<long>(size) + number->exponent > kMostWholeDigits) {
+      return refuse(key);
     }
-    if (number->isZero()) return "0";
-    return number->digits + std::string(static_cast<std::size_t>(number->exponent), '0');
+    if (number->isZero()) {
+      out.digits[0] = '0';
+      out.size = 1;
+      return true;
+    }
+    std::memcpy(out.digits, number->first.data(), number->first.size());
+    std::memcpy(out.digits + number->first.size(), number->second.data(), number->second.size());
+    std::memset(out.digits + size, '0', static_cast<std::size_t>(number->exponent));
+    out.size = size + static_cast<std::size_t>(number->exponent);
+    return true;
   }
   // The number with `places` decimals rounded half up, as "-12.3456",
   // right-aligned in `width` characters; refused when longer.
   bool fixed(OmmKey key, int places, std::size_t width, Text& out) {
     const auto number = this->number(key);
     if (!number) return false;
-    const auto fixed = toPlaces(*number, places, Rounding::kHalfUp);
-    if (!fixed) return refuse(key);
-    const std::size_t size =
-        (fixed->negative ? 1 : 0) + fixed->whole.size() + 1 + fixed->fraction.size();
+    FixedDigits fixed;
+    if (!roundToPlaces(*number, places, Rounding::kHalfUp, fixed)) return refuse(key);
+    const std::string_view whole = fixed.whole();
+    const std::string_view fraction = fixed.fraction();
+    const std::size_t size = (fixed.negative ? 1 : 0) + whole.size() + 1 + fraction.size();
     if (size > width) return refuse(key);
-    out.assign(width - size, ' ');
-    if (fixed->negative) out += '-';
-    out.append(fixed->whole).append(1, '.').append(fixed->fraction);
+    char text[kWidestField];
+    char* at = text + (width - size);
+    std::memset(text, ' ', width - size);
+    if (fixed.negative) *at++ = '-';
+    std::memcpy(at, whole.data(), whole.size());
+    at += whole.size();
+    *at++ = '.';
+    std::memcpy(at, fraction.data(), fraction.size());
+    out.assign(text, width);
     return true;
   }
   // The value without its outer blanks, empty when not given.
@@ -86,6 +109,9 @@ class Fields {
         .append(withoutBlanks(record_.value(key)));
     return false;
   }
+
+  // The widest field `fixed` writes.
+  static constexpr std::size_t kWidestField = 11;
 
  private:
   const OmmRecord& record_;
@@ -187,18 +213,19 @@ bool epochText(std::string_view text, Text& out) {
 }
 
 bool catalogueText(Fields& fields, ElementTexts& texts) {
-  const auto digits = fields.wholeNumber(OmmKey::kNoradCatId);
-  if (!digits) return false;
-  texts.catalogue.assign(digits->size() < 5 ? 5 - digits->size() : 0, '0');
-  texts.catalogue += *digits;
+  WholeDigits digits;
+  if (!fields.wholeNumber(OmmKey::kNoradCatId, digits)) return false;
+  texts.catalogue.assign(digits.size < 5 ? 5 - digits.size : 0, '0');
+  texts.catalogue += digits.text();
   return true;
 }
 
 // Ephemeris type 4 (SGP4-XP) is not a mean-element set of the element
 // lines' kind.
 bool metadataAllowed(Fields& fields) {
-  if (const auto type = DecimalText::parse(fields.given(OmmKey::kEphemerisType));
-      type && !type->negative && type->digits == "4" && type->exponent == 0) {
+  if (const auto type = DecimalView::parse(fields.given(OmmKey::kEphemerisType));
+      type && !type->negative && type->size() == 1 && type->digit(0) == '4' &&
+      type->exponent == 0) {
     return fields.refuse(OmmKey::kEphemerisType);
   }
   return fields.onlyIfGiven(OmmKey::kCenterName, "EARTH") &&
@@ -210,9 +237,13 @@ bool metadataAllowed(Fields& fields) {
 bool decayText(Fields& fields, Text& out) {
   const auto number = fields.number(OmmKey::kMeanMotionDot);
   if (!number) return false;
-  const auto fixed = toPlaces(*number, 8, Rounding::kHalfUp);
-  if (!fixed || fixed->whole != "0") return fields.refuse(OmmKey::kMeanMotionDot);
-  out.assign(fixed->negative ? "-." : " .").append(fixed->fraction);
+  FixedDigits fixed;
+  if (!roundToPlaces(*number, 8, Rounding::kHalfUp, fixed) || fixed.whole() != "0") {
+    return fields.refuse(OmmKey::kMeanMotionDot);
+  }
+  char text[10] = {fixed.negative ? '-' : ' ', '.'};
+  std::memcpy(text + 2, fixed.fraction().data(), 8);
+  out.assign(text, sizeof text);
   return true;
 }
 
@@ -220,25 +251,27 @@ bool decayText(Fields& fields, Text& out) {
 bool eccentricityText(Fields& fields, Text& out) {
   const auto number = fields.number(OmmKey::kEccentricity);
   if (!number) return false;
-  const auto fixed = toPlaces(*number, 7, Rounding::kCut);
-  if (number->negative || !fixed || fixed->whole != "0") {
+  FixedDigits fixed;
+  if (number->negative || !roundToPlaces(*number, 7, Rounding::kCut, fixed) ||
+      fixed.whole() != "0") {
     return fields.refuse(OmmKey::kEccentricity);
   }
-  out = fixed->fraction;
+  out.assign(fixed.fraction());
   return true;
 }
 
 bool setAndRevolution(Fields& fields, ElementTexts& texts) {
-  const auto set = fields.wholeNumber(OmmKey::kElementSetNo);
-  if (!set) return false;
-  rightAligned(texts.set, *set, 4);
-  auto revolution = fields.wholeNumber(OmmKey::kRevAtEpoch);
-  if (!revolution) return false;
+  WholeDigits set;
+  if (!fields.wholeNumber(OmmKey::kElementSetNo, set)) return false;
+  rightAligned(texts.set, set.text(), 4);
+  WholeDigits revolution;
+  if (!fields.wholeNumber(OmmKey::kRevAtEpoch, revolution)) return false;
   // Modulo 100000: the last five digits, without leading zeros.
-  if (revolution->size() > 5) revolution->erase(0, revolution->size() - 5);
-  const std::size_t first = revolution->find_first_not_of('0');
-  revolution->erase(0, first == std::string::npos ? revolution->size() - 1 : first);
-  rightAligned(texts.revolution, *revolution, 5);
+  std::string_view last = revolution.text();
+  if (last.size() > 5) last.remove_prefix(last.size() - 5);
+  const std::size_t first = last.find_first_not_of('0');
+  last.remove_prefix(first == std::string_view::npos ? last.size() - 1 : first);
+  rightAligned(texts.revolution, last, 5);
   return true;
 }
 
