@@ -52,6 +52,20 @@ class Fields {
     if (!number) refuse(key);
     return number;
   }
+  // The number rounded or cut to `places` decimals into `fixed`, and its
+  // sign into `negative`; refused when it is none or too large.
+  bool rounded(OmmKey key, int places, Rounding rounding, FixedDigits& fixed, bool& negative) {
+    const auto value = text(key);
+    if (!value) return false;
+    if (roundTextToPlaces(*value, places, rounding, fixed)) {
+      negative = fixed.negative;
+      return true;
+    }
+    const auto number = DecimalView::parse(*value);
+    if (!number || !roundToPlaces(*number, places, rounding, fixed)) return refuse(key);
+    negative = number->negative;
+    return true;
+  }
   // A whole number of at least 0.
   bool wholeNumber(OmmKey key, WholeDigits& out) {
     const auto number = this->number(key);
@@ -75,10 +89,9 @@ class Fields {
   // The number with `places` decimals rounded half up, as "-12.3456",
   // right-aligned in `width` characters; refused when longer.
   bool fixed(OmmKey key, int places, std::size_t width, Text& out) {
-    const auto number = this->number(key);
-    if (!number) return false;
     FixedDigits fixed;
-    if (!roundToPlaces(*number, places, Rounding::kHalfUp, fixed)) return refuse(key);
+    bool negative = false;
+    if (!rounded(key, places, Rounding::kHalfUp, fixed, negative)) return false;
     const std::string_view whole = fixed.whole();
     const std::string_view fraction = fixed.fraction();
     const std::size_t size = (fixed.negative ? 1 : 0) + whole.size() + 1 + fraction.size();
@@ -235,12 +248,10 @@ bool metadataAllowed(Fields& fields) {
 
 // " .00008422": a sign (blank or "-"), the point and 8 decimals.
 bool decayText(Fields& fields, Text& out) {
-  const auto number = fields.number(OmmKey::kMeanMotionDot);
-  if (!number) return false;
   FixedDigits fixed;
-  if (!roundToPlaces(*number, 8, Rounding::kHalfUp, fixed) || fixed.whole() != "0") {
-    return fields.refuse(OmmKey::kMeanMotionDot);
-  }
+  bool negative = false;
+  if (!fields.rounded(OmmKey::kMeanMotionDot, 8, Rounding::kHalfUp, fixed, negative)) return false;
+  if (fixed.whole() != "0") return fields.refuse(OmmKey::kMeanMotionDot);
   char text[10] = {fixed.negative ? '-' : ' ', '.'};
   std::memcpy(text + 2, fixed.fraction().data(), 8);
   out.assign(text, sizeof text);
@@ -249,13 +260,10 @@ bool decayText(Fields& fields, Text& out) {
 
 // The first 7 decimals, cut.
 bool eccentricityText(Fields& fields, Text& out) {
-  const auto number = fields.number(OmmKey::kEccentricity);
-  if (!number) return false;
   FixedDigits fixed;
-  if (number->negative || !roundToPlaces(*number, 7, Rounding::kCut, fixed) ||
-      fixed.whole() != "0") {
-    return fields.refuse(OmmKey::kEccentricity);
-  }
+  bool negative = false;
+  if (!fields.rounded(OmmKey::kEccentricity, 7, Rounding::kCut, fixed, negative)) return false;
+  if (negative || fixed.whole() != "0") return fields.refuse(OmmKey::kEccentricity);
   out.assign(fixed.fraction());
   return true;
 }

@@ -142,6 +142,46 @@ bool roundToPlaces(const DecimalView& number, int places, Rounding rounding, Fix
   return true;
 }
 
+bool roundTextToPlaces(std::string_view text, int places, Rounding rounding, FixedDigits& fixed) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
+  const char* const whole = at;
+  while (at != end && isDigit(*at)) ++at;
+  const char* const wholeEnd = at;
+  const char* fraction = at;
+  if (at != end && *at == '.') fraction = ++at;
+  while (at != end && isDigit(*at)) ++at;
+  if (at != end || (wholeEnd == whole && at == fraction)) return false;
+  const char* first = whole;
+  while (first != wholeEnd && *first == '0') ++first;
+  if (wholeEnd - first > kMostWholeDigits) return false;
+  // The whole digits ("0" for none), then `places` decimals.
+  char* out = fixed.digits;
+  if (first == wholeEnd) *out++ = '0';
+  for (const char* d = first; d != wholeEnd; ++d) *out++ = *d;
+  const std::size_t decimals = static_cast<std::size_t>(places);
+  const std::size_t given = static_cast<std::size_t>(at - fraction);
+  bool zero = first == wholeEnd;
+  for (std::size_t i = 0; i < decimals; ++i) {
+    const char d = i < given ? fraction[i] : '0';
+    zero = zero && d == '0';
+    *out++ = d;
+  }
+  if (rounding == Rounding::kHalfUp && given > decimals && fraction[decimals] >= '5') {
+    if (decimals == 0 || out[-1] == '9') return false;
+    ++out[-1];
+    zero = false;
+  }
+  if (zero && negative) return false;
+  fixed.negative = negative && !zero;
+  fixed.start = 0;
+  fixed.places = decimals;
+  fixed.wholeSize = static_cast<std::size_t>(out - fixed.digits) - decimals;
+  return true;
+}
+
 std::optional<FixedText> toPlaces(const DecimalText& number, int places, Rounding rounding) {
   DecimalView view;
   view.negative = number.negative;

@@ -79,6 +79,15 @@ struct FixedDigits {
 // `fixed`. False when its whole part has more than kMostWholeDigits digits.
 bool roundToPlaces(const DecimalView& number, int places, Rounding rounding, FixedDigits& fixed);
 
+// A fast path of DecimalView::parse and roundToPlaces together, for the
+// texts of most numbers: a sign and digits with at most one point, rounded
+// without a carry. True with `fixed` as roundToPlaces writes it (its sign
+// then the number's too); false when not sure (another text, a carry, a
+// negative zero, a long whole part), and the caller takes the plain path.
+// A fast path: the plain one alone costs 650 more instructions per record
+// of CSV.
+bool roundTextToPlaces(std::string_view text, int places, Rounding rounding, FixedDigits& fixed);
+
 // The same as texts; nullopt when the whole part is too long.
 std::optional<FixedText> toPlaces(const DecimalText& number, int places, Rounding rounding);
 
