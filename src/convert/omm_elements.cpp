@@ -96,15 +96,14 @@ class Fields {
     const std::string_view fraction = fixed.fraction();
     const std::size_t size = (fixed.negative ? 1 : 0) + whole.size() + 1 + fraction.size();
     if (size > width) return refuse(key);
-    char text[kWidestField];
-    char* at = text + (width - size);
-    std::memset(text, ' ', width - size);
+    // Written in place: a few bytes, where a call to copy them costs more.
+    out.resize(width);
+    char* at = out.data();
+    for (std::size_t i = size; i < width; ++i) *at++ = ' ';
     if (fixed.negative) *at++ = '-';
-    std::memcpy(at, whole.data(), whole.size());
-    at += whole.size();
+    for (const char c : whole) *at++ = c;
     *at++ = '.';
-    std::memcpy(at, fraction.data(), fraction.size());
-    out.assign(text, width);
+    for (const char c : fraction) *at++ = c;
     return true;
   }
   // The value without its outer blanks, empty when not given.
@@ -122,9 +121,6 @@ class Fields {
         .append(withoutBlanks(record_.value(key)));
     return false;
   }
-
-  // The widest field `fixed` writes.
-  static constexpr std::size_t kWidestField = 11;
 
  private:
   const OmmRecord& record_;
