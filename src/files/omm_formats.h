@@ -1,6 +1,7 @@
 // The readers of each OMM format, private to src/files (readOmm chooses).
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,27 @@ class Bytes {
       out.append(block_ + position_, end - position_);
       position_ = end;
       if (end < fill_) return static_cast<unsigned char>(block_[position_++]);
+    }
+  }
+
+  // As appendUntil, the stops being the line ends "\n" and "\r". A fast
+  // path: memchr finds a line's end for a fraction of what looking at
+  // each byte costs (1,850 instructions per record of KVN).
+  int appendLine(std::string& out, std::size_t most) {
+    for (;;) {
+      if (position_ == fill_ && !refill()) return -1;
+      const char* const from = block_ + position_;
+      const std::size_t size = fill_ - position_;
+      const void* const newline = std::memchr(from, '\n', size);
+      std::size_t run =
+          newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - from) : size;
+      if (const void* const ret = std::memchr(from, '\r', run)) {
+        run = static_cast<std::size_t>(static_cast<const char*>(ret) - from);
+      }
+      if (out.size() + run > most) raise(errc::kIllegalFunctionCall);
+      out.append(from, run);
+      position_ += run;
+      if (position_ < fill_) return static_cast<unsigned char>(block_[position_++]);
     }
   }
 

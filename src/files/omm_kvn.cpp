@@ -20,8 +20,7 @@ bool readLine(Bytes& bytes, std::string& line) {
   line.clear();
   if (bytes.take() < 0) return false;
   bytes.giveBack();
-  const int end = bytes.appendUntil(line, kLongestOmmValue + 1024,
-                                    [](char c) { return c == '\n' || c == '\r'; });
+  const int end = bytes.appendLine(line, kLongestOmmValue + 1024);
   if (end == '\r') {
     if (const int next = bytes.take(); next >= 0 && next != '\n') bytes.giveBack();
   }
