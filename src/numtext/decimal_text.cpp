@@ -148,37 +148,42 @@ bool roundTextToPlaces(std::string_view text, int places, Rounding rounding, Fix
   const bool negative = at != end && *at == '-';
   if (at != end && (*at == '-' || *at == '+')) ++at;
   const char* const whole = at;
+  while (at != end && *at == '0') ++at;
+  const char* const first = at;
   while (at != end && isDigit(*at)) ++at;
   const char* const wholeEnd = at;
-  const char* fraction = at;
-  if (at != end && *at == '.') fraction = ++at;
-  while (at != end && isDigit(*at)) ++at;
-  if (at != end || (wholeEnd == whole && at == fraction)) return false;
-  const char* first = whole;
-  while (first != wholeEnd && *first == '0') ++first;
   if (wholeEnd - first > kMostWholeDigits) return false;
-  // The whole digits ("0" for none), then `places` decimals.
+  // The whole digits ("0" for none), then `places` decimals, copied as
+  // they are read.
   char* out = fixed.digits;
   if (first == wholeEnd) *out++ = '0';
   for (const char* d = first; d != wholeEnd; ++d) *out++ = *d;
-  const std::size_t decimals = static_cast<std::size_t>(places);
-  const std::size_t given = static_cast<std::size_t>(at - fraction);
-  bool zero = first == wholeEnd;
-  for (std::size_t i = 0; i < decimals; ++i) {
-    const char d = i < given ? fraction[i] : '0';
-    zero = zero && d == '0';
-    *out++ = d;
+  char* const fraction = out;
+  char* const fractionEnd = out + places;
+  const char* dropped = at;  // the first decimal not kept
+  bool decimals = false;
+  if (at != end && *at == '.') {
+    const char* const point = at++;
+    while (at != end && out != fractionEnd && isDigit(*at)) *out++ = *at++;
+    dropped = at;
+    while (at != end && isDigit(*at)) ++at;
+    decimals = at != point + 1;
   }
-  if (rounding == Rounding::kHalfUp && given > decimals && fraction[decimals] >= '5') {
-    if (decimals == 0 || out[-1] == '9') return false;
+  if (at != end || (wholeEnd == whole && !decimals)) return false;
+  while (out != fractionEnd) *out++ = '0';
+  if (rounding == Rounding::kHalfUp && dropped != at && *dropped >= '5') {
+    if (places == 0 || out[-1] == '9') return false;
     ++out[-1];
-    zero = false;
+  } else if (negative && first == wholeEnd) {
+    // A negative zero, whose sign the plain path drops.
+    const char* d = fraction;
+    while (d != fractionEnd && *d == '0') ++d;
+    if (d == fractionEnd) return false;
   }
-  if (zero && negative) return false;
-  fixed.negative = negative && !zero;
+  fixed.negative = negative;
   fixed.start = 0;
-  fixed.places = decimals;
-  fixed.wholeSize = static_cast<std::size_t>(out - fixed.digits) - decimals;
+  fixed.places = static_cast<std::size_t>(places);
+  fixed.wholeSize = static_cast<std::size_t>(fraction - fixed.digits);
   return true;
 }
 
