@@ -74,8 +74,7 @@ class CsvReader {
     if (byte == '"') {
       quoted_ = true;
       for (;;) {
-        byte = bytes_.appendUntil(field, kLongestOmmValue,
-                                  [](char c) { return c == '"' || c == '\n'; });
+        byte = bytes_.appendUntilAny(StopBytes<'"', '\n'>{}, field, kLongestOmmValue);
         if (byte < 0) return false;
         if (byte == '\n') {
           ++line_;
@@ -88,8 +87,7 @@ class CsvReader {
       }
     } else if (byte >= 0 && byte != ',' && byte != '\r' && byte != '\n') {
       append(field, byte);
-      byte = bytes_.appendUntil(field, kLongestOmmValue,
-                                [](char c) { return c == ',' || c == '\r' || c == '\n'; });
+      byte = bytes_.appendUntilAny(StopBytes<',', '\r', '\n'>{}, field, kLongestOmmValue);
     }
     for (;; byte = bytes_.take()) {
       if (byte < 0) {

@@ -1,5 +1,5 @@
-// A source's lines taken by memchr give what taking them byte by byte
-// gives, wherever the blocks break them.
+// A source's runs taken by memchr or sixteen bytes at a time give what
+// taking them byte by byte gives, wherever the blocks break them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,28 @@ TEST(BytesAppendLine, TakesWhatAppendUntilTakes) {
     });
     const auto fast =
         runs(bytes, piece, [&](Bytes& b, std::string& out) { return b.appendLine(out, most); });
+    ASSERT_EQ(fast, plain) << "case " << i;
+  }
+}
+
+TEST(BytesAppendUntilAny, TakesWhatAppendUntilTakes) {
+  std::mt19937 random(20260921);
+  static constexpr char kBytes[] = "ab1.,\"\r\n";
+  for (int i = 0; i < 2000; ++i) {
+    std::string bytes;
+    const std::size_t size = random() % 12000;
+    for (std::size_t k = 0; k < size; ++k) {
+      bytes += random() % 64 == 0 ? std::string(random() % 100, 'x')
+                                  : std::string(1, kBytes[random() % (sizeof kBytes - 1)]);
+    }
+    const std::size_t piece = 1 + random() % 5000;
+    const std::size_t most = 1 + random() % 200;
+    const auto plain = runs(bytes, piece, [&](Bytes& b, std::string& out) {
+      return b.appendUntil(out, most, [](char c) { return c == ',' || c == '\r' || c == '\n'; });
+    });
+    const auto fast = runs(bytes, piece, [&](Bytes& b, std::string& out) {
+      return b.appendUntilAny(StopBytes<',', '\r', '\n'>{}, out, most);
+    });
     ASSERT_EQ(fast, plain) << "case " << i;
   }
 }
