@@ -1,7 +1,7 @@
 #!/bin/sh
 # User-mode instructions per converted record of the same generated records
-# as element lines and as OMM in CSV, JSON and XML (callgrind, checksums on,
-# as bench/instructions_per_record.sh counts them: a run on the records
+# as element lines and as OMM in CSV, JSON, XML and KVN (callgrind, checksums
+# on, as bench/instructions_per_record.sh counts them: a run on the records
 # less a run on an empty source, here divided by the records converted).
 # Prints one line per form.
 #
@@ -39,6 +39,7 @@ to_omm() {
     function field(key, value, text) {
       if (form == "csv") return (n++ ? "," : "") value
       if (form == "json") return (n++ ? "," : "") "\"" key "\":" (text ? "\"" value "\"" : value)
+      if (form == "kvn") return key " = " value "\n"
       return "<" key ">" value "</" key ">"
     }
     BEGIN {
@@ -66,6 +67,7 @@ to_omm() {
       if (form == "csv") print line
       if (form == "json") print (count++ ? "," : "") "{" line "}"
       if (form == "xml") print "<omm><body><segment><data>" line "</data></segment></body></omm>"
+      if (form == "kvn") printf "CCSDS_OMM_VERS = 3.0\n%s", line
     }
     END {
       if (form == "json") print "]"
@@ -82,7 +84,7 @@ instructions() {
 
 : > "$work/empty.tle"
 empty=$(instructions empty.tle)
-for form in tle csv json xml; do
+for form in tle csv json xml kvn; do
   [ "$form" = tle ] || to_omm "$form" > "$work/source.$form"
   full=$(instructions "source.$form")
   grep -q 'All done' "$work/screen" || { echo "the $form run did not finish" >&2; exit 1; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "convert/record_name.h"
@@ -22,6 +23,13 @@ void rightAligned(Text& out, std::string_view text, std::size_t width) {
   out += text;
 }
 
+// A whole number's digits without leading zeros ("0" for zero).
+struct WholeDigits {
+  char digits[kMostWholeDigits];
+  std::size_t size = 0;
+  std::string_view text() const { return {digits, size}; }
+};
+
 // The fields of one record, each taken from its text or refused.
 class Fields {
  public:
@@ -37,38 +45,76 @@ class Fields {
     }
     return value;
   }
-  std::optional<DecimalText> number(OmmKey key) {
+  std::optional<DecimalView> number(OmmKey key) {
     const auto value = text(key);
     if (!value) return std::nullopt;
-    auto number = DecimalText::parse(*value);
+    const auto number = DecimalView::parse(*value);
     if (!number) refuse(key);
     return number;
   }
-  // A whole number of at least 0, as its digits without leading zeros.
-  std::optional<std::string> wholeNumber(OmmKey key) {
-    const auto number = this->number(key);
-    if (!number) return std::nullopt;
-    if (number->negative || number->exponent < 0 ||
-        static_cast<long>(number->digits.size()) + number->exponent > kMostWholeDigits) {
-      refuse(key);
-      return std::nullopt;
+  // The number rounded or cut to `places` decimals into `fixed`, and its
+  // sign into `negative`; refused when it is none or too large.
+  bool rounded(OmmKey key, int places, Rounding rounding, FixedDigits& fixed, bool& negative) {
+    const auto value = text(key);
+    if (!value) return false;
+    if (roundTextToPlaces(*value, places, rounding, fixed)) {
+      negative = fixed.negative;
+      return true;
     }
-    if (number->isZero()) return "0";
-    return number->digits + std::string(static_cast<std::size_t>(number->exponent), '0');
+    const auto number = DecimalView::parse(*value);
+    if (!number || !roundToPlaces(*number, places, rounding, fixed)) return refuse(key);
+    negative = number->negative;
+    return true;
+  }
+  // A whole number of at least 0.
+  bool wholeNumber(OmmKey key, WholeDigits& out) {
+    const auto value = text(key);
+    if (!value) return false;
+    // A fast path for a text of digits alone, as most are: parsing it
+    // costs 295 more instructions per record of CSV.
+    std::string_view digits = *value;
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.size() <= static_cast<std::size_t>(kMostWholeDigits) &&
+        std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+      for (const char c : digits) out.digits[out.size++] = c;
+      return true;
+    }
+    const auto number = DecimalView::parse(*value);
+    if (!number) return refuse(key);
+    const std::size_t size = number->size();
+    if (number->negative || number->exponent < 0 ||
+        static_cast<long>(size) + number->exponent > kMostWholeDigits) {
+      return refuse(key);
+    }
+    if (number->isZero()) {
+      out.digits[0] = '0';
+      out.size = 1;
+      return true;
+    }
+    std::memcpy(out.digits, number->first.data(), number->first.size());
+    std::memcpy(out.digits + number->first.size(), number->second.data(), number->second.size());
+    std::memset(out.digits + size, '0', static_cast<std::size_t>(number->exponent));
+    out.size = size + static_cast<std::size_t>(number->exponent);
+    return true;
   }
   // The number with `places` decimals rounded half up, as "-12.3456",
   // right-aligned in `width` characters; refused when longer.
   bool fixed(OmmKey key, int places, std::size_t width, Text& out) {
-    const auto number = this->number(key);
-    if (!number) return false;
-    const auto fixed = toPlaces(*number, places, Rounding::kHalfUp);
-    if (!fixed) return refuse(key);
-    const std::size_t size =
-        (fixed->negative ? 1 : 0) + fixed->whole.size() + 1 + fixed->fraction.size();
+    FixedDigits fixed;
+    bool negative = false;
+    if (!rounded(key, places, Rounding::kHalfUp, fixed, negative)) return false;
+    const std::string_view whole = fixed.whole();
+    const std::string_view fraction = fixed.fraction();
+    const std::size_t size = (fixed.negative ? 1 : 0) + whole.size() + 1 + fraction.size();
     if (size > width) return refuse(key);
-    out.assign(width - size, ' ');
-    if (fixed->negative) out += '-';
-    out.append(fixed->whole).append(1, '.').append(fixed->fraction);
+    // Written in place: a few bytes, where a call to copy them costs more.
+    out.resize(width);
+    char* at = out.data();
+    for (std::size_t i = size; i < width; ++i) *at++ = ' ';
+    if (fixed.negative) *at++ = '-';
+    for (const char c : whole) *at++ = c;
+    *at++ = '.';
+    for (const char c : fraction) *at++ = c;
     return true;
   }
   // The value without its outer blanks, empty when not given.
@@ -187,18 +233,19 @@ bool epochText(std::string_view text, Text& out) {
 }
 
 bool catalogueText(Fields& fields, ElementTexts& texts) {
-  const auto digits = fields.wholeNumber(OmmKey::kNoradCatId);
-  if (!digits) return false;
-  texts.catalogue.assign(digits->size() < 5 ? 5 - digits->size() : 0, '0');
-  texts.catalogue += *digits;
+  WholeDigits digits;
+  if (!fields.wholeNumber(OmmKey::kNoradCatId, digits)) return false;
+  texts.catalogue.assign(digits.size < 5 ? 5 - digits.size : 0, '0');
+  texts.catalogue += digits.text();
   return true;
 }
 
 // Ephemeris type 4 (SGP4-XP) is not a mean-element set of the element
 // lines' kind.
 bool metadataAllowed(Fields& fields) {
-  if (const auto type = DecimalText::parse(fields.given(OmmKey::kEphemerisType));
-      type && !type->negative && type->digits == "4" && type->exponent == 0) {
+  if (const auto type = DecimalView::parse(fields.given(OmmKey::kEphemerisType));
+      type && !type->negative && type->size() == 1 && type->digit(0) == '4' &&
+      type->exponent == 0) {
     return fields.refuse(OmmKey::kEphemerisType);
   }
   return fields.onlyIfGiven(OmmKey::kCenterName, "EARTH") &&
@@ -208,37 +255,38 @@ bool metadataAllowed(Fields& fields) {
 
 // " .00008422": a sign (blank or "-"), the point and 8 decimals.
 bool decayText(Fields& fields, Text& out) {
-  const auto number = fields.number(OmmKey::kMeanMotionDot);
-  if (!number) return false;
-  const auto fixed = toPlaces(*number, 8, Rounding::kHalfUp);
-  if (!fixed || fixed->whole != "0") return fields.refuse(OmmKey::kMeanMotionDot);
-  out.assign(fixed->negative ? "-." : " .").append(fixed->fraction);
+  FixedDigits fixed;
+  bool negative = false;
+  if (!fields.rounded(OmmKey::kMeanMotionDot, 8, Rounding::kHalfUp, fixed, negative)) return false;
+  if (fixed.whole() != "0") return fields.refuse(OmmKey::kMeanMotionDot);
+  char text[10] = {fixed.negative ? '-' : ' ', '.'};
+  std::memcpy(text + 2, fixed.fraction().data(), 8);
+  out.assign(text, sizeof text);
   return true;
 }
 
 // The first 7 decimals, cut.
 bool eccentricityText(Fields& fields, Text& out) {
-  const auto number = fields.number(OmmKey::kEccentricity);
-  if (!number) return false;
-  const auto fixed = toPlaces(*number, 7, Rounding::kCut);
-  if (number->negative || !fixed || fixed->whole != "0") {
-    return fields.refuse(OmmKey::kEccentricity);
-  }
-  out = fixed->fraction;
+  FixedDigits fixed;
+  bool negative = false;
+  if (!fields.rounded(OmmKey::kEccentricity, 7, Rounding::kCut, fixed, negative)) return false;
+  if (negative || fixed.whole() != "0") return fields.refuse(OmmKey::kEccentricity);
+  out.assign(fixed.fraction());
   return true;
 }
 
 bool setAndRevolution(Fields& fields, ElementTexts& texts) {
-  const auto set = fields.wholeNumber(OmmKey::kElementSetNo);
-  if (!set) return false;
-  rightAligned(texts.set, *set, 4);
-  auto revolution = fields.wholeNumber(OmmKey::kRevAtEpoch);
-  if (!revolution) return false;
+  WholeDigits set;
+  if (!fields.wholeNumber(OmmKey::kElementSetNo, set)) return false;
+  rightAligned(texts.set, set.text(), 4);
+  WholeDigits revolution;
+  if (!fields.wholeNumber(OmmKey::kRevAtEpoch, revolution)) return false;
   // Modulo 100000: the last five digits, without leading zeros.
-  if (revolution->size() > 5) revolution->erase(0, revolution->size() - 5);
-  const std::size_t first = revolution->find_first_not_of('0');
-  revolution->erase(0, first == std::string::npos ? revolution->size() - 1 : first);
-  rightAligned(texts.revolution, *revolution, 5);
+  std::string_view last = revolution.text();
+  if (last.size() > 5) last.remove_prefix(last.size() - 5);
+  const std::size_t first = last.find_first_not_of('0');
+  last.remove_prefix(first == std::string_view::npos ? last.size() - 1 : first);
+  rightAligned(texts.revolution, last, 5);
   return true;
 }
 

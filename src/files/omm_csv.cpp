@@ -38,14 +38,19 @@ class CsvReader {
       bool blank = true;
       FieldEnd end;
       do {
-        if (!readField(end)) return OmmBreak{rowLine, "a quoted field is not closed"};
-        if (header && column == 0 && field_.starts_with("\xEF\xBB\xBF")) field_.erase(0, 3);
-        blank = blank && column == 0 && !quoted_ &&
-                field_.find_first_not_of(" \t") == std::string::npos;
+        // A value is read where the record keeps it.
+        const int key = header || column >= keyOfColumn_.size() ? -1 : keyOfColumn_[column];
+        std::string& field = key >= 0 ? record_.values[static_cast<std::size_t>(key)] : field_;
+        if (!readField(field, end)) return OmmBreak{rowLine, "a quoted field is not closed"};
+        if (header && column == 0 && field.starts_with("\xEF\xBB\xBF")) field.erase(0, 3);
+        blank =
+            blank && column == 0 && !quoted_ && field.find_first_not_of(" \t") == std::string::npos;
         if (header && column == kMostColumns) {
           return OmmBreak{rowLine, "more than " + std::to_string(kMostColumns) + " columns"};
         }
-        take(header, column++);
+        if (header) keyOfColumn_.push_back(ommKeyIndex(columnNameOf(field)));
+        if (key >= 0) record_.given |= 1U << key;
+        ++column;
       } while (end == FieldEnd::kComma);
       if (!blank && header) {
         if (auto missing = missingColumn()) return OmmBreak{rowLine, *missing};
@@ -61,30 +66,28 @@ class CsvReader {
   }
 
  private:
-  // One field into field_; false when a quoted one is not closed.
-  bool readField(FieldEnd& end) {
-    field_.clear();
+  // One field into `field`; false when a quoted one is not closed.
+  bool readField(std::string& field, FieldEnd& end) {
+    field.clear();
     quoted_ = false;
     int byte = bytes_.take();
     if (byte == '"') {
       quoted_ = true;
       for (;;) {
-        byte = bytes_.appendUntil(field_, kLongestOmmValue,
-                                  [](char c) { return c == '"' || c == '\n'; });
+        byte = bytes_.appendUntilAny(StopBytes<'"', '\n'>{}, field, kLongestOmmValue);
         if (byte < 0) return false;
         if (byte == '\n') {
           ++line_;
-          append(field_, byte);
+          append(field, byte);
           continue;
         }
         byte = bytes_.take();
         if (byte != '"') break;
-        append(field_, byte);
+        append(field, byte);
       }
     } else if (byte >= 0 && byte != ',' && byte != '\r' && byte != '\n') {
-      append(field_, byte);
-      byte = bytes_.appendUntil(field_, kLongestOmmValue,
-                                [](char c) { return c == ',' || c == '\r' || c == '\n'; });
+      append(field, byte);
+      byte = bytes_.appendUntilAny(StopBytes<',', '\r', '\n'>{}, field, kLongestOmmValue);
     }
     for (;; byte = bytes_.take()) {
       if (byte < 0) {
@@ -103,15 +106,7 @@ class CsvReader {
         end = FieldEnd::kLineEnd;
         return true;
       }
-      append(field_, byte);
-    }
-  }
-
-  void take(bool header, std::size_t column) {
-    if (header) {
-      keyOfColumn_.push_back(ommKeyIndex(columnNameOf(field_)));
-    } else if (column < keyOfColumn_.size() && keyOfColumn_[column] >= 0) {
-      record_.set(keyOfColumn_[column], field_);
+      append(field, byte);
     }
   }
 

@@ -1,9 +1,12 @@
 // The readers of each OMM format, private to src/files (readOmm chooses).
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "base/byte_lanes.h"
 #include "base/failure.h"
 #include "files/omm_reader.h"
 
@@ -46,6 +49,51 @@ class Bytes {
       out.append(block_ + position_, end - position_);
       position_ = end;
       if (end < fill_) return static_cast<unsigned char>(block_[position_++]);
+    }
+  }
+
+  // As appendUntil, the stops being `Stops`, looked for sixteen bytes at
+  // a time. A fast path: appendUntil costs 350 more instructions per
+  // record of CSV.
+  template <char... Stops>
+  int appendUntilAny(StopBytes<Stops...> stops, std::string& out, std::size_t most) {
+    for (;;) {
+      if (position_ == fill_ && !refill()) return -1;
+      std::size_t end = position_;
+      for (;; end += 16) {
+        if (end + 16 > fill_) {
+          while (end < fill_ && ((block_[end] != Stops) && ...)) ++end;
+          break;
+        }
+        if (const unsigned hits = stopMask(stops, block_ + end); hits != 0) {
+          end += static_cast<std::size_t>(std::countr_zero(hits));
+          break;
+        }
+      }
+      if (out.size() + (end - position_) > most) raise(errc::kIllegalFunctionCall);
+      out.append(block_ + position_, end - position_);
+      position_ = end;
+      if (end < fill_) return static_cast<unsigned char>(block_[position_++]);
+    }
+  }
+  // As appendUntil, the stops being the line ends "\n" and "\r". A fast
+  // path: memchr finds a line's end for a fraction of what looking at
+  // each byte costs (1,850 instructions per record of KVN).
+  int appendLine(std::string& out, std::size_t most) {
+    for (;;) {
+      if (position_ == fill_ && !refill()) return -1;
+      const char* const from = block_ + position_;
+      const std::size_t size = fill_ - position_;
+      const void* const newline = std::memchr(from, '\n', size);
+      std::size_t run =
+          newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - from) : size;
+      if (const void* const ret = std::memchr(from, '\r', run)) {
+        run = static_cast<std::size_t>(static_cast<const char*>(ret) - from);
+      }
+      if (out.size() + run > most) raise(errc::kIllegalFunctionCall);
+      out.append(from, run);
+      position_ += run;
+      if (position_ < fill_) return static_cast<unsigned char>(block_[position_++]);
     }
   }
 

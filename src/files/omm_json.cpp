@@ -1,6 +1,7 @@
 // OMM in JSON: an array of objects, one record each (or one object alone),
 // read by nlohmann-json's SAX parser from the source as it arrives. A
 // number's value is the text the parser hands over, never its double.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,9 @@ namespace {
 // The source's bytes for the parser, through SourceIterator. Bytes that
 // pass without a value or a key reaching the handler are counted: a token
 // longer than kLongestToken is refused before the parser holds it (and
-// before a number too long is its overflow).
+// before a number too long is its overflow). The bytes up to `stop_` (the
+// block's end, or the first a token may not take) are taken without a
+// check.
 class SourceBuffer {
   // memchr finds the few line ends of a block fast.
   static std::uint64_t lineEnds(const char* from, const char* end) {
@@ -32,30 +35,49 @@ class SourceBuffer {
 
  public:
   explicit SourceBuffer(ByteSource& source) : source_(source) {}
-  void event() { sinceEvent_ = 0; }
+  void event() {
+    eventAt_ = taken_ + static_cast<std::uint64_t>(at_ - block_);
+    setStop();
+  }
 
-  bool atEnd() {
-    if (position_ < fill_) return false;
-    linesBefore_ += lineEnds(block_, block_ + fill_);
-    fill_ = source_.read(block_, sizeof block_);
-    position_ = 0;
-    return fill_ == 0;
-  }
-  const char& current() const { return block_[position_]; }
-  void advance() {
-    ++position_;
-    if (++sinceEvent_ > kLongestToken) raise(errc::kIllegalFunctionCall);
-  }
+  bool atEnd() { return at_ == stop_ && !more(); }
+  const char& current() const { return *at_; }
+  void advance() { ++at_; }
   // The line of the byte last taken, from 1 (line ends are counted a block
   // at a time, only when asked).
-  std::uint64_t line() const { return linesBefore_ + lineEnds(block_, block_ + position_) + 1; }
+  std::uint64_t line() const { return linesBefore_ + lineEnds(block_, at_) + 1; }
 
  private:
+  // At `stop_`: whether there is a byte to take; raises 5 when a token may
+  // not take it.
+  bool more() {
+    if (at_ == block_ + fill_) {
+      linesBefore_ += lineEnds(block_, block_ + fill_);
+      taken_ += fill_;
+      fill_ = source_.read(block_, sizeof block_);
+      at_ = block_;
+      if (fill_ == 0) {
+        stop_ = at_;
+        return false;
+      }
+      setStop();
+      if (at_ != stop_) return true;
+    }
+    raise(errc::kIllegalFunctionCall);
+  }
+  void setStop() {
+    const std::uint64_t last = eventAt_ + kLongestToken;  // the first byte not taken
+    const std::uint64_t end = taken_ + fill_;
+    stop_ = block_ + (std::min(last, end) - std::min(last, taken_));
+  }
+
   ByteSource& source_;
   char block_[4096];
   std::size_t fill_ = 0;
-  std::size_t position_ = 0;
-  std::size_t sinceEvent_ = 0;
+  const char* at_ = block_;
+  const char* stop_ = block_;
+  std::uint64_t taken_ = 0;        // the bytes of the blocks before this one
+  std::uint64_t eventAt_ = 0;      // where the last value or key was handed over
   std::uint64_t linesBefore_ = 0;  // in the blocks before this one
 };
 

@@ -7,24 +7,22 @@ namespace t2a::omm {
 
 namespace {
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view withoutBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // The next line into `line`, without its end; false at the end of the data.
 bool readLine(Bytes& bytes, std::string& line) {
   line.clear();
-  int byte = bytes.take();
-  if (byte < 0) return false;
-  for (; byte >= 0 && byte != '\n'; byte = bytes.take()) {
-    if (byte == '\r') {
-      if (const int next = bytes.take(); next >= 0 && next != '\n') bytes.giveBack();
-      break;
-    }
-    if (line.size() >= kLongestOmmValue + 1024) raise(errc::kIllegalFunctionCall);
-    line.push_back(static_cast<char>(byte));
+  if (bytes.take() < 0) return false;
+  bytes.giveBack();
+  const int end = bytes.appendLine(line, kLongestOmmValue + 1024);
+  if (end == '\r') {
+    if (const int next = bytes.take(); next >= 0 && next != '\n') bytes.giveBack();
   }
   return true;
 }

@@ -17,16 +17,22 @@ namespace t2a::omm {
 
 namespace {
 
+// The name after its last colon, found in one pass.
 std::string_view localName(const XML_Char* name) {
-  const std::string_view full(name);
-  const std::size_t colon = full.rfind(':');
-  return colon == std::string_view::npos ? full : full.substr(colon + 1);
+  const char* local = name;
+  const char* at = name;
+  for (; *at != '\0'; ++at) {
+    if (*at == ':') local = at + 1;
+  }
+  return {local, static_cast<std::size_t>(at - local)};
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view withoutBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 class XmlRecords {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "base/support/row_names.h"
@@ -99,6 +100,85 @@ TEST(DecimalText, EqualValuesHaveOneForm) {
   EXPECT_TRUE(DecimalText::parse("-000.000")->isZero());
   EXPECT_FALSE(DecimalText::parse("-000.000")->negative);
 }
+
+}  // namespace
+}  // namespace t2a
+
+namespace t2a {
+namespace {
+
+// The fast path writes what the plain one writes, wherever it is sure.
+std::string shownDigits(bool negative, const FixedDigits& fixed) {
+  return (negative ? "-" : "") + std::string(fixed.whole()) + "." + std::string(fixed.fraction());
+}
+
+// Texts of the shapes the fast path meets and the ones it must leave:
+// leading zeros, runs of 9 and 0, the half, signs, points and exponents.
+std::string randomNumberText(std::mt19937& random) {
+  static constexpr char kDigits[] = "0000999955123";
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::string text;
+  if (const int sign = pick(4); sign < 2) text += sign == 0 ? '-' : '+';
+  for (int i = pick(4); i > 0; --i) text += kDigits[pick(sizeof kDigits - 1)];
+  if (pick(5) != 0) text += '.';
+  for (int i = pick(13); i > 0; --i) text += kDigits[pick(sizeof kDigits - 1)];
+  if (pick(8) == 0) text += "e" + std::to_string(pick(7) - 3);
+  return text;
+}
+
+TEST(RoundTextToPlaces, WritesWhatThePlainPathWrites) {
+  std::mt19937 random(20260920);
+  for (int i = 0; i < 200000; ++i) {
+    const std::string text = randomNumberText(random);
+    const int places = static_cast<int>(random() % 10);
+    const Rounding rounding = random() % 2 ? Rounding::kHalfUp : Rounding::kCut;
+    FixedDigits fast;
+    if (!roundTextToPlaces(text, places, rounding, fast)) continue;
+    const auto number = DecimalView::parse(text);
+    FixedDigits plain;
+    ASSERT_TRUE(number && roundToPlaces(*number, places, rounding, plain)) << text;
+    ASSERT_EQ(shownDigits(fast.negative, fast), shownDigits(plain.negative, plain))
+        << text << " to " << places;
+    ASSERT_EQ(fast.negative, number->negative) << text;
+  }
+}
+
+// The texts of every day are taken fast; the others are left to the
+// plain path.
+struct FastCase {
+  const char* name;
+  const char* text;
+  int places;
+  Rounding rounding;
+  bool fast;
+};
+
+constexpr FastCase kFastCases[] = {
+    {"angle", "51.6416", 4, Rounding::kHalfUp, true},
+    {"motion_rounded_up", "15.495167925", 8, Rounding::kHalfUp, true},
+    {"leading_point", ".00048259", 7, Rounding::kCut, true},
+    {"negative", "-0.00002248", 8, Rounding::kHalfUp, true},
+    {"integer", "0", 8, Rounding::kHalfUp, true},
+    {"carry", "9.99999995", 7, Rounding::kHalfUp, false},
+    {"carry_into_whole", "0.5", 0, Rounding::kHalfUp, false},
+    {"negative_zero", "-0.00004", 4, Rounding::kHalfUp, false},
+    {"exponent", "8.422e-5", 8, Rounding::kHalfUp, false},
+    {"blank", " 1.5", 4, Rounding::kHalfUp, false},
+    {"no_digit", "-.", 4, Rounding::kHalfUp, false},
+    {"forty_one_whole_digits", "10000000000000000000000000000000000000000", 0, Rounding::kCut,
+     false},
+};
+
+class FastPath : public testing::TestWithParam<FastCase> {};
+
+TEST_P(FastPath, IsTakenOnlyWhereSure) {
+  const FastCase& c = GetParam();
+  FixedDigits fixed;
+  EXPECT_EQ(roundTextToPlaces(c.text, c.places, c.rounding, fixed), c.fast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FastPath, testing::ValuesIn(kFastCases),
+                         test::RowNameOf<&FastCase::name>());
 
 }  // namespace
 }  // namespace t2a
