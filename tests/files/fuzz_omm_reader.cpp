@@ -11,26 +11,11 @@
 #include "base/failure.h"
 #include "base/support/fuzz_target.h"
 #include "files/omm_reader.h"
+#include "files/support/piece_source.h"
 
 namespace t2a::test {
 
 namespace {
-
-class Pieces : public ByteSource {
- public:
-  Pieces(const std::string& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  std::size_t read(char* data, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, bytes_.size() - at_});
-    bytes_.copy(data, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
 
 struct Reading : OmmRecordSink {
   std::vector<std::string> records;
@@ -51,7 +36,7 @@ struct Reading : OmmRecordSink {
 };
 
 Reading readAll(SourceFormat format, const std::string& document, std::size_t piece) {
-  Pieces source(document, piece);
+  PieceSource source(document, piece);
   Reading reading;
   try {
     const auto broke = readOmm(format, source, reading);

@@ -8,30 +8,15 @@
 #include <vector>
 
 #include "files/omm_formats.h"
+#include "files/support/piece_source.h"
 
 namespace t2a::omm {
 namespace {
 
-class StringSource : public ByteSource {
- public:
-  StringSource(const std::string& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  std::size_t read(char* data, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, bytes_.size() - at_});
-    bytes_.copy(data, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
-
 // Each run and the stop after it, until the end or a refusal ("5").
 template <typename Take>
 std::vector<std::string> runs(const std::string& bytes, std::size_t piece, Take take) {
-  StringSource source(bytes, piece);
+  test::PieceSource source(bytes, piece);
   Bytes taken(source);
   std::vector<std::string> found;
   for (;;) {

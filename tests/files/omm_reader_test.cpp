@@ -13,27 +13,11 @@
 #include "base/failure.h"
 #include "base/support/failure_code.h"
 #include "base/support/row_names.h"
+#include "files/support/piece_source.h"
 #include "files/support/text_file_fixture.h"
 
 namespace t2a {
 namespace {
-
-// A document's bytes, handed over `piece` at a time.
-class StringSource : public ByteSource {
- public:
-  StringSource(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
-  std::size_t read(char* data, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, bytes_.size() - at_});
-    bytes_.copy(data, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
 
 using Values = std::map<std::string, std::string>;
 
@@ -55,7 +39,7 @@ struct Read {
 };
 
 Read readAll(const std::string& document, std::size_t piece = 4096) {
-  StringSource source(document, piece);
+  test::PieceSource source(document, piece);
   Collected sink;
   Read read;
   const std::size_t first = document.find_first_not_of("\r\n\xEF\xBB\xBF");
