@@ -192,6 +192,44 @@ TEST_F(CountedSteps, DigitSumsAgreeWithEveryStepWhereTheHookFallsDue) {
   }
 }
 
+// Writes one block with every step begun and again with its steps counted
+// where the hook falls due (a random checksum choice, failing line, start
+// total from `drawStart`, interval and phase): both must leave the same
+// bytes, total, failure and its step, the steps the hook ran at and the
+// running step after.
+template <typename DrawStart>
+void expectCountedBlockAgrees(std::mt19937& random, std::string_view name,
+                              const ElementFields& fields, const ElementWeights& weights,
+                              DrawStart drawStart) {
+  const ChecksumChoice checksums = random() % 4 != 0 ? ChecksumChoice::kOn : ChecksumChoice::kOff;
+  const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
+  const std::int16_t start = drawStart();
+  const int interval = 2 + static_cast<int>(random() % 400);
+  const int phase = static_cast<int>(random() % 400);
+  std::string bytes;
+  const auto write = [&](BlockChecksum& checksum) {
+    testing::FakeChannel channel;
+    channel.failAtLine = failAtLine;
+    AmsatWriter writer;
+    try {
+      checksum.choose(checksums);
+      writer.writeBlock(name, fields, weights, channel, checksum);
+    } catch (const Failure&) {
+      bytes = channel.bytes;
+      throw;
+    }
+    bytes = channel.bytes;
+  };
+  SumRun expected = runSums(1, 0, start, write);
+  const std::string expectedBytes = bytes;
+  expected.hooks = dueSteps(expected.hooks, interval, phase);
+  SumRun counted = runSums(interval, phase, start, write);
+  // What the total holds after a failed write is seen nowhere.
+  if (expected.code == errc::kDiskFull) expected.total = counted.total = 0;
+  EXPECT_TRUE(counted == expected);
+  EXPECT_EQ(bytes, expectedBytes);
+}
+
 // A block whose steps are counted at once must leave what beginning every
 // step leaves, wherever the hook falls due, with or without checksums, with
 // a "%" in a summed text, near the total's limit and with a failing write:
@@ -214,34 +252,12 @@ TEST_F(CountedSteps, BlocksAgreeWithEveryStepWhereTheHookFallsDue) {
     const ElementRecord record{"SAT", testing::elementLine(body1), testing::elementLine(body2)};
     ElementFields fields;
     FieldCutter::cut(record.line1, record.line2, fields);
-    const ChecksumChoice checksums = random() % 4 != 0 ? ChecksumChoice::kOn : ChecksumChoice::kOff;
-    const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
-    const auto start =
-        static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400 : random() % 1000);
-    const int interval = 2 + static_cast<int>(random() % 400);
-    const int phase = static_cast<int>(random() % 400);
-    std::string bytes;
-    const auto write = [&](BlockChecksum& checksum) {
-      testing::FakeChannel channel;
-      channel.failAtLine = failAtLine;
-      AmsatWriter writer;
-      try {
-        checksum.choose(checksums);
-        writer.writeBlock(record.nameLine, fields, weighElementLines(record), channel, checksum);
-      } catch (const Failure&) {
-        bytes = channel.bytes;
-        throw;
-      }
-      bytes = channel.bytes;
-    };
-    SumRun expected = runSums(1, 0, start, write);
-    const std::string expectedBytes = bytes;
-    expected.hooks = dueSteps(expected.hooks, interval, phase);
-    SumRun counted = runSums(interval, phase, start, write);
-    // What the total holds after a failed write is seen nowhere.
-    if (expected.code == errc::kDiskFull) expected.total = counted.total = 0;
-    ASSERT_TRUE(counted == expected) << "round " << round;
-    ASSERT_EQ(bytes, expectedBytes) << "round " << round;
+    SCOPED_TRACE("round " + std::to_string(round));
+    expectCountedBlockAgrees(random, record.nameLine, fields, weighElementLines(record), [&] {
+      return static_cast<std::int16_t>(random() % 3 == 0 ? 32767 - random() % 400
+                                                         : random() % 1000);
+    });
+    if (HasFailure()) return;
   }
 }
 
@@ -277,32 +293,10 @@ TEST_F(CountedSteps, OmmBlocksAgreeWithEveryStepWhereTheHookFallsDue) {
     if (!OmmElements::make(omm, name, texts, refusal)) continue;  // an angle of 999.99995
     ElementFields fields;
     FieldCutter::take(texts, fields);
-    const ChecksumChoice checksums = random() % 4 != 0 ? ChecksumChoice::kOn : ChecksumChoice::kOff;
-    const int failAtLine = random() % 4 == 0 ? static_cast<int>(random() % 15) : -1;
-    const auto start = static_cast<std::int16_t>(random() % 1000);
-    const int interval = 2 + static_cast<int>(random() % 400);
-    const int phase = static_cast<int>(random() % 400);
-    std::string bytes;
-    const auto write = [&](BlockChecksum& checksum) {
-      testing::FakeChannel channel;
-      channel.failAtLine = failAtLine;
-      AmsatWriter writer;
-      try {
-        checksum.choose(checksums);
-        writer.writeBlock(name, fields, weighElementTexts(texts), channel, checksum);
-      } catch (const Failure&) {
-        bytes = channel.bytes;
-        throw;
-      }
-      bytes = channel.bytes;
-    };
-    SumRun expected = runSums(1, 0, start, write);
-    const std::string expectedBytes = bytes;
-    expected.hooks = dueSteps(expected.hooks, interval, phase);
-    SumRun counted = runSums(interval, phase, start, write);
-    if (expected.code == errc::kDiskFull) expected.total = counted.total = 0;
-    ASSERT_TRUE(counted == expected) << "round " << round << " " << texts.catalogue;
-    ASSERT_EQ(bytes, expectedBytes) << "round " << round;
+    SCOPED_TRACE("round " + std::to_string(round) + " " + texts.catalogue);
+    expectCountedBlockAgrees(random, name, fields, weighElementTexts(texts),
+                             [&] { return static_cast<std::int16_t>(random() % 1000); });
+    if (HasFailure()) return;
   }
 }
 
