@@ -14,11 +14,6 @@
 namespace t2a::e2e {
 namespace {
 
-const std::string kStart =
-    "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
-    "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
-const std::string kEnd = "All done\r\nDo you want to see the results on the screen Y or N n\r\n";
-
 // One element set: its catalogue text (columns 3 to 7 of both lines) and a
 // number that varies its epoch and inclination, so that blocks differ.
 struct ElementSet {
@@ -129,7 +124,7 @@ TEST_P(Alpha5, IsWrittenInDecimalAndSummedAsWritten) {
   const Conversion converted = convert(named("NEW OBJECT", alpha5), "/CKS");
   const Conversion reference = convert(named("NEW OBJECT", zeroed), "/CKS");
   EXPECT_EQ(converted.run.exitStatus, 0);
-  EXPECT_EQ(converted.run.output, kStart + " 1 " + kEnd);
+  EXPECT_EQ(converted.run.output, kScreenStart + " 1 " + kScreenEnd);
   ASSERT_EQ(blocksOf(converted.kep).size(), 1u);
   const std::string block = blocksOf(converted.kep)[0];
   EXPECT_EQ(valueOf(block, "Catalog number: "), c.written);
@@ -176,8 +171,8 @@ TEST(SpaceTrack, NamesLoseTheirLineNumber) {
     const Conversion fromPlain = convert(plain, switchText);
     EXPECT_EQ(fromSpaceTrack.run.exitStatus, 0);
     EXPECT_EQ(fromSpaceTrack.run.output,
-              kStart + " 1 Unable to checksum CSS (TIANHE) - skipping it\r\n" +
-                  "checksum error in STARLINK-1007 - flagged\r\n 2  3 " + kEnd);
+              kScreenStart + " 1 Unable to checksum CSS (TIANHE) - skipping it\r\n" +
+                  "checksum error in STARLINK-1007 - flagged\r\n 2  3 " + kScreenEnd);
     EXPECT_EQ(namesOf(fromSpaceTrack.kep),
               (std::vector<std::string>{"ISS (ZARYA)", "STARLINK-1007         (bad 2-L checksum)",
                                         "NOAA 19"}));
@@ -212,7 +207,7 @@ TEST(WithoutNames, AreTheThreeLineFileNamedByNumber) {
     const Conversion fromTwoLine = convert(twoLine, switchText);
     const Conversion fromThreeLine = convert(threeLine, switchText);
     EXPECT_EQ(fromTwoLine.run.exitStatus, 0);
-    EXPECT_EQ(fromTwoLine.run.output, kStart + " 1  2  3  4  5  6 " + kEnd);
+    EXPECT_EQ(fromTwoLine.run.output, kScreenStart + " 1  2  3  4  5  6 " + kScreenEnd);
     EXPECT_EQ(namesOf(fromTwoLine.kep), names);
     EXPECT_EQ(readerNumbersOf(fromTwoLine.kep),
               (std::vector<long>{25544, 5, 100000, 7, 182931, 0}));
@@ -228,8 +223,8 @@ TEST(WithoutNames, MessagesNameTheSetByItsNumber) {
       convert(flagged.badLine1() + "\n" + flagged.line2() + "\n" + skipped.line1() + "\n" +
               skipped.line2().substr(0, 68) + "\n" + nameless({"25544", 3}));
   EXPECT_EQ(c.run.exitStatus, 0);
-  EXPECT_EQ(c.run.output, kStart + "checksum error in 42 - flagged\r\n 1 " +
-                              "Unable to checksum 100001 - skipping it\r\n 2 " + kEnd);
+  EXPECT_EQ(c.run.output, kScreenStart + "checksum error in 42 - flagged\r\n 1 " +
+                              "Unable to checksum 100001 - skipping it\r\n 2 " + kScreenEnd);
   EXPECT_EQ(namesOf(c.kep), (std::vector<std::string>{"42         (bad 2-L checksum)", "25544"}));
 }
 
@@ -286,9 +281,9 @@ TEST(LinesOutOfPlace, AreSkippedAndTheRunGoesOn) {
   const Conversion converted =
       convert(named("FIRST", a) + swapped + twoOfThem + notLine1 + named("LAST", c));
   EXPECT_EQ(converted.run.exitStatus, 0);
-  EXPECT_EQ(converted.run.output, kStart + " 1 Unable to checksum SWAPPED - skipping it\r\n" +
+  EXPECT_EQ(converted.run.output, kScreenStart + " 1 Unable to checksum SWAPPED - skipping it\r\n" +
                                       "Unable to checksum MIXED - skipping it\r\n" +
-                                      "Unable to checksum THREE - skipping it\r\n 2 " + kEnd);
+                                      "Unable to checksum THREE - skipping it\r\n 2 " + kScreenEnd);
   EXPECT_EQ(namesOf(converted.kep), (std::vector<std::string>{"FIRST", "LAST"}));
   EXPECT_EQ(readerNumbersOf(converted.kep), (std::vector<long>{11111, 33333}));
 }

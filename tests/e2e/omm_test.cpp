@@ -19,10 +19,6 @@
 namespace t2a::e2e {
 namespace {
 
-const std::string kStart =
-    "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
-    "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
-
 // --- the ISS of 2026-09-20 in each of CelesTrak's answers
 
 const std::string kIssTle =
@@ -229,7 +225,8 @@ TEST_P(Formats, SkipABadRecordAndConvertTheOthers) {
   const RunResult run = runProgram(dir, {"src.txt", "/NCS"}, "n");
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.output,
-            kStart + " 1 Unable to convert BAD SAT - skipping it: ECCENTRICITY 1.2\r\n 2  3 " +
+            kScreenStart +
+                " 1 Unable to convert BAD SAT - skipping it: ECCENTRICITY 1.2\r\n 2  3 " +
                 "All done\r\nDo you want to see the results on the screen Y or N n\r\n");
   const std::string block =
       "Epoch time:      27001.00000000\r\n"

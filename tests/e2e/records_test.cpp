@@ -11,11 +11,6 @@
 namespace t2a::e2e {
 namespace {
 
-const std::string kStart =
-    "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
-    "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
-const std::string kEnd = "All done\r\nDo you want to see the results on the screen Y or N n\r\n";
-
 const std::string kLine1 =
     withChecksum("1 12345U 98067A   98123.45678901  .00012345  00000-0  12345-4 0   99");
 const std::string kLine2 =
@@ -35,7 +30,7 @@ TEST(RecordChecks, EmptyLineEndsTheRunAndKeepsThePreviousOutput) {
     RunResult run = convert(dir, record("ONE") + "ISS" + end + end + kLine1 + end + kLine2 + end);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.errors, "tle2amsat: incompatible file\n");
-    EXPECT_EQ(run.output, kStart + " 1 Incompatible file - terminating\r\n");
+    EXPECT_EQ(run.output, kScreenStart + " 1 Incompatible file - terminating\r\n");
     EXPECT_EQ(dir.read("AMSAT.KEP"), "previous");
     EXPECT_FALSE(dir.exists("AMSAT.BAK"));
     EXPECT_FALSE(dir.exists("AMSAT.KEP.part"));
@@ -46,7 +41,8 @@ TEST(RecordChecks, WrongLengthIsSkippedAndNotCounted) {
   ScratchDir dir;
   std::string shortLine2 = kLine2.substr(0, 68);
   RunResult run = convert(dir, "SHORT   \n" + kLine1 + "\n" + shortLine2 + "\n" + record("TWO"));
-  EXPECT_EQ(run.output, kStart + "Unable to checksum SHORT - skipping it\r\n 1 " + kEnd);
+  EXPECT_EQ(run.output,
+            kScreenStart + "Unable to checksum SHORT - skipping it\r\n 1 " + kScreenEnd);
   EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 16), "Satellite: TWO\r\n");
 }
 
@@ -55,7 +51,7 @@ TEST(RecordChecks, FailingChecksumIsFlaggedAndConverted) {
   std::string badLine1 =
       kLine1.substr(0, 68) + static_cast<char>('0' + (kLine1[68] - '0' + 1) % 10);
   RunResult run = convert(dir, "EXAMPLE 1\r\n" + badLine1 + "\r\n" + kLine2 + "\r\n");
-  EXPECT_EQ(run.output, kStart + "checksum error in EXAMPLE 1 - flagged\r\n 1 " + kEnd);
+  EXPECT_EQ(run.output, kScreenStart + "checksum error in EXAMPLE 1 - flagged\r\n 1 " + kScreenEnd);
   EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 49),
             "Satellite: EXAMPLE 1         (bad 2-L checksum)\r\n");
 }
@@ -74,13 +70,13 @@ TEST(RecordChecks, CountAdvancesOnTheOutputStream) {
   std::string source;
   for (int i = 0; i < 12; ++i) source += record("SAT " + std::to_string(i));
   RunResult run = convert(dir, source);
-  EXPECT_EQ(run.output, kStart + " 1  2  3  4  5  6  7  8  9  10  11  12 " + kEnd);
+  EXPECT_EQ(run.output, kScreenStart + " 1  2  3  4  5  6  7  8  9  10  11  12 " + kScreenEnd);
 }
 
 TEST(RecordChecks, NameWithCommaPutsTheItemsOutOfStep) {
   ScratchDir dir;
   RunResult run = convert(dir, "OBJECT A, B\n" + kLine1 + "\n" + kLine2 + "\n");
-  EXPECT_EQ(run.output, kStart + "Unable to checksum OBJECT A - skipping it\r\n" +
+  EXPECT_EQ(run.output, kScreenStart + "Unable to checksum OBJECT A - skipping it\r\n" +
                             "Error - terminating, error No  62  in line  380 \r\n");
 }
 
@@ -91,7 +87,7 @@ TEST(Failures, TruncatedLastRecordKeepsTheCompleteBlocks) {
   EXPECT_EQ(run.errors,
             "tle2amsat: error 62 (Input past end of file) at step 380; the 1 complete blocks "
             "converted are left in AMSAT.KEP.part\n");
-  EXPECT_EQ(run.output, kStart + " 1 Error - terminating, error No  62  in line  380 \r\n");
+  EXPECT_EQ(run.output, kScreenStart + " 1 Error - terminating, error No  62  in line  380 \r\n");
   EXPECT_FALSE(dir.exists("AMSAT.KEP"));
   std::string kep = dir.read("AMSAT.KEP.part");
   EXPECT_EQ(kep.substr(0, 16), "Satellite: ONE\r\n");
@@ -109,7 +105,7 @@ TEST(SourceEnd, BlankLinesAfterTheLastRecordAreTheEnd) {
     ScratchDir dir;
     RunResult run = convert(dir, record("ONE") + record("TWO") + trailer);
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.output, kStart + " 1  2 " + kEnd);
+    EXPECT_EQ(run.output, kScreenStart + " 1  2 " + kScreenEnd);
     EXPECT_EQ(dir.read("AMSAT.KEP").substr(0, 16), "Satellite: ONE\r\n");
   }
 }
@@ -122,7 +118,7 @@ TEST(SourceEnd, BlankLinesBeforeMoreTextStayAnIncompatibleRecord) {
     ScratchDir dir;
     RunResult run = convert(dir, record("ONE") + "\r\n\r\n" + more);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.output, kStart + " 1 Incompatible file - terminating\r\n");
+    EXPECT_EQ(run.output, kScreenStart + " 1 Incompatible file - terminating\r\n");
     EXPECT_FALSE(dir.exists("AMSAT.KEP"));
   }
 }
@@ -145,14 +141,14 @@ TEST(Failures, DirectoryInThePlaceOfTheOutputReportsStep360) {
   ASSERT_EQ(mkdir(dir.file("AMSAT.KEP").c_str(), 0755), 0);
   RunResult run = convert(dir, record("ONE"));
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.output, kStart + "Error - terminating, error No  75  in line  360 \r\n");
+  EXPECT_EQ(run.output, kScreenStart + "Error - terminating, error No  75  in line  360 \r\n");
   EXPECT_FALSE(dir.exists("AMSAT.BAK"));
 }
 
 TEST(Failures, OverlongLineReportsStep380) {
   ScratchDir dir;
   RunResult run = convert(dir, std::string(40000, 'A') + "\n" + kLine1 + "\n" + kLine2 + "\n");
-  EXPECT_EQ(run.output, kStart + "Error - terminating, error No  5  in line  380 \r\n");
+  EXPECT_EQ(run.output, kScreenStart + "Error - terminating, error No  5  in line  380 \r\n");
 }
 
 TEST(Failures, BinaryBytesEndInTheSystemsOwnMessage) {

@@ -34,6 +34,15 @@ struct RunResult {
   bool timedOut = false;
 };
 
+// What a redirected run writes on the screen before its first record when
+// the source is named on the command line, and after its last when "n"
+// answers the results question.
+inline const std::string kScreenStart =
+    "\r\n2-Line to Amsat format Kepler conversion by TARNO\r\n"
+    "\r\n\r\nProcessing data, please QRX.  Records processed:  0 \r\n";
+inline const std::string kScreenEnd =
+    "All done\r\nDo you want to see the results on the screen Y or N n\r\n";
+
 // Runs the program in `dir` with `arguments`, the bytes of `input` as its
 // standard input (a file), and its standard output and error captured in
 // files.
