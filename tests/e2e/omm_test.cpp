@@ -378,9 +378,14 @@ TEST(OmmMemory, StaysFlatOnAHundredMegabytesOfJson) {
     }
     out << "\n]\n";
   }
+  dir.write("one.json", jsonOf({kSatellites[0]}));
+  // The host's libraries take their part of the peak whatever the source
+  // (about 3.6 MiB here, more on some systems): what the source adds to
+  // it is what stays flat.
+  const long base = peakMemory(dir, {"one.json", "/NCS"});
   const long kib = peakMemory(dir, {"big.json", "/NCS"});
-  EXPECT_GT(kib, 0);
-  EXPECT_LE(kib, 4096) << "KiB at the peak";
+  EXPECT_GT(base, 0);
+  EXPECT_LE(kib - base, 256) << "KiB more at the peak than a one-record run's " << base;
   EXPECT_GT(dir.read("AMSAT.KEP").size(), 100'000'000u);
 }
 
